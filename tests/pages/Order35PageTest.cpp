@@ -418,4 +418,28 @@ TEST_F(Order37PageTest, EnteringThePriorityListsThePlacesPrioritiesInUseBoundNot
     }
 }
 
+TEST_F(Order37PageTest, BothNewestPagesShowEveryBlockOfTheirDescriptions)
+{
+    StoreValidOrder37();
+    Exec(QStringLiteral("update order35 set pack_reference = 'POOL', prior_ind = 'T1' where doc_id = %1").arg(docId));
+    auto page37 = Open<TfrmOrder37View10>(QStringLiteral("37_10"));
+    auto page35 = Open<TfrmOrder35View10>(QStringLiteral("35_10"));
+    for (const char* name : {"gbReceiver", "FrameRegistratorCode", "gbSender", "OrderDocBasesFrame",
+                             "EncumbrancesListFrame"}) {
+        EXPECT_NE(page35->Control(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_NE(page37->Control(QString::fromLatin1(name)), nullptr) << name;
+    }
+    EXPECT_NE(page37->Control(QStringLiteral("gbHigherTier")), nullptr);
+    EXPECT_EQ(page35->Control(QStringLiteral("gbHigherTier")), nullptr);
+    // Pictures to look at: the pages as the edit window shows them.
+    const QString picture = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+    if (!picture.isEmpty())
+        for (const auto& [page, name] : {std::pair<TfrmOrder35BaseView4*, const char*>{page35.get(), "order35-10"},
+                                         {page37.get(), "order37-10"}}) {
+            page->resize(1000, 1400);
+            page->Showing();
+            page->grab().save(picture + QStringLiteral("/%1.png").arg(QLatin1String(name)));
+        }
+}
+
 } // namespace
