@@ -11,12 +11,15 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/frames/EncumbrancesList.h"
 #include "editing/frames/OrderDocBases.h"
+#include "editing/ports/HelpFiles.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-operations/Order35Page.h"
 #include "pages/orders-operations/Order35Pages.h"
 #include "pages/orders-operations/OrderOperationPages.h"
 
 #include "OrderPageTestSupport.h"
+
+#include <QPushButton>
 
 #include <memory>
 
@@ -440,6 +443,26 @@ TEST_F(Order37PageTest, BothNewestPagesShowEveryBlockOfTheirDescriptions)
             page->Showing();
             page->grab().save(picture + QStringLiteral("/%1.png").arg(QLatin1String(name)));
         }
+}
+
+TEST_F(Order37PageTest, TheHelpButtonOfBothPagesOpensTheCreditingOrdersHelp)
+{
+    StoreValidOrder37();
+    QStringList opened;
+    const THelpFileViewer before = SetHelpFileViewer([&opened](const QString& id) { opened << id; });
+    {
+        auto page37 = Open<TfrmOrder37View10>(QStringLiteral("37_10"));
+        auto page35 = Open<TfrmOrder35View10>(QStringLiteral("35_10"));
+        for (TfrmOrder35BaseView4* page : {static_cast<TfrmOrder35BaseView4*>(page37.get()),
+                                           static_cast<TfrmOrder35BaseView4*>(page35.get())}) {
+            auto* button = page->Control<QPushButton>(QStringLiteral("btHelp"));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QStringLiteral("Подсказка"));
+            button->click();
+        }
+    }
+    SetHelpFileViewer(before);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("ORD35_VEXH"), QStringLiteral("ORD35_VEXH")}));
 }
 
 } // namespace

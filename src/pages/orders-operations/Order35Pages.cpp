@@ -1,11 +1,14 @@
 #include "pages/orders-operations/Order35Pages.h"
 
 #include "editing/frames/EncumbrancesList.h"
+#include "editing/ports/HelpFiles.h"
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/RegistratorCode.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-operations/Order35Page.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -117,13 +120,23 @@ const PageBuilder::TLookupColumn kIdentifierColumns_Order35Pages[] = {
     {.field = "section_code", .caption = "Номер раздела"},
 };
 
+// The help on filling in the crediting orders, a page of the database.
+QWidget* MakeHelpButton_Order35Pages(QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral("Подсказка"), parent);
+    QObject::connect(button, &QPushButton::clicked, [] { OpenHelpPage(QStringLiteral("ORD35_VEXH")); });
+    return button;
+}
+
 const TPanelDesc kModernPanels_Order35Pages[] = {
+    {.name = "pnHelp", .kind = Row, .parent = "pnMain", .order = 5},
     {.name = "pnDeal", .kind = Row, .parent = "pnMain", .order = 85},
     {.name = "pnEncumbrancesFlag", .kind = Row, .parent = "pnMain", .order = 130},
     {.name = "pnEncumbrances", .kind = Column, .parent = "pnMain", .order = 140},
 };
 
 const TFieldDesc kModernFields_Order35Pages[] = {
+    {.name = "btHelp", .kind = Frame, .panel = "pnHelp", .order = 10, .make = MakeHelpButton_Order35Pages},
     {.name = "SectionIdentCodeEdit", .column = "section_id", .caption = "Идентификатор раздела", .kind = Code,
      .panel = "gbReceiver", .order = 15, .length = 8, .codeField = "section_id", .nameField = "section_id_name",
      .dialogCaption = "Идентификаторы разделов", .codeCaption = "Идентификатор", .hideName = true,
