@@ -30,6 +30,7 @@
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
+#include "pages/orders-operations/OrderOperationPages.h"
 #include "program/InstallDirectories.h"
 #include "program/InstallDirectoryUpdates.h"
 #include "program/InstallOnlineInformation.h"
@@ -137,6 +138,7 @@ void installOnce()
     // Documents open, are checked and saved in the edit window, over the registered pages.
     InstallEditingPorts();
     RegisterOrderAccountPages();
+    RegisterOrderOperationPages();
     // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
     installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.

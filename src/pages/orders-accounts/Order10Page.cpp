@@ -16,6 +16,7 @@
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/EncumbranceRules.h"
+#include "editing/frames/EncumbrancesFlag.h"
 #include "editing/frames/EncumbrancesList.h"
 #include "editing/frames/OrderDealInfo.h"
 #include "editing/frames/OrderPackInfo.h"
@@ -36,9 +37,6 @@ const QString kSectionTypeField = QStringLiteral("section_type");
 const QString kIdentifiersSql = QStringLiteral(
     "select *, account_code || ' / ' || section_code section_id_name from sections where person_code = :p0 ");
 const QString kIdentifierCaption = QStringLiteral("Идентификатор раздела");
-const QString kPromise = QStringLiteral("promise_ch");
-const QString kFlagSet = QStringLiteral("Y");
-const QString kFlagCleared = QStringLiteral(" ");
 
 QString Trimmed(QWidget* edit)
 {
@@ -59,12 +57,6 @@ QString SAccountOf(const QString& participant)
                                                   "and account_type = 'S' order by account_code LIMIT 1"),
                                    {participant});
     return query.IsEmpty() ? QString() : query.FBNS(QStringLiteral("account_code"));
-}
-
-bool FlagSet(const TfrmOrder10Page& page)
-{
-    const TKVBBatchQuery& body = page.tblOrder();
-    return body.Active() && !body.IsEmpty() && body.FieldByName(kPromise).AsString() == kFlagSet;
 }
 
 // --- the rules the descriptions hand their code to ---
@@ -108,7 +100,7 @@ public:
             break;
         case TControlEvent::Clicked:
             if (control == QLatin1String("EncumbrancesFrameEnableCheckBox"))
-                EncumbrancesFlagClicked(page);
+                page.EncumbrancesFlag->Clicked();
             break;
         }
     }
@@ -322,46 +314,11 @@ private:
             GetAccountType(page.edDeponent2_code->Text(), page.edDeponent2->Text()));
     }
 
-    // The mark set or cleared by the user; clearing it over encumbrances asks first.
-    static void EncumbrancesFlagClicked(TfrmOrder10Page& page)
-    {
-        if (page.State() != ovsPresent || page.OrderReadOnly())
-            return;
-        TEncumbrancesListFrame& list = *page.EncumbrancesListFrame;
-        if (FlagSet(page)) {
-            list.SetReadOnly(false);
-            return;
-        }
-        if (list.EncumCount() == 0) {
-            list.SetReadOnly(true);
-            return;
-        }
-        if (MsgBox(QStringLiteral("Снятие флага приведет к удалению всех обременений.\r\nСнять флаг?"),
-                   page.EncumbrancesFrameEnableCheckBox, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
-            == IDYES) {
-            list.Clear();
-            list.SetReadOnly(true);
-            return;
-        }
-        if (page.BeginEditBody())
-            page.tblOrder().FieldByName(kPromise).SetAsString(kFlagSet);
-        // The box wrote the cleared mark itself and takes the field's value for
-        // what it shows already: it is shown the mark again.
-        page.EncumbrancesFrameEnableCheckBox->DataChange();
-    }
-
     // The list checks itself; a set mark wants one encumbrance at least.
     static void CheckEncumbrances(TfrmOrder10Page& page)
     {
         page.EncumbrancesListFrame->SetBACOCode(QString());
-        TOrderSyntaxChecker& checker = OrderSyntaxChecker();
-        checker.RememberErrorIndex();
-        page.EncumbrancesListFrame->SyntaxCheck();
-        checker.ChangePageIndex(page.PageIndex);
-        checker.ForgetErrorIndex();
-        if (FlagSet(page) && page.EncumbrancesListFrame->EncumCount() == 0)
-            page.AddError(QStringLiteral("Не создано ни одного обременения ценной бумаги"),
-                          page.EncumbrancesListFrame->GetGrid());
+        page.EncumbrancesFlag->Check();
     }
 
     bool m_narrowOnEntry;
@@ -442,6 +399,8 @@ TfrmOrder10Page::TfrmOrder10Page(TPageDescription description, QWidget* parent)
     find(edAddInfo, "edAddInfo");
     if (EncumbrancesListFrame) {
         EncumbrancesListFrame->SetOrderType(QStringLiteral("10"));
+        EncumbrancesFlag =
+            std::make_unique<TEncumbrancesFlag>(*this, *EncumbrancesFrameEnableCheckBox, *EncumbrancesListFrame);
         // A cleared mark is stored as a blank, which the body must read as it
         // is to tell it from a mark never set.
         tblOrder().SetTrimStringFields(false);
@@ -518,20 +477,11 @@ void TfrmOrder10Page::OpenFrames(int ADocID)
         FrameOrderDealInfo->SetDataSet(&tblOrder());
     if (EncumbrancesListFrame) {
         TEncumbrancesListFrame& list = *EncumbrancesListFrame;
-        list.IndexList()->SetIndex(QStringLiteral("doc_id"), ADocID);
-        list.SetReadOnly(OrderReadOnly());
-        list.SetDataSet(nullptr);
         list.SetBACOCode(QString());
         list.SetSectionCode(edAccount2_part2->Text());
         list.SetSectionType(DepoAccountPrefix(edAccount2_part2->Text()));
         list.SetAccountType(GetAccountType(edDeponent2_code->Text(), edDeponent2->Text()));
-        // An order whose mark was never set takes it from whether it has encumbrances.
-        if (CanEditBody()) {
-            TField& promise = tblOrder().FieldByName(kPromise);
-            if (promise.AsString() != kFlagSet && promise.AsString() != kFlagCleared)
-                promise.SetAsString(list.EncumCount() > 0 ? kFlagSet : kFlagCleared);
-        }
-        list.SetReadOnly(OrderReadOnly() || !FlagSet(*this));
+        EncumbrancesFlag->Open(ADocID);
     }
 }
 

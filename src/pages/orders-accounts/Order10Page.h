@@ -2,10 +2,13 @@
 
 #include "editing/window/DescribedPage.h"
 
+#include <memory>
+
 class QLineEdit;
 class TCollapsePanel;
 class TDBCheckBox;
 class TDBCodeEdit;
+class TEncumbrancesFlag;
 class TEncumbrancesListFrame;
 class TFrameOrderDealInfo;
 class TFrameOrderPackInfo;
@@ -69,6 +72,8 @@ public:
     // --- below the main panel ---
     TDBCheckBox* EncumbrancesFrameEnableCheckBox = nullptr;
     TEncumbrancesListFrame* EncumbrancesListFrame = nullptr;
+    // The mark over the encumbrances list; null on a page without the list.
+    std::unique_ptr<TEncumbrancesFlag> EncumbrancesFlag;
     QWidget* pnlOrderPackInfo = nullptr;
     TFrameOrderPackInfo* FrameOrderPackInfo = nullptr;
     QWidget* pnlOrderDealInfo = nullptr;

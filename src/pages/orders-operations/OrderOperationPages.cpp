@@ -1,0 +1,10 @@
+#include "pages/orders-operations/OrderOperationPages.h"
+
+#include "editing/window/OrderEditorFactory.h"
+#include "pages/orders-operations/Order35Pages.h"
+
+void RegisterOrderOperationPages()
+{
+    TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+    RegisterOrder35Pages(registry);
+}
