@@ -144,6 +144,54 @@ TEST_F(Order10View4Test, DroppedEncumbrancesGoOnSaveAndComeBackOnCancel)
               QStringLiteral(" "));
 }
 
+// The lines go before the body and the encumbrances after it, in one
+// transaction: when the encumbrances are refused, the lines written before
+// are taken back by the database and stay the user's pending changes, so the
+// next save writes them.
+TEST_F(Order10View4Test, ASaveFailingAtTheEncumbrancesKeepsTheNewLinesForTheNextSave)
+{
+    AddBody("Y");
+    Exec(QStringLiteral("create function pg_temp.t10_refuse() returns trigger language plpgsql as $$ begin "
+                        "raise exception 'строка отвергнута'; end $$;"
+                        "create trigger t10_refuse before insert on encumbrances for each row "
+                        "execute function pg_temp.t10_refuse()"));
+    const QString stored = QStringLiteral("select concat_ws('/', (select string_agg(sec_code, ',' order by sec_code) "
+                                          "from order_sec where doc_id = %1), (select count(*) from encumbrances "
+                                          "where doc_id = %1))")
+                               .arg(docId);
+    ASSERT_EQ(Column(stored), QStringLiteral("SEC1/0"));
+    auto page = Open("10_4");
+    TKVBBatchQuery& lines = page->frmSecList1->tblSecList();
+    lines.Append();
+    lines.FieldByName(QStringLiteral("doc_id")).SetAsInteger(docId);
+    lines.FieldByName(QStringLiteral("sec_code")).SetAsString(QStringLiteral("SEC2"));
+    lines.FieldByName(QStringLiteral("quantity")).SetAsString(QStringLiteral("5"));
+    lines.Post();
+    page->frmSecList1->SetModified();
+    TKVBBatchQuery& encumbrances = page->EncumbrancesListFrame->DataSet();
+    encumbrances.Append();
+    encumbrances.FieldByName(QStringLiteral("encum_id")).SetAsInteger(902);
+    encumbrances.FieldByName(QStringLiteral("doc_id")).SetAsInteger(docId);
+    encumbrances.FieldByName(QStringLiteral("encum_code")).SetAsString(QStringLiteral("PLED"));
+    encumbrances.Post();
+
+    EXPECT_ANY_THROW({
+        TBatchTransaction transaction(db());
+        page->UpdateEdit();
+        transaction.Commit();
+    });
+    EXPECT_EQ(Column(stored), QStringLiteral("SEC1/0"));
+    EXPECT_TRUE(page->IsModified());
+
+    Exec(QStringLiteral("drop trigger t10_refuse on encumbrances"));
+    {
+        TBatchTransaction transaction(db());
+        page->UpdateEdit();
+        transaction.Commit();
+    }
+    EXPECT_EQ(Column(stored), QStringLiteral("SEC1,SEC2/1"));
+}
+
 TEST_F(Order10View4Test, ASetMarkWantsOneEncumbranceAtLeastAndTheCheckFailsOnIt)
 {
     // Everything else in order: the missing encumbrance alone fails the check.

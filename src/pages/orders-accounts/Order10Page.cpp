@@ -27,6 +27,7 @@
 #include <QLineEdit>
 
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -502,12 +503,32 @@ void TfrmOrder10Page::CancelEdit()
 
 void TfrmOrder10Page::UpdateEdit()
 {
-    // The lines are written before the body row, always in this order.
+    // The lines are written before the body row, always in this order, and
+    // the encumbrances after it. The window puts the body back when the save
+    // fails; the lines and encumbrances are put back here, so that lines
+    // written before a failing encumbrance are still the user's pending
+    // changes once the transaction has taken them back.
+    std::vector<TKVBBatchQuery*> details;
     if (frmSecList1->tblSecList().Active())
-        frmSecList1->Store();
-    TfrmDescribedPage::UpdateEdit();
+        details.push_back(&frmSecList1->tblSecList());
     if (EncumbrancesListFrame)
-        EncumbrancesListFrame->FixChanges();
+        for (TKVBBatchQuery* query : {&EncumbrancesListFrame->DataSet(), &EncumbrancesListFrame->OrderDocBasesQuery(),
+                                      &EncumbrancesListFrame->PersonRegDocsQuery()})
+            if (query->Active())
+                details.push_back(query);
+    TBatchState pending(details);
+    const bool linesModified = frmSecList1->IsModified();
+    try {
+        if (frmSecList1->tblSecList().Active())
+            frmSecList1->Store();
+        TfrmDescribedPage::UpdateEdit();
+        if (EncumbrancesListFrame)
+            EncumbrancesListFrame->FixChanges();
+    } catch (...) {
+        pending.Restore();
+        frmSecList1->SetModified(linesModified);
+        throw;
+    }
 }
 
 bool TfrmOrder10Page::IsModified()
