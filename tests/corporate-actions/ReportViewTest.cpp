@@ -177,6 +177,31 @@ TEST_F(ReportView, DefaultsSortByEachKeyInTurn)
               (QStringList{QStringLiteral("-5"), QStringLiteral("-3"), QStringLiteral("9"), QStringLiteral("10")}));
 }
 
+// The view opened again finds its rows in the order it left them, by every
+// sort column (the depository's order is a hidden column).
+TEST_F(ReportView, TheOrderOfSeveralColumnsIsKeptInTheModesSettings)
+{
+    const QString folder = IS411Folder();
+    const QStringList lines{QStringLiteral("+"), QStringLiteral("Вх. ост"), QStringLiteral("15"), QStringLiteral("17"),
+                            QStringLiteral("16")};
+    {
+        TfrmReportView view;
+        view.SetPathName(folder);
+        view.BuildView(rtIS411);
+        view.LoadViewSettings();
+        ASSERT_EQ(Lines(view, QStringLiteral("DEPO_OPER_")), lines);
+        view.SaveViewSettings();
+    }
+    TfrmReportView view;
+    view.SetPathName(folder);
+    view.BuildView(rtIS411);
+    view.LoadViewSettings();
+    EXPECT_EQ(Lines(view, QStringLiteral("DEPO_OPER_")), lines);
+    const int order = view.grdReport->DataSetModel()->ColumnOfField(QStringLiteral("SORT_ORDER"));
+    ASSERT_GE(order, 0);
+    EXPECT_TRUE(view.grdReport->isColumnHidden(order));
+}
+
 // Amounts are each row's own: the rows are never grouped by them, also
 // after the defaults are set again.
 TEST_F(ReportView, AmountsAreNotGroupedBy)
