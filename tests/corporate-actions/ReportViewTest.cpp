@@ -16,6 +16,7 @@
 #include "ReportFolderSupport.h"
 
 #include <QCheckBox>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
 namespace {
@@ -52,11 +53,27 @@ protected:
                    QStringLiteral("18:00")}});
         WriteDbf(folder, QStringLiteral("oprp.dbf"),
                  {QStringLiteral("OPRP_ID;N;10;0"), QStringLiteral("DEPO_OPER_;C;20;0"), QStringLiteral("BALANCE_TU;C;20;0"),
-                  QStringLiteral("SECTION_CO;C;10;0"), QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("CONTRAGENT;C;20;0")},
-                 {{1, QStringLiteral("Вх. ост"), QStringLiteral("-5"), QStringLiteral("00"), QStringLiteral("A"), QString()},
-                  {2, QStringLiteral("15"), QStringLiteral("-3"), QStringLiteral("00"), QStringLiteral("A"), QString()},
-                  {3, QStringLiteral("16"), QStringLiteral("10"), QStringLiteral("00"), QStringLiteral("B"), QString()},
-                  {4, QStringLiteral("17"), QStringLiteral("9"), QStringLiteral("00"), QStringLiteral("B"), QString()}});
+                  QStringLiteral("SECTION_CO;C;10;0"), QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("CONTRAGENT;C;20;0"),
+                  QStringLiteral("SORT_ORDER;N;5;0")},
+                 {{1, QStringLiteral("Вх. ост"), QStringLiteral("-5"), QStringLiteral("00"), QStringLiteral("A"), QString(), 1},
+                  {2, QStringLiteral("15"), QStringLiteral("-3"), QStringLiteral("00"), QStringLiteral("A"), QString(), 2},
+                  {3, QStringLiteral("16"), QStringLiteral("10"), QStringLiteral("00"), QStringLiteral("B"), QString(), 10},
+                  {4, QStringLiteral("17"), QStringLiteral("9"), QStringLiteral("00"), QStringLiteral("B"), QString(), 9}});
+        return folder;
+    }
+
+    // An IS401 report folder: holdings of two securities in two sections, out of order.
+    QString IS401Folder()
+    {
+        const QString folder = Folder(QStringLiteral("is401"));
+        WriteDbf(folder, QStringLiteral("hdsttds.dbf"), {QStringLiteral("DEPO_ACC_C;C;12;0"), QStringLiteral("END_DATE;D;8;0")},
+                 {{QStringLiteral("MS0123456789"), QDate(2026, 3, 5)}});
+        WriteDbf(folder, QStringLiteral("sttds.dbf"),
+                 {QStringLiteral("SECTION_CO;C;10;0"), QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("SEQ_AMO;C;20;0")},
+                 {{QStringLiteral("01"), QStringLiteral("B"), QStringLiteral("1")},
+                  {QStringLiteral("00"), QStringLiteral("B"), QStringLiteral("2")},
+                  {QStringLiteral("00"), QStringLiteral("A"), QStringLiteral("3")},
+                  {QStringLiteral("01"), QStringLiteral("A"), QStringLiteral("4")}});
         return folder;
     }
 
@@ -126,6 +143,130 @@ TEST_F(ReportView, IS411RowsTakeTheirColoursAndQuantitiesSortAsDecimals)
     view.grdReport->SetOrdering({{balance, soAscending}, {}});
     EXPECT_EQ(Lines(view, QStringLiteral("BALANCE_TU")),
               (QStringList{QStringLiteral("-5"), QStringLiteral("-3"), QStringLiteral("9"), QStringLiteral("10")}));
+}
+
+// The defaults sort by the section, the security and (IS411) the
+// depository's order of the operations, each key after the one before.
+TEST_F(ReportView, DefaultsSortByEachKeyInTurn)
+{
+    const struct
+    {
+        TReportType mode;
+        const char* field;
+        QStringList lines;
+    } cases[] = {
+        {rtIS401, "SEQ_AMO", {"+", "3", "2", "+", "4", "1"}},
+        {rtIS411, "DEPO_OPER_", {"+", "Вх. ост", "15", "17", "16"}},
+    };
+    for (const auto& c : cases) {
+        TfrmReportView view;
+        view.SetPathName(c.mode == rtIS401 ? IS401Folder() : IS411Folder());
+        view.BuildView(c.mode);
+        view.SetDefaults(false);
+        EXPECT_EQ(Lines(view, QLatin1String(c.field)), c.lines) << c.field;
+    }
+    // A decimal amount orders by value also as a later key.
+    TfrmReportView view;
+    view.SetPathName(IS411Folder());
+    view.BuildView(rtIS411);
+    const TDataSetModel* model = view.grdReport->DataSetModel();
+    view.grdReport->SetOrdering({{model->ColumnOfField(QStringLiteral("SECURITY_C")), soAscending},
+                                 {},
+                                 {{model->ColumnOfField(QStringLiteral("BALANCE_TU")), soAscending}}});
+    EXPECT_EQ(Lines(view, QStringLiteral("BALANCE_TU")),
+              (QStringList{QStringLiteral("-5"), QStringLiteral("-3"), QStringLiteral("9"), QStringLiteral("10")}));
+}
+
+// The view opened again finds its rows in the order it left them, by every
+// sort column (the depository's order is a hidden column).
+TEST_F(ReportView, TheOrderOfSeveralColumnsIsKeptInTheModesSettings)
+{
+    const QString folder = IS411Folder();
+    const QStringList lines{QStringLiteral("+"), QStringLiteral("Вх. ост"), QStringLiteral("15"), QStringLiteral("17"),
+                            QStringLiteral("16")};
+    {
+        TfrmReportView view;
+        view.SetPathName(folder);
+        view.BuildView(rtIS411);
+        view.LoadViewSettings();
+        ASSERT_EQ(Lines(view, QStringLiteral("DEPO_OPER_")), lines);
+        view.SaveViewSettings();
+    }
+    TfrmReportView view;
+    view.SetPathName(folder);
+    view.BuildView(rtIS411);
+    view.LoadViewSettings();
+    EXPECT_EQ(Lines(view, QStringLiteral("DEPO_OPER_")), lines);
+    const int order = view.grdReport->DataSetModel()->ColumnOfField(QStringLiteral("SORT_ORDER"));
+    ASSERT_GE(order, 0);
+    EXPECT_TRUE(view.grdReport->isColumnHidden(order));
+}
+
+// Amounts are each row's own: the rows are never grouped by them, also
+// after the defaults are set again.
+TEST_F(ReportView, AmountsAreNotGroupedBy)
+{
+    const struct
+    {
+        TReportType mode;
+        const char* amount;
+    } cases[] = {
+        {rtIS401, "SEQ_AMO"},
+        {rtIS411, "BALANCE_TU"},
+    };
+    for (const auto& c : cases) {
+        TfrmReportView view;
+        view.SetPathName(c.mode == rtIS401 ? IS401Folder() : IS411Folder());
+        view.BuildView(c.mode);
+        view.SetDefaults(false);
+        const TDataSetModel* model = view.grdReport->DataSetModel();
+        const int amount = model->ColumnOfField(QLatin1String(c.amount));
+        ASSERT_GE(amount, 0);
+        EXPECT_FALSE(view.grdReport->GroupableColumn(amount)) << c.amount;
+        EXPECT_TRUE(view.grdReport->GroupableColumn(model->ColumnOfField(QStringLiteral("SECURITY_C"))));
+        const TGridOrdering defaults = view.grdReport->Ordering();
+        view.grdReport->GroupByColumn(amount);
+        EXPECT_EQ(view.grdReport->Ordering(), defaults) << c.amount;
+        view.SetDefaults(false);
+        EXPECT_FALSE(view.grdReport->GroupableColumn(amount)) << c.amount;
+    }
+}
+
+// A selected cell reads bold in the window's text colour on its line's own
+// colour; a selected group's head keeps the grid's group colour.
+TEST_F(ReportView, ASelectedCellIsBoldInTheWindowsTextColour)
+{
+    TfrmReportView view;
+    view.SetPathName(IS411Folder());
+    view.BuildView(rtIS411);
+    const TDataSetModel* model = view.grdReport->DataSetModel();
+    view.grdReport->SetOrdering({{-1, soNone}, {{model->ColumnOfField(QStringLiteral("SECTION_CD")), soAscending}}});
+    const QColor text = view.grdReport->palette().color(QPalette::WindowText);
+    const TReportColours colours;
+    const struct
+    {
+        int line;
+        bool selected;
+        QColor background;
+    } cases[] = {
+        {1, false, colours.rest},
+        {1, true, colours.rest},
+        {2, true, colours.negative},
+        {0, true, view.grdReport->GroupColor()},
+    };
+    for (const auto& c : cases) {
+        QStyleOptionViewItem option;
+        option.initFrom(view.grdReport);
+        option.state.setFlag(QStyle::State_Selected, c.selected);
+        view.StyleCell(option, view.grdReport->model()->index(c.line, 1));
+        EXPECT_EQ(option.font.bold(), c.selected) << c.line;
+        if (c.selected) {
+            EXPECT_EQ(option.palette.color(QPalette::HighlightedText), text) << c.line;
+            EXPECT_EQ(option.palette.color(QPalette::Highlight), c.background) << c.line;
+        } else {
+            EXPECT_EQ(option.backgroundBrush.color(), c.background) << c.line;
+        }
+    }
 }
 
 TEST_F(ReportView, DefaultsAreSetOnlyAfterYes)
@@ -273,6 +414,8 @@ TEST_F(ReportView, MS140ShowsItsOwnRowsOrTheWholeDaysAndExportsWithoutTheNumber)
     view.cbAllSessions->setChecked(true);
     EXPECT_EQ(Lines(view, QStringLiteral("DEPO_ACC_C")), (QStringList{QStringLiteral("MS0000000001"), QStringLiteral("MS0000000002")}));
     EXPECT_EQ(Lines(view, QStringLiteral("REP_NO")), (QStringList{QStringLiteral("R-1"), QStringLiteral("R-2")}));
+    // The table bound anew keeps its amount out of the grouping.
+    EXPECT_FALSE(view.grdReport->GroupableColumn(view.grdReport->DataSetModel()->ColumnOfField(QStringLiteral("SEQ_AMO"))));
     EXPECT_EQ(Lines(view, QStringLiteral("SEQ_AMO")).first(), NormalizeAmount(QStringLiteral("1500.25")));
     EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QLatin1Char('/')).toStdString();
 

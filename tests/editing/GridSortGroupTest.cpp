@@ -295,6 +295,14 @@ TEST_F(GridSortGroupTest, TheLayoutFileKeepsTheSortAndTheGrouping)
     EXPECT_TRUE(other.horizontalHeader()->isSortIndicatorShown());
     EXPECT_EQ(other.horizontalHeader()->sortIndicatorSection(), quantity);
 
+    // Several sort columns come back in their order.
+    const int id = grid->DataSetModel()->ColumnOfField(QStringLiteral("id"));
+    grid->SetOrdering({{direction, soAscending}, {{code, soAscending}}, {{quantity, soDescending}, {id, soAscending}}});
+    grid->SaveToIniFile();
+    EXPECT_TRUE(other.LoadFromIniFile());
+    EXPECT_EQ(other.Ordering(), grid->Ordering());
+    EXPECT_EQ(other.horizontalHeader()->sortIndicatorSection(), direction);
+
     // A layout of an older build (three parts a line) loads unsorted and ungrouped.
     TINIParamStore older(GetGridSettingsFileName(), QStringLiteral("frmSec\\grid"));
     for (const QString& field : ds->FieldNames())
@@ -304,6 +312,69 @@ TEST_F(GridSortGroupTest, TheLayoutFileKeepsTheSortAndTheGrouping)
     EXPECT_EQ(other.Ordering(), TGridOrdering());
     EXPECT_FALSE(other.horizontalHeader()->isSortIndicatorShown());
     ClearProfilePaths();
+}
+
+// A window sorts by several columns at once: each compares (decimals by
+// value) while the ones before are equal; a header click sorts by one again.
+TEST_F(GridSortGroupTest, SeveralSortColumnsCompareInTheirOrder)
+{
+    const int code = grid->DataSetModel()->ColumnOfField(QStringLiteral("code"));
+    const int quantity = grid->DataSetModel()->ColumnOfField(QStringLiteral("quantity"));
+    const int dir = grid->DataSetModel()->ColumnOfField(QStringLiteral("dir"));
+    const struct
+    {
+        TGridOrdering ordering;
+        const char* lines;
+    } cases[] = {
+        {{{dir, soAscending}, {}, {{quantity, soAscending}}}, "3 1 4 2"},
+        {{{code, soAscending}, {}, {{quantity, soDescending}}}, "2 4 1 3"},
+        {{{dir, soDescending}, {}, {{code, soAscending}, {quantity, soAscending}}}, "4 2 1 3"},
+        // Inside the groups too; a sort column also grouped by orders as its group.
+        {{{code, soAscending}, {{dir, soAscending}}, {{dir, soDescending}, {quantity, soAscending}}},
+         "[Направление : IN] 1 3 [Направление : OUT] 4 2"},
+    };
+    for (const auto& c : cases) {
+        grid->SetOrdering(c.ordering);
+        EXPECT_EQ(Lines(), QString::fromUtf8(c.lines));
+    }
+    grid->ClearGrouping();
+    EXPECT_EQ(grid->Ordering().moreSorts.size(), 2u) << "ungrouping keeps the sort columns";
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), code);
+
+    ClickHeader(quantity);
+    EXPECT_EQ(grid->Ordering(), (TGridOrdering{{quantity, soAscending}, {}}));
+    EXPECT_EQ(Lines(), QStringLiteral("4 2 3 1"));
+}
+
+// A column of each row's own amount is set apart: the rows sort by it but
+// are never grouped by it, however the grouping is asked for.
+TEST_F(GridSortGroupTest, AColumnSetApartIsNeverGroupedBy)
+{
+    const int quantity = grid->DataSetModel()->ColumnOfField(QStringLiteral("quantity"));
+    const int dir = grid->DataSetModel()->ColumnOfField(QStringLiteral("dir"));
+    grid->SetOrdering({{-1, soNone}, {{dir, soAscending}, {quantity, soAscending}}});
+    ASSERT_EQ(grid->Ordering().groups.size(), 2u);
+    // Set apart while grouped by: that group ends.
+    grid->SetFieldGroupable(QStringLiteral("QUANTITY"), false);
+    EXPECT_EQ(grid->Ordering().groups, (std::vector<TGridSortKey>{{dir, soAscending}}));
+    EXPECT_FALSE(grid->GroupableColumn(quantity));
+    EXPECT_TRUE(grid->GroupableColumn(dir));
+
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-zelt-grid-column"), QByteArray::number(quantity));
+    QWidget* panel = grid->GroupPanel();
+    QDragEnterEvent enter(QPoint(10, panel->height() / 2), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &enter);
+    EXPECT_FALSE(enter.isAccepted()) << "the panel does not take the header";
+    grid->GroupByColumn(quantity, 0);
+    grid->SetOrdering({{-1, soNone}, {{quantity, soAscending}}});
+    EXPECT_TRUE(grid->Ordering().groups.empty());
+    ClickHeader(quantity);
+    EXPECT_EQ(Lines(), QStringLiteral("4 2 3 1"));
+
+    grid->SetFieldGroupable(QStringLiteral("quantity"), true);
+    grid->GroupByColumn(quantity);
+    EXPECT_EQ(grid->Ordering().groups.size(), 1u);
 }
 
 // A list that reads its rows by its own means shows them through the grid:

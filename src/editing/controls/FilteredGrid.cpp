@@ -35,6 +35,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kColumnMime = "application/x-zelt-grid-column";
@@ -195,7 +197,7 @@ private:
             return -1;
         bool ok = false;
         const int column = mime->data(QString::fromLatin1(kColumnMime)).toInt(&ok);
-        return ok && m_grid.OrderableColumn(column) ? column : -1;
+        return ok && m_grid.GroupableColumn(column) ? column : -1;
     }
 
     TFiltereddxDBGrid& m_grid;
@@ -538,6 +540,27 @@ bool TFiltereddxDBGrid::OrderableColumn(int column) const
     return column >= 0 && column < SourceModel()->columnCount();
 }
 
+bool TFiltereddxDBGrid::GroupableColumn(int column) const
+{
+    return OrderableColumn(column) && !Ungroupable(column);
+}
+
+bool TFiltereddxDBGrid::Ungroupable(int column) const
+{
+    const TField* field = ColumnField(column);
+    return field && m_ungroupableFields.contains(field->FieldName().toUpper());
+}
+
+void TFiltereddxDBGrid::SetFieldGroupable(const QString& fieldName, bool groupable)
+{
+    if (groupable)
+        m_ungroupableFields.remove(fieldName.toUpper());
+    else
+        m_ungroupableFields.insert(fieldName.toUpper());
+    // A group by it that was made before ends (SetOrdering leaves it out).
+    SetOrdering(Ordering());
+}
+
 void TFiltereddxDBGrid::SetShowGroupPanel(bool on)
 {
     if (m_showGroupPanel == on)
@@ -556,10 +579,18 @@ void TFiltereddxDBGrid::SetOrdering(const TGridOrdering& ordering)
 {
     TGridOrdering valid;
     const int columns = SourceModel()->columnCount();
-    if (ordering.sort.column >= 0 && ordering.sort.column < columns && ordering.sort.order != soNone)
-        valid.sort = ordering.sort;
+    // The sort columns that exist, each once; the first is the one a header marks.
+    std::vector<TGridSortKey> sorts;
+    for (const TGridSortKey& s : SortKeys(ordering))
+        if (s.column >= 0 && s.column < columns
+            && std::none_of(sorts.begin(), sorts.end(), [&](const TGridSortKey& k) { return k.column == s.column; }))
+            sorts.push_back(s);
+    if (!sorts.empty()) {
+        valid.sort = sorts.front();
+        valid.moreSorts.assign(sorts.begin() + 1, sorts.end());
+    }
     for (const TGridSortKey& g : ordering.groups)
-        if (g.column >= 0 && g.column < columns && g.order != soNone) {
+        if (g.column >= 0 && g.column < columns && g.order != soNone && !Ungroupable(g.column)) {
             valid.groups = GroupedByAdding(valid.groups, g.column);
             valid.groups.back().order = g.order;
         }
@@ -583,7 +614,7 @@ void TFiltereddxDBGrid::HeaderClicked(int column)
 
 void TFiltereddxDBGrid::GroupByColumn(int column, int position)
 {
-    if (!OrderableColumn(column))
+    if (!GroupableColumn(column))
         return;
     TGridOrdering ordering = Ordering();
     ordering.groups = GroupedByAdding(ordering.groups, column, position);
@@ -599,7 +630,9 @@ void TFiltereddxDBGrid::UngroupColumn(int column)
 
 void TFiltereddxDBGrid::ClearGrouping()
 {
-    SetOrdering({Ordering().sort, {}});
+    TGridOrdering ordering = Ordering();
+    ordering.groups.clear();
+    SetOrdering(ordering);
 }
 
 void TFiltereddxDBGrid::ShowSortMark()
@@ -612,6 +645,11 @@ void TFiltereddxDBGrid::ShowSortMark()
     header->setSortIndicatorShown(sort.order != soNone);
     header->setSortIndicator(sort.order == soNone ? -1 : sort.column,
                              sort.order == soDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+QColor TFiltereddxDBGrid::GroupColor() const
+{
+    return palette().color(QPalette::Button);
 }
 
 void TFiltereddxDBGrid::SetFilterHighlightColor(const QColor& color)
@@ -691,8 +729,10 @@ bool TFiltereddxDBGrid::LoadFromIniFile(const QString& fileName)
     const QString section = m_iniSectionName.isEmpty() ? DefaultIniSection(this) : m_iniSectionName;
     TGridOrdering ordering = Ordering();
     const bool found = LoadGridLayout(*this, *m_model, fileName.isEmpty() ? m_iniFileName : fileName, section, &ordering);
-    if (!m_allowSort)
+    if (!m_allowSort) {
         ordering.sort = {-1, soNone};
+        ordering.moreSorts.clear();
+    }
     if (!m_showGroupPanel)
         ordering.groups.clear();
     SetOrdering(ordering);
@@ -908,7 +948,7 @@ void TFiltereddxDBGrid::paintEvent(QPaintEvent* event)
         if (!head || isRowHidden(line))
             continue;
         const QRect row(0, rowViewportPosition(line), viewport()->width(), rowHeight(line));
-        painter.fillRect(row.adjusted(0, 0, 0, -1), palette().brush(QPalette::Button));
+        painter.fillRect(row.adjusted(0, 0, 0, -1), GroupColor());
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(row.bottomLeft(), row.bottomRight());
         const int x = 4 + head->level * indent;

@@ -4,6 +4,7 @@
 #include "editing/controls/GridRules.h"
 
 #include <QColor>
+#include <QSet>
 #include <QTableView>
 
 #include <functional>
@@ -57,6 +58,13 @@ public:
     QAbstractItemModel* SourceModel() const;
     // Whether the rows can be sorted and grouped by the column.
     bool OrderableColumn(int column) const;
+    // Whether the rows can be grouped by the column: orderable, and its field
+    // not set apart by SetFieldGroupable.
+    bool GroupableColumn(int column) const;
+    // Sets a field apart whose values are each row's own (an amount): no
+    // group is made of them, neither from the group panel nor from a layout
+    // or a window's ordering. Kept by name, so it holds across bindings.
+    void SetFieldGroupable(const QString& fieldName, bool groupable);
 
     bool AllowFilter() const { return m_allowFilter; }
     void SetAllowFilter(bool on) { m_allowFilter = on; }
@@ -82,6 +90,8 @@ public:
     void GroupByColumn(int column, int position = -1);
     void UngroupColumn(int column);
     void ClearGrouping();
+    // The colour a group's head line is drawn in.
+    QColor GroupColor() const;
     QColor FilterHighlightColor() const { return m_highlight; }
     void SetFilterHighlightColor(const QColor& color);
     // The layout file (empty: the profile folder's layout file) and section
@@ -192,6 +202,8 @@ private:
     // Makes the dataset's current row the view's current line.
     void ShowCurrentRow();
     void ShowSortMark();
+    // The column shows a field set apart by SetFieldGroupable.
+    bool Ungroupable(int column) const;
 
     TDataSetModel* m_model;
     TGridRowsModel* m_rows;
@@ -205,6 +217,8 @@ private:
     QString m_iniFileName;
     QString m_iniSectionName;
     int m_clickColumn = -1;
+    // The fields (upper case) the rows are not grouped by.
+    QSet<QString> m_ungroupableFields;
     QMenu* m_menu;
     QMenu* m_popupMenu = nullptr;
     TFltPanel* m_panel = nullptr;

@@ -38,6 +38,7 @@ void SaveGridLayout(const QTableView& grid, const TDataSetModel& model, const QS
 {
     TINIParamStore store(GridLayoutFileName(iniFileName), section);
     const QHeaderView* header = grid.horizontalHeader();
+    const std::vector<TGridSortKey> sorts = ordering ? SortKeys(*ordering) : std::vector<TGridSortKey>();
     for (int column = 0; column < model.columnCount(); ++column) {
         const TField* field = model.FieldOfColumn(column);
         if (!field)
@@ -47,8 +48,15 @@ void SaveGridLayout(const QTableView& grid, const TDataSetModel& model, const QS
                            .arg(header->sectionSize(column))
                            .arg(grid.isColumnHidden(column) ? 1 : 0);
         if (ordering) {
+            // A group column's level counts from 0; a sort column's place among
+            // the sort columns from -1 down (a layout of one sort column reads as before).
             int level = -1;
-            TGridSortOrder order = ordering->sort.column == column ? ordering->sort.order : soNone;
+            TGridSortOrder order = soNone;
+            for (std::size_t k = 0; k < sorts.size(); ++k)
+                if (sorts[k].column == column) {
+                    level = -1 - int(k);
+                    order = sorts[k].order;
+                }
             for (std::size_t g = 0; g < ordering->groups.size(); ++g)
                 if (ordering->groups[g].column == column) {
                     level = int(g);
@@ -73,6 +81,7 @@ bool LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString&
     };
     std::vector<TPlace> places;
     std::vector<std::pair<int, TGridSortKey>> groups; // level, key
+    std::vector<std::pair<int, TGridSortKey>> sorts;  // place, key
     TGridOrdering read;
     for (int column = 0; column < model.columnCount(); ++column) {
         const TField* field = model.FieldOfColumn(column);
@@ -97,12 +106,15 @@ bool LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString&
             if (okLevel && level >= 0)
                 groups.push_back({level, {column, order == soNone ? soAscending : order}});
             else if (order != soNone)
-                read.sort = {column, order};
+                sorts.push_back({okLevel ? -1 - level : 0, {column, order}});
         }
     }
     std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& g : groups)
         read.groups.push_back(g.second);
+    std::stable_sort(sorts.begin(), sorts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < sorts.size(); ++k)
+        (k == 0 ? read.sort : read.moreSorts.emplace_back()) = sorts[k].second;
     // A section without the grid's fields leaves the rows as they are.
     if (ordering && !places.empty())
         *ordering = read;

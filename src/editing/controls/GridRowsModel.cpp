@@ -97,9 +97,10 @@ void TGridRowsModel::Rebuild()
 
 void TGridRowsModel::SetSort(const TGridSortKey& sort)
 {
-    if (sort == m_sort)
+    if (sort == m_sort && m_moreSorts.empty())
         return;
     m_sort = sort;
+    m_moreSorts.clear();
     Rebuild();
 }
 
@@ -120,6 +121,7 @@ void TGridRowsModel::SetOrdering(const TGridOrdering& ordering)
         m_collapsed.clear();
     m_sort = ordering.sort;
     m_groups = ordering.groups;
+    m_moreSorts = ordering.moreSorts;
     Rebuild();
 }
 
@@ -154,11 +156,13 @@ void TGridRowsModel::BuildLines()
     const auto missing = [columns](const TGridSortKey& k) { return k.column < 0 || k.column >= columns; };
     std::vector<TGridSortKey> groups = m_groups;
     std::erase_if(groups, missing);
+    // The group columns first (in their own order), then each sort column.
     std::vector<TGridSortKey> keys = groups;
-    const bool sortIsGroup = std::any_of(groups.begin(), groups.end(),
-                                         [&](const TGridSortKey& g) { return g.column == m_sort.column; });
-    if (!sortIsGroup && !missing(m_sort))
-        keys.push_back(m_sort);
+    for (const TGridSortKey& sort : SortKeys(Ordering())) {
+        const bool known = std::any_of(keys.begin(), keys.end(), [&](const TGridSortKey& k) { return k.column == sort.column; });
+        if (!known && !missing(sort))
+            keys.push_back(sort);
+    }
     const auto value = [source](int row, int column) { return source->index(row, column).data(Qt::EditRole); };
     const TDataSetModel* model = DataSetModel();
     const auto decimal = [this, model](int column) {

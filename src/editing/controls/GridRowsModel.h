@@ -26,14 +26,15 @@ public:
     void setSourceModel(QAbstractItemModel* source) override;
     TDataSetModel* DataSetModel() const;
 
-    // The sort column and its order (soNone: the query's order).
+    // The (first) sort column and its order (soNone: the query's order).
     TGridSortKey Sort() const { return m_sort; }
+    // Sorts by the one column (further sort columns end).
     void SetSort(const TGridSortKey& sort);
     // The group columns, outermost first, each with its order.
     const std::vector<TGridSortKey>& Groups() const { return m_groups; }
     void SetGroups(const std::vector<TGridSortKey>& groups);
     bool IsGrouped() const { return !m_groups.empty(); }
-    TGridOrdering Ordering() const { return {m_sort, m_groups}; }
+    TGridOrdering Ordering() const { return {m_sort, m_groups, m_moreSorts}; }
     // Sort and groups at once (the lines are built once).
     void SetOrdering(const TGridOrdering& ordering);
     // Collapsing hides a group's rows; expanding shows them again.
@@ -67,7 +68,7 @@ signals:
     void LinesRebuilt();
 
 private:
-    bool Identity() const { return m_sort.order == soNone && m_groups.empty(); }
+    bool Identity() const { return m_sort.order == soNone && m_moreSorts.empty() && m_groups.empty(); }
     // Builds the lines from the source's rows (no model signals).
     void BuildLines();
     void Rebuild();
@@ -76,6 +77,7 @@ private:
 
     TGridSortKey m_sort{-1, soNone};
     std::vector<TGridSortKey> m_groups;
+    std::vector<TGridSortKey> m_moreSorts;
     QSet<QString> m_collapsed;
     std::vector<TGridLine> m_lines;
     std::vector<int> m_lineOfRow;

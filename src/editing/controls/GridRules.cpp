@@ -255,5 +255,17 @@ TGridOrdering OrderingAfterHeaderClick(const TGridOrdering& ordering, int column
     const TGridSortOrder from = ordering.sort.column == column ? ordering.sort.order : soNone;
     const TGridSortOrder order = NextSortOrder(from);
     next.sort = order == soNone ? TGridSortKey{-1, soNone} : TGridSortKey{column, order};
+    next.moreSorts.clear();
     return next;
+}
+
+std::vector<TGridSortKey> SortKeys(const TGridOrdering& ordering)
+{
+    std::vector<TGridSortKey> keys;
+    if (ordering.sort.order != soNone)
+        keys.push_back(ordering.sort);
+    for (const TGridSortKey& key : ordering.moreSorts)
+        if (key.order != soNone)
+            keys.push_back(key);
+    return keys;
 }

@@ -86,18 +86,25 @@ struct TGridSortKey
 };
 
 // How a grid's rows are ordered: the sort column and the group columns
-// (outermost first), each with its order.
+// (outermost first), each with its order. A window may sort by further
+// columns (moreSorts), compared in their order while the columns before are
+// equal; they follow sort, which is set whenever they are.
 struct TGridOrdering
 {
     TGridSortKey sort{-1, soNone};
     std::vector<TGridSortKey> groups;
+    std::vector<TGridSortKey> moreSorts;
     bool operator==(const TGridOrdering&) const = default;
 };
+
+// The sort columns in their order: sort, then moreSorts (those of order
+// soNone left out).
+std::vector<TGridSortKey> SortKeys(const TGridOrdering& ordering);
 
 // The ordering after a click on a column's header: a column grouped by turns
 // its group's order over (ascending and descending); another column takes
 // the next order of NextSortOrder (from none when another column was sorted)
-// and becomes the one sort column.
+// and becomes the one sort column (further sort columns end).
 TGridOrdering OrderingAfterHeaderClick(const TGridOrdering& ordering, int column);
 
 // The rows 0 .. rowCount-1 ordered by the keys, the first key first; value

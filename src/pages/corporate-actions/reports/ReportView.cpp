@@ -72,11 +72,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QColor colour = m_view.LineColour(index.row());
-        if (colour.isValid())
-            option->backgroundBrush = colour;
-        if (option->state & QStyle::State_Selected)
-            option->font.setBold(true);
+        m_view.StyleCell(*option, index);
     }
 
 private:
@@ -306,6 +302,9 @@ void TfrmReportView::SetupColumns(TReportType mode)
     acDbf->setVisible(mode == rtNetto);
     tbSession->setVisible(mode == rtNetto);
     grdReport->verticalHeader()->setVisible(mode == rtNetto);
+    // Amounts are each row's own: no group is made of them.
+    for (const TReportColumn& column : ReportColumns(mode))
+        grdReport->SetFieldGroupable(QLatin1String(column.field), column.groupable);
     if (FDataSet)
         BindGrid();
 }
@@ -318,7 +317,8 @@ void TfrmReportView::BindGrid()
         FDataSet->Fields(i).SetVisible(false);
     for (const TReportColumn& column : columns)
         if (TField* field = FDataSet->FindField(QLatin1String(column.field))) {
-            field->SetVisible(column.visible);
+            // A hidden column is still the grid's: the rows sort by it.
+            field->SetVisible(true);
             field->SetDisplayLabel(QString::fromUtf8(column.caption));
         }
     grdReport->SetDataSet(FDataSet.get());
@@ -332,6 +332,7 @@ void TfrmReportView::BindGrid()
         if (logical < 0)
             continue;
         header->moveSection(header->visualIndex(logical), position++);
+        grdReport->setColumnHidden(logical, !column.visible);
         if (column.rightAligned)
             grdReport->setColumnWidth(logical, grdReport->columnWidth(logical));
     }
@@ -356,6 +357,26 @@ QColor TfrmReportView::LineColour(int line) const
     if (FReportType != rtIS411 || grdReport->DataSetRow(line) < 0)
         return QColor();
     return ToneColour(IS411RowTone(FieldText(line, "DEPO_OPER_"), FieldText(line, "BALANCE_TU")), FColours);
+}
+
+void TfrmReportView::StyleCell(QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QColor colour = LineColour(index.row());
+    if (colour.isValid())
+        option.backgroundBrush = colour;
+    if (!(option.state & QStyle::State_Selected))
+        return;
+    option.font.setBold(true);
+    const QColor text = grdReport->palette().color(QPalette::WindowText);
+    option.palette.setColor(QPalette::HighlightedText, text);
+    option.palette.setColor(QPalette::Text, text);
+    if (grdReport->DataSetRow(index.row()) < 0)
+        colour = grdReport->GroupColor();
+    // The selection shows in the text; the line keeps its colour.
+    if (colour.isValid()) {
+        option.backgroundBrush = colour;
+        option.palette.setColor(QPalette::Highlight, colour);
+    }
 }
 
 QString TfrmReportView::GroupSummary(const TGridLine& head) const
@@ -417,9 +438,12 @@ void TfrmReportView::SetDefaults(bool ask)
     const auto column = [model](const char* field) { return model->ColumnOfField(QLatin1String(field)); };
     TGridOrdering ordering;
     if (FReportType == rtIS401 || FReportType == rtIS411) {
-        // The grid sorts by one column inside the groups; rows equal in it keep the table's order.
         ordering.groups.push_back({column("SECTION_CD"), soAscending});
-        ordering.sort = {column("SECURITY_C"), soAscending};
+        ordering.sort = {column("SECTION_CD"), soAscending};
+        ordering.moreSorts.push_back({column("SECURITY_C"), soAscending});
+        // The operations of a security in the order the depository gave them.
+        if (FReportType == rtIS411)
+            ordering.moreSorts.push_back({column("SORT_ORDER"), soAscending});
     }
     if (FReportType == rtIS411) {
         FColours = TReportColours();

@@ -13,6 +13,8 @@
 class QAction;
 class QCheckBox;
 class QMenu;
+class QModelIndex;
+class QStyleOptionViewItem;
 class QToolBar;
 class QToolButton;
 class TDbfTable;
@@ -66,6 +68,10 @@ public:
 
     // The IS411 colour of a line of the grid (invalid: none).
     QColor LineColour(int line) const;
+    // How a cell of the grid is drawn: its line's colour; selected, bold in
+    // the window's text colour on its line's colour (a group's head: the
+    // grid's group colour).
+    void StyleCell(QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Sets a colour: 0 positive, 1 negative, 2 rest (white kept as RGB(254, 255, 255)).
     void SetColour(int which, const QColor& colour);
     const TReportColours& Colours() const { return FColours; }
