@@ -5,6 +5,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/frames/EncumbrancesList.h"
 #include "editing/window/BaseOrderView.h"
 
