@@ -136,9 +136,6 @@ TEST(ReportViewRules, OnlyIS401GroupsOfASecuritySumTheirHoldings)
     EXPECT_TRUE(SumsGroupAmounts(rtIS401, {QStringLiteral("SECTION_CD"), QStringLiteral("state_regi")}));
     EXPECT_FALSE(SumsGroupAmounts(rtIS401, {QStringLiteral("SECTION_CD")}));
     EXPECT_FALSE(SumsGroupAmounts(rtIS411, {QStringLiteral("SECURITY_C")}));
-    EXPECT_EQ(SumOfAmounts({QStringLiteral("1 000,25"), QStringLiteral("0.75"), QStringLiteral("-1"), QStringLiteral("x")},
-                           QStringLiteral(",")),
-              QStringLiteral("1000,00"));
 }
 
 TEST(ReportViewRules, TheSessionQueryNamesTheReportOnlyWhileTheBoxIsOff)

@@ -380,22 +380,33 @@ TEST_F(ReportView, IS401GroupsOfASecuritySumTheirHoldings)
     const TDataSetModel* model = view.grdReport->DataSetModel();
     const int section = model->ColumnOfField(QStringLiteral("SECTION_CD"));
     const int security = model->ColumnOfField(QStringLiteral("SECURITY_C"));
-    const auto heads = [&] {
-        QStringList texts;
-        for (int line = 0; line < view.grdReport->model()->rowCount(); ++line)
-            if (view.grdReport->DataSetRow(line) < 0)
-                texts << view.grdReport->model()->index(line, 0).data().toString();
-        return texts;
+    const int amount = model->ColumnOfField(QStringLiteral("SEQ_AMO"));
+    // The footers' sums in the amount column, and whether any head says more than its value.
+    const auto footers = [&] {
+        QStringList sums;
+        const QAbstractItemModel* lines = view.grdReport->model();
+        for (int line = 0; line < lines->rowCount(); ++line) {
+            if (view.grdReport->RowsModel()->GroupFooter(line))
+                sums << lines->index(line, amount).data().toString();
+            else if (view.grdReport->DataSetRow(line) < 0) {
+                EXPECT_FALSE(lines->index(line, 0).data().toString().contains(QStringLiteral("Остаток")));
+            }
+        }
+        return sums;
     };
     view.grdReport->SetOrdering({{-1, soNone}, {{section, soAscending}}});
-    for (const QString& head : heads())
-        EXPECT_FALSE(head.contains(QStringLiteral("Остаток:"))) << head.toStdString();
-    // Inside each section the security's holdings of that section only.
+    EXPECT_EQ(footers(), QStringList());
+    EXPECT_EQ(view.grdReport->RowsModel()->SummaryField(), QString());
+    // Inside each section the security's holdings of that section only; each group ends in its sum.
     view.grdReport->SetOrdering({{-1, soNone}, {{section, soAscending}, {security, soAscending}}});
-    const QStringList texts = heads();
-    ASSERT_EQ(texts.size(), 4);
-    EXPECT_TRUE(texts[1].endsWith(QStringLiteral("Остаток: ") + NormalizeAmount(QStringLiteral("1001.00")))) << texts[1].toStdString();
-    EXPECT_TRUE(texts[3].endsWith(QStringLiteral("Остаток: 5"))) << texts[3].toStdString();
+    const QString sum = NormalizeAmount(QStringLiteral("1001.00"));
+    EXPECT_EQ(footers(), (QStringList{sum, sum, QStringLiteral("5"), QStringLiteral("5")}));
+    view.grdReport->SetOrdering({{-1, soNone}, {{security, soAscending}}});
+    EXPECT_EQ(footers(), QStringList{NormalizeAmount(QStringLiteral("1006.00"))});
+    // Grouped by the section alone again, the summary is gone.
+    view.grdReport->SetOrdering({{-1, soNone}, {{section, soAscending}}});
+    EXPECT_EQ(footers(), QStringList());
+    EXPECT_EQ(view.grdReport->RowsModel()->SummaryField(), QString());
 }
 
 TEST_F(ReportView, MS140ShowsItsOwnRowsOrTheWholeDaysAndExportsWithoutTheNumber)

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <span>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +110,63 @@ TEST(GridGroupRules, AHeadGoesBeforeEachGroupAndAFoldedGroupHidesItsRows)
     EXPECT_EQ(shape(GroupedLines({0, 1, 2, 3}, {0, 1}, value, {inner})),
               QStringLiteral("0:A(3) 1:x(2) 1:y(1) 2 0:B(1) 1:x(1) 3"));
     EXPECT_EQ(shape(GroupedLines({2, 0}, {}, value)), QStringLiteral("2 0"));
+}
+
+TEST(GridGroupRules, AGroupShownUnfoldedEndsInAFooterSummingAllItsRows)
+{
+    const std::vector<QStringList> rows{{"A", "x"}, {"A", "x"}, {"A", "y"}, {"B", "x"}};
+    const auto value = [&](int row, int column) { return QVariant(rows[std::size_t(row)][column]); };
+    // The footer names the rows it was given.
+    const auto footer = [](std::span<const int> groupRows) {
+        QStringList ids;
+        for (int row : groupRows)
+            ids << QString::number(row);
+        return QVariant(ids.join(QLatin1Char('+')));
+    };
+    const auto shape = [](const std::vector<TGridLine>& lines) {
+        QStringList out;
+        for (const TGridLine& l : lines)
+            out << (l.row >= 0  ? QString::number(l.row)
+                    : l.footer ? QStringLiteral("=%1:%2").arg(l.level).arg(l.value.toString())
+                               : QStringLiteral("%1:%2").arg(l.level).arg(l.value.toString()));
+        return out.join(QLatin1Char(' '));
+    };
+    const QString inner = QStringLiteral("A") + QChar(0x1f) + QStringLiteral("x");
+    const struct
+    {
+        QSet<QString> collapsed;
+        const char* lines;
+    } cases[] = {
+        {{}, "0:A 1:x 0 1 =1:0+1 1:y 2 =1:2 =0:0+1+2 0:B 1:x 3 =1:3 =0:3"},
+        // A folded group shows neither its rows nor its footer.
+        {{QStringLiteral("A")}, "0:A 0:B 1:x 3 =1:3 =0:3"},
+        // The outer group's footer still sums the rows folded away inside it.
+        {{inner}, "0:A 1:x 1:y 2 =1:2 =0:0+1+2 0:B 1:x 3 =1:3 =0:3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shape(GroupedLines({0, 1, 2, 3}, {0, 1}, value, c.collapsed, footer)), QString::fromLatin1(c.lines));
+    EXPECT_EQ(shape(GroupedLines({}, {0}, value, {}, footer)), QString());
+    EXPECT_EQ(shape(GroupedLines({1, 0}, {}, value, {}, footer)), QStringLiteral("1 0"));
+}
+
+TEST(GridGroupRules, DecimalTextsSumExactly)
+{
+    const struct
+    {
+        QStringList texts;
+        const char* sum;
+    } cases[] = {
+        {{"1234,50", "0,50"}, "1235,00"},
+        {{"0.1", "0.2"}, "0.3"},
+        {{"1 000,25", "0.75", "-1", "x", ""}, "1000,00"},
+        {{"1.5", "2"}, "3.5"},
+        {{"7", QString()}, "7"},
+        {{}, "0"},
+        // Past the decimal's 38 digits no sum is shown rather than a wrong one.
+        {{"99999999999999999999999999999999999999", "1"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SumOfDecimalTexts(c.texts), QString::fromLatin1(c.sum)) << c.texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(GridGroupRules, AColumnDroppedOnThePanelJoinsOrMovesAmongTheGroups)
@@ -268,6 +327,62 @@ TEST_F(GridSortGroupTest, AHeaderDroppedOnThePanelGroupsTheRowsAndAHeadClickFold
     grid->UngroupColumn(dir);
     EXPECT_EQ(Lines(), QStringLiteral("4 2 3 1"));
     EXPECT_TRUE(grid->Ordering().groups.empty());
+}
+
+TEST_F(GridSortGroupTest, AGridWithASummaryEndsEachGroupInAFooterWithItsExactSum)
+{
+    grid->SetDataSet(nullptr);
+    ds = MakeRows({Def("id", ftInteger), Def("dir", ftString, 3), Def("amount", ftString, 20)},
+                  {{1, QStringLiteral("IN"), QStringLiteral("1234,50")},
+                   {2, QStringLiteral("OUT"), QStringLiteral("2,25")},
+                   {3, QStringLiteral("IN"), QStringLiteral("0,50")},
+                   {4, QStringLiteral("OUT"), QStringLiteral("-1")}});
+    grid->SetDataSet(ds.get());
+    const int id = grid->DataSetModel()->ColumnOfField(QStringLiteral("id"));
+    const int amount = grid->DataSetModel()->ColumnOfField(QStringLiteral("amount"));
+    TGridRowsModel* rows = grid->RowsModel();
+    // A head as "[value]", a footer as "=" and what its amount cell shows.
+    const auto shown = [&] {
+        QStringList out;
+        const QAbstractItemModel* m = grid->model();
+        for (int line = 0; line < m->rowCount(); ++line) {
+            if (rows->GroupFooter(line)) {
+                out << QLatin1Char('=') + m->index(line, amount).data().toString();
+                EXPECT_FALSE(m->index(line, id).data().isValid());
+                EXPECT_EQ(grid->DataSetRow(line), -1);
+            } else if (const TGridLine* head = rows->GroupHead(line)) {
+                out << QLatin1Char('[') + head->value.toString() + QLatin1Char(']');
+            } else {
+                out << m->index(line, id).data().toString();
+            }
+        }
+        return out.join(QLatin1Char(' '));
+    };
+    grid->GroupByColumn(grid->DataSetModel()->ColumnOfField(QStringLiteral("dir")));
+    EXPECT_EQ(rows->SummaryField(), QString());
+    EXPECT_EQ(shown(), QStringLiteral("[IN] 1 3 [OUT] 2 4"));
+
+    rows->SetSummaryField(QStringLiteral("AMOUNT"));
+    EXPECT_EQ(shown(), QStringLiteral("[IN] 1 3 =1235,00 [OUT] 2 4 =1,25"));
+    // Sorting orders the rows inside their groups; each footer stays after its own.
+    grid->SetOrdering({{id, soDescending}, grid->Ordering().groups});
+    EXPECT_EQ(shown(), QStringLiteral("[IN] 3 1 =1235,00 [OUT] 4 2 =1,25"));
+    // A footer sums only the rows the filter lets through.
+    grid->SetFieldFilter(QStringLiteral("id"), QStringLiteral("3"));
+    ASSERT_TRUE(grid->ApplyFilter());
+    EXPECT_EQ(shown(), QStringLiteral("[IN] 3 =0,50"));
+    grid->ClearFilter();
+    EXPECT_EQ(shown(), QStringLiteral("[IN] 3 1 =1235,00 [OUT] 4 2 =1,25"));
+    // A click on a footer folds nothing; a folded group loses its footer.
+    const QRect footer = grid->visualRect(grid->model()->index(3, amount));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, footer.center());
+    EXPECT_EQ(shown(), QStringLiteral("[IN] 3 1 =1235,00 [OUT] 4 2 =1,25"));
+    rows->SetCollapsed(0, true);
+    EXPECT_EQ(shown(), QStringLiteral("[IN] [OUT] 4 2 =1,25"));
+    rows->SetCollapsed(0, false);
+
+    rows->SetSummaryField(QString());
+    EXPECT_EQ(shown(), QStringLiteral("[IN] 3 1 [OUT] 4 2"));
 }
 
 TEST_F(GridSortGroupTest, TheLayoutFileKeepsTheSortAndTheGrouping)

@@ -125,6 +125,15 @@ void TGridRowsModel::SetOrdering(const TGridOrdering& ordering)
     Rebuild();
 }
 
+void TGridRowsModel::SetSummaryField(const QString& fieldName)
+{
+    if (fieldName.compare(m_summaryField, Qt::CaseInsensitive) == 0)
+        return;
+    m_summaryField = fieldName;
+    if (IsGrouped())
+        Rebuild();
+}
+
 bool TGridRowsModel::IsCollapsed(int line) const
 {
     const TGridLine* head = GroupHead(line);
@@ -147,6 +156,7 @@ void TGridRowsModel::BuildLines()
 {
     m_lines.clear();
     m_lineOfRow.clear();
+    m_summaryColumn = -1;
     const QAbstractItemModel* source = sourceModel();
     if (!source || Identity())
         return;
@@ -174,7 +184,18 @@ void TGridRowsModel::BuildLines()
     std::vector<int> groupColumns;
     for (const TGridSortKey& g : groups)
         groupColumns.push_back(g.column);
-    m_lines = GroupedLines(OrderedRows(rows, keys, value, decimal), groupColumns, value, m_collapsed);
+    // The sum is of the texts as the column shows them, so that it reads as its cells do.
+    std::function<QVariant(std::span<const int>)> footer;
+    if (model && !m_summaryField.isEmpty())
+        m_summaryColumn = model->ColumnOfField(m_summaryField);
+    if (m_summaryColumn >= 0)
+        footer = [this, source](std::span<const int> groupRows) {
+            QStringList texts;
+            for (int row : groupRows)
+                texts << source->index(row, m_summaryColumn).data().toString();
+            return QVariant(SumOfDecimalTexts(texts));
+        };
+    m_lines = GroupedLines(OrderedRows(rows, keys, value, decimal), groupColumns, value, m_collapsed, footer);
     m_lineOfRow.assign(std::size_t(rows), -1);
     for (std::size_t line = 0; line < m_lines.size(); ++line)
         if (m_lines[line].row >= 0 && m_lines[line].row < rows)
@@ -201,7 +222,15 @@ int TGridRowsModel::RowOfLine(int line) const
 
 const TGridLine* TGridRowsModel::GroupHead(int line) const
 {
-    if (Identity() || line < 0 || line >= int(m_lines.size()) || m_lines[std::size_t(line)].row >= 0)
+    if (Identity() || line < 0 || line >= int(m_lines.size()) || m_lines[std::size_t(line)].row >= 0
+        || m_lines[std::size_t(line)].footer)
+        return nullptr;
+    return &m_lines[std::size_t(line)];
+}
+
+const TGridLine* TGridRowsModel::GroupFooter(int line) const
+{
+    if (Identity() || line < 0 || line >= int(m_lines.size()) || !m_lines[std::size_t(line)].footer)
         return nullptr;
     return &m_lines[std::size_t(line)];
 }
@@ -255,6 +284,8 @@ QVariant TGridRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    if (const TGridLine* footer = GroupFooter(index.row()))
+        return FooterData(*footer, index.column(), role);
     const TGridLine* head = GroupHead(index.row());
     if (!head)
         return QAbstractProxyModel::data(index, role);
@@ -271,6 +302,25 @@ QVariant TGridRowsModel::data(const QModelIndex& index, int role) const
     }
     case Qt::BackgroundRole:
         return QGuiApplication::palette().brush(QPalette::Button);
+    default:
+        return {};
+    }
+}
+
+QVariant TGridRowsModel::FooterData(const TGridLine& footer, int column, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return column == m_summaryColumn ? footer.value : QVariant();
+    case Qt::TextAlignmentRole:
+        return column == m_summaryColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case Qt::FontRole: {
+        QFont font = QGuiApplication::font();
+        font.setBold(true);
+        return font;
+    }
+    case Qt::BackgroundRole:
+        return QGuiApplication::palette().brush(QPalette::Midlight);
     default:
         return {};
     }
@@ -293,7 +343,7 @@ Qt::ItemFlags TGridRowsModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (GroupHead(index.row()))
+    if (RowOfLine(index.row()) < 0)
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return QAbstractProxyModel::flags(index);
 }

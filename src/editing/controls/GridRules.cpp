@@ -103,6 +103,13 @@ bool IsNumber_GridRules(const QVariant& v)
     }
 }
 
+// Amounts kept as text may be written with the locale's comma and grouped with blanks.
+TBcd DecimalOfText_GridRules(QString text, bool* ok)
+{
+    text.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).replace(QLatin1Char(','), QLatin1Char('.'));
+    return TBcd::fromString(text, ok);
+}
+
 } // namespace
 
 int CompareGridValues(const QVariant& a, const QVariant& b, bool decimalText)
@@ -127,10 +134,8 @@ int CompareGridValues(const QVariant& a, const QVariant& b, bool decimalText)
         return ThreeWay(a.toBool(), b.toBool());
     if (decimalText) {
         bool okA = false, okB = false;
-        // Amounts kept as text may be written with the locale's comma and grouped with blanks.
-        const auto plain = [](const QVariant& v) { return v.toString().remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('.')); };
-        const TBcd x = TBcd::fromString(plain(a), &okA);
-        const TBcd y = TBcd::fromString(plain(b), &okB);
+        const TBcd x = DecimalOfText_GridRules(a.toString(), &okA);
+        const TBcd y = DecimalOfText_GridRules(b.toString(), &okB);
         if (okA && okB)
             return x.compare(y);
     }
@@ -173,7 +178,8 @@ std::vector<int> OrderedRows(int rowCount, const std::vector<TGridSortKey>& keys
 
 std::vector<TGridLine> GroupedLines(const std::vector<int>& orderedRows, const std::vector<int>& groupColumns,
                                     const std::function<QVariant(int row, int column)>& value,
-                                    const QSet<QString>& collapsed)
+                                    const QSet<QString>& collapsed,
+                                    const std::function<QVariant(std::span<const int> groupRows)>& footerValue)
 {
     std::vector<TGridLine> lines;
     const int levels = int(groupColumns.size());
@@ -183,43 +189,86 @@ std::vector<TGridLine> GroupedLines(const std::vector<int>& orderedRows, const s
             lines.push_back({row, 0, -1, {}, 0, {}});
         return lines;
     }
+    const auto at = [](auto& v, int level) -> auto& { return v[std::size_t(level)]; };
     std::vector<QVariant> current(static_cast<std::size_t>(levels));
     std::vector<std::size_t> heads(static_cast<std::size_t>(levels));
+    std::vector<QString> paths(static_cast<std::size_t>(levels));
+    // Where each open group's rows begin among the ordered rows, and whether it ends in a footer.
+    std::vector<std::size_t> starts(static_cast<std::size_t>(levels));
+    std::vector<char> footed(static_cast<std::size_t>(levels));
+    // Ends the groups from the level on (innermost first) before the ordered row at end.
+    const auto close = [&](int from, std::size_t end) {
+        for (int level = levels - 1; footerValue && level >= from; --level) {
+            if (!at(footed, level))
+                continue;
+            const std::span<const int> rows(orderedRows.data() + at(starts, level), end - at(starts, level));
+            TGridLine footer = lines[at(heads, level)];
+            footer.value = footerValue(rows);
+            footer.footer = true;
+            lines.push_back(footer);
+        }
+    };
     // The level from which the rows are hidden under a collapsed head; levels + 1: none.
     int hiddenFrom = levels + 1;
-    bool first = true;
-    for (int row : orderedRows) {
+    for (std::size_t position = 0; position < orderedRows.size(); ++position) {
+        const int row = orderedRows[position];
         std::vector<QVariant> values(static_cast<std::size_t>(levels));
         for (int level = 0; level < levels; ++level)
-            values[std::size_t(level)] = value(row, groupColumns[std::size_t(level)]);
-        int changed = first ? 0 : levels;
-        for (int level = 0; !first && level < levels; ++level)
-            if (CompareGridValues(values[std::size_t(level)], current[std::size_t(level)]) != 0) {
+            at(values, level) = value(row, at(groupColumns, level));
+        int changed = position == 0 ? 0 : levels;
+        for (int level = 0; position > 0 && level < levels; ++level)
+            if (CompareGridValues(at(values, level), at(current, level)) != 0) {
                 changed = level;
                 break;
             }
-        first = false;
+        close(changed, position);
         if (hiddenFrom > changed)
             hiddenFrom = levels + 1;
         for (int level = changed; level < levels; ++level) {
-            current[std::size_t(level)] = values[std::size_t(level)];
-            QString path = level == 0 ? QString() : lines[heads[std::size_t(level - 1)]].path + QChar(0x1f);
-            path += values[std::size_t(level)].toString();
+            at(current, level) = at(values, level);
+            at(paths, level) = (level == 0 ? QString() : at(paths, level - 1) + QChar(0x1f)) + at(values, level).toString();
+            at(starts, level) = position;
+            at(footed, level) = false;
             if (hiddenFrom <= level) {
                 // Under a collapsed head: counted but not shown.
                 continue;
             }
-            heads[std::size_t(level)] = lines.size();
-            lines.push_back({-1, level, groupColumns[std::size_t(level)], values[std::size_t(level)], 0, path, row});
-            if (collapsed.contains(path))
+            at(heads, level) = lines.size();
+            lines.push_back({-1, level, at(groupColumns, level), at(values, level), 0, at(paths, level), row});
+            if (collapsed.contains(at(paths, level)))
                 hiddenFrom = level + 1;
+            else
+                at(footed, level) = true;
         }
         for (int level = 0; level < levels && level < hiddenFrom; ++level)
-            ++lines[heads[std::size_t(level)]].count;
+            ++lines[at(heads, level)].count;
         if (hiddenFrom > levels)
             lines.push_back({row, levels, -1, {}, 0, {}});
     }
+    close(0, orderedRows.size());
     return lines;
+}
+
+QString SumOfDecimalTexts(const QStringList& texts)
+{
+    TBcd sum;
+    int decimals = 0;
+    bool comma = false;
+    try {
+        for (const QString& text : texts) {
+            bool ok = false;
+            const TBcd value = DecimalOfText_GridRules(text, &ok);
+            if (!ok)
+                continue;
+            sum += value;
+            decimals = std::max(decimals, value.scale());
+            comma = comma || text.contains(QLatin1Char(','));
+        }
+    } catch (const EBcdOverflowException&) {
+        return {};
+    }
+    QString result = sum.toString(decimals);
+    return comma ? result.replace(QLatin1Char('.'), QLatin1Char(',')) : result;
 }
 
 std::vector<TGridSortKey> GroupedByAdding(std::vector<TGridSortKey> groups, int column, int position)

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -115,26 +116,36 @@ std::vector<int> OrderedRows(int rowCount, const std::vector<TGridSortKey>& keys
                              const std::function<QVariant(int row, int column)>& value,
                              const std::function<bool(int column)>& decimalColumn = {});
 
-// One line the grid shows: a data row, or the head of a group of rows.
+// One line the grid shows: a data row, or the head or footer of a group of rows.
 struct TGridLine
 {
-    int row = -1;      // the data row; -1 for a group's head
+    int row = -1;      // the data row; -1 for a group's head or footer
     int level = 0;     // the depth of its group (a data row: the number of group columns)
     int column = -1;   // a group's head: the column grouped by
     QVariant value;    // a group's head: the value its rows share
     int count = 0;     // a group's head: the number of its data rows
     QString path;      // a group's head: its values from the outermost group on
     int firstRow = -1; // a group's head: the data row that opened it
+    bool footer = false; // a group's footer (after its rows): value holds its summary
 };
 
 // The lines of rows grouped by the columns, outermost first: the rows come
 // ordered (group columns first), and a group's head goes before its first row
 // whenever the value of its column, or of a column before it, changes. The
 // rows (and inner groups) of a group whose path is in collapsed are left out,
-// its head stays.
+// its head stays. With footerValue, each group shown unfolded ends in a
+// footer line (the head's level, column, path, count and first row) whose
+// value is footerValue of all the group's rows.
 std::vector<TGridLine> GroupedLines(const std::vector<int>& orderedRows, const std::vector<int>& groupColumns,
                                     const std::function<QVariant(int row, int column)>& value,
-                                    const QSet<QString>& collapsed = {});
+                                    const QSet<QString>& collapsed = {},
+                                    const std::function<QVariant(std::span<const int> groupRows)>& footerValue = {});
+
+// The exact sum of decimal texts ("1 234,50", "0.50"): blanks ignored, "." or
+// "," as the separator; texts that are no numbers (empty ones too) count
+// nothing. The sum shows as many decimals as the most precise text, with a
+// comma when any text has one, else a point; empty when it overflows.
+QString SumOfDecimalTexts(const QStringList& texts);
 
 // Where a column dragged onto the group panel joins the group columns: at
 // the position given (-1 or past the end: last). A column already grouped by

@@ -117,12 +117,7 @@ TfrmReportView::TfrmReportView(QWidget* parent)
         const TField* field = grdReport->ColumnField(column);
         return field && IsDecimalOrderField(field->FieldName());
     };
-    // A group of holdings of one security says their sum on its head line.
-    grdReport->RowsModel()->GroupText = [this, text = grdReport->RowsModel()->GroupText](const TGridLine& head) {
-        const QString own = text ? text(head) : QString();
-        const QString sum = GroupSummary(head);
-        return sum.isEmpty() ? own : own + QStringLiteral("   Остаток: ") + sum;
-    };
+    connect(grdReport, &TFiltereddxDBGrid::OrderingChanged, this, &TfrmReportView::UpdateGroupSummary);
     pnlFilters = new TFltPanel(pnBody);
     pnlFilters->setObjectName(QStringLiteral("pnlFilters"));
     Body()->addWidget(tbMain);
@@ -379,29 +374,14 @@ void TfrmReportView::StyleCell(QStyleOptionViewItem& option, const QModelIndex& 
     }
 }
 
-QString TfrmReportView::GroupSummary(const TGridLine& head) const
+void TfrmReportView::UpdateGroupSummary()
 {
-    const TGridRowsModel* rows = grdReport->RowsModel();
-    const QAbstractItemModel* source = rows->sourceModel();
-    const std::vector<TGridSortKey>& groups = rows->Groups();
     QStringList groupFields;
-    for (const TGridSortKey& group : groups)
+    for (const TGridSortKey& group : grdReport->Ordering().groups)
         if (const TField* field = grdReport->ColumnField(group.column))
             groupFields << field->FieldName();
-    const int amount = grdReport->DataSetModel()->ColumnOfField(QStringLiteral("SEQ_AMO"));
-    if (!SumsGroupAmounts(FReportType, groupFields) || amount < 0 || !source || head.firstRow < 0)
-        return QString();
-    const auto value = [source](int row, int column) { return source->index(row, column).data(Qt::EditRole); };
-    QStringList amounts;
-    for (int row = 0; row < source->rowCount(); ++row) {
-        bool inGroup = true;
-        for (int level = 0; inGroup && level <= head.level && level < int(groups.size()); ++level)
-            inGroup = CompareGridValues(value(row, groups[std::size_t(level)].column),
-                                        value(head.firstRow, groups[std::size_t(level)].column)) == 0;
-        if (inGroup)
-            amounts << value(row, amount).toString();
-    }
-    return SumOfAmounts(amounts);
+    // A group of holdings of one security ends in their sum.
+    grdReport->RowsModel()->SetSummaryField(SumsGroupAmounts(FReportType, groupFields) ? QStringLiteral("SEQ_AMO") : QString());
 }
 
 void TfrmReportView::SetColour(int which, const QColor& colour)

@@ -20,7 +20,6 @@ class QToolButton;
 class TDbfTable;
 class TFiltereddxDBGrid;
 class TFltPanel;
-struct TGridLine;
 
 // The grid viewer of received statements (IS401: holdings of a depo account;
 // IS411: its operations) and of the transfers by the results of a trading
@@ -111,8 +110,8 @@ private:
     void BindGrid();
     void PickColour(int which);
     void RepaintColourItem(int which);
-    // IS401: the sum of the holdings of a group's rows, when its grouping sums them.
-    QString GroupSummary(const TGridLine& head) const;
+    // IS401: groups by a security end in a footer with the sum of their holdings.
+    void UpdateGroupSummary();
     QString SettingsName() const;
     QString FieldText(int line, const char* field) const;
 

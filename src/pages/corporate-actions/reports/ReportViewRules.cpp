@@ -304,24 +304,6 @@ bool SumsGroupAmounts(TReportType type, const QStringList& groupFields)
     return false;
 }
 
-QString SumOfAmounts(const QStringList& amounts, const QString& decimalSeparator)
-{
-    TBcd sum;
-    int decimals = 0;
-    for (const QString& text : amounts) {
-        TBcd value;
-        if (!AmountOfText(text, value))
-            continue;
-        sum += value;
-        // The sum keeps as many decimals as the most precise amount shows.
-        const QString plain = text.trimmed();
-        const qsizetype point = std::max(plain.lastIndexOf(QLatin1Char('.')), plain.lastIndexOf(QLatin1Char(',')));
-        if (point >= 0)
-            decimals = std::max(decimals, int(plain.size() - point - 1));
-    }
-    return NormalizeAmount(sum.toString(decimals), decimalSeparator);
-}
-
 // --- the trading session's reports ---
 
 QString SessionReportsSql(bool allOfDay)

@@ -125,8 +125,6 @@ int CompareAmountTexts(const QString& a, const QString& b);
 // IS401: whether groups by these fields show the sum of their holdings (a
 // group by a security, its short name or its registration number).
 bool SumsGroupAmounts(TReportType type, const QStringList& groupFields);
-// The sum of amount texts ("1234,50", "7"); texts that are no numbers count nothing.
-QString SumOfAmounts(const QStringList& amounts, const QString& decimalSeparator = LocaleDecimalSeparator());
 
 // --- the trading session's reports ---
 
