@@ -304,11 +304,18 @@ TEST_F(Order530Page2Test, ASaveFailingAtTheParametersLeavesTheOrderAsItWas)
     page->tblOrder().Edit();
     page->tblOrder().FieldByName(QStringLiteral("add_info")).SetAsString(QStringLiteral("Изменение"));
     page->tblOrder().Post();
+    page->OrderDocBasesFrame->AddRecordWithKeys();
+    page->DocBases().FieldByName(QStringLiteral("kvb_code")).SetAsString(QStringLiteral("DOG"));
+    page->DocBases().FieldByName(QStringLiteral("ddoc_num")).SetAsString(QStringLiteral("Д-1"));
+    page->DocBases().Post();
     page->frmParams->AddRecordWithKeys();
     page->Params().FieldByName(QStringLiteral("param_code")).SetAsString(QStringLiteral("ORD_STAT"));
     page->Params().FieldByName(QStringLiteral("param_value")).SetAsString(QStringLiteral("PREA"));
     page->Params().Post();
     EXPECT_TRUE(page->IsModified());
+    const QString bases = QStringLiteral("select coalesce(string_agg(kvb_code || '/' || ddoc_num, ','), '-') from "
+                                         "order_doc_bases where doc_id = %1")
+                              .arg(docId);
     EXPECT_ANY_THROW({
         TBatchTransaction transaction(db());
         page->UpdateEdit();
@@ -319,12 +326,15 @@ TEST_F(Order530Page2Test, ASaveFailingAtTheParametersLeavesTheOrderAsItWas)
     EXPECT_EQ(Column(QStringLiteral("select coalesce(add_info, '-') from order530 where doc_id = %1").arg(docId)),
               QStringLiteral("-"));
     EXPECT_EQ(page->Params().RecordCount(), 2) << "the new row stays for the user";
+    EXPECT_EQ(Column(bases), QStringLiteral("-"));
+    EXPECT_EQ(page->DocBases().RecordCount(), 1) << "the basis written before the failure stays for the user";
     EXPECT_TRUE(page->IsModified());
     Exec(QStringLiteral("drop trigger t530_refuse on order530_param_value_rel"));
 
     // Without the fault the same rows are written.
     page->UpdateEdit();
     EXPECT_EQ(Rows(), QStringLiteral("16/ORD_STAT=NEWM,ORD_STAT=PREA"));
+    EXPECT_EQ(Column(bases), QStringLiteral("DOG/Д-1"));
 }
 
 // The change made from a registered order numbers its status row 1 outside

@@ -11,6 +11,8 @@
 #include "pages/orders-accounts/Order530Pages.h"
 #include "pages/orders-accounts/Order530Rules.h"
 
+#include <vector>
+
 namespace {
 
 const QString kParamsSql = QStringLiteral("select opr.*, cast(null as varchar(254)) as param_name "
@@ -89,8 +91,21 @@ bool TOrder530View2Frame::CheckFrames()
 
 void TOrder530View2Frame::UpdateEdit()
 {
-    TOrder530View1Frame::UpdateEdit();
-    FParams->Save();
+    // The basis documents are written before the parameters: when the
+    // parameters fail, the transaction takes the bases back, and they must
+    // stay the user's pending rows to be written by the next save.
+    std::vector<TKVBBatchQuery*> lists;
+    for (TKVBBatchQuery* rows : {&DocBases(), &Params()})
+        if (rows->Active())
+            lists.push_back(rows);
+    TBatchState pending(lists);
+    try {
+        TOrder530View1Frame::UpdateEdit();
+        FParams->Save();
+    } catch (...) {
+        pending.Restore();
+        throw;
+    }
 }
 
 void TOrder530View2Frame::CancelEdit()
