@@ -323,7 +323,7 @@ TEST_F(CreditingPageVersionsTest, EachVersionShowsTheBlocksItsDescriptionGives)
     // Pictures to look at: an older page of each order as the edit window shows it.
     const QString picture = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
     if (!picture.isEmpty())
-        for (const char* id : {"35_7", "351_7", "352_1", "37_7"}) {
+        for (const char* id : {"35_7", "35_9", "351_7", "352_1", "37_7"}) {
             StoreOrderOf(QString::fromLatin1(id));
             auto page = OpenPage(QString::fromLatin1(id));
             ASSERT_NE(page, nullptr);

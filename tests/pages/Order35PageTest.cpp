@@ -335,11 +335,14 @@ TEST_F(Order37PageTest, BothNewestPagesShowEveryBlockOfTheirDescriptions)
     Exec(QStringLiteral("update order35 set pack_reference = 'POOL', prior_ind = 'T1' where doc_id = %1").arg(docId));
     auto page37 = Open<TfrmOrder37View10>(QStringLiteral("37_10"));
     auto page35 = Open<TfrmOrder35View10>(QStringLiteral("35_10"));
-    for (const char* name : {"gbReceiver", "FrameRegistratorCode", "gbSender", "OrderDocBasesFrame",
-                             "EncumbrancesListFrame"}) {
+    for (const char* name : {"gbReceiver", "FrameRegistratorCode", "OrderDocBasesFrame", "EncumbrancesListFrame",
+                             "SectionIdentCodeEdit", "gbReceiverClient"}) {
         EXPECT_NE(page35->Control(QString::fromLatin1(name)), nullptr) << name;
         EXPECT_NE(page37->Control(QString::fromLatin1(name)), nullptr) << name;
     }
+    // Order 35 names its sender with his documents, order 37 as before.
+    EXPECT_NE(page35->Control(QStringLiteral("frameSenderEx")), nullptr);
+    EXPECT_NE(page37->Control(QStringLiteral("gbSender")), nullptr);
     EXPECT_NE(page37->Control(QStringLiteral("gbHigherTier")), nullptr);
     EXPECT_EQ(page35->Control(QStringLiteral("gbHigherTier")), nullptr);
     // Pictures to look at: the pages as the edit window shows them.

@@ -124,11 +124,11 @@ const TPageTable kBase_Order35Pages{.id = "35_base4",
 
 // --- what several versions add alike ---
 
-// The fields of two tables as one, for a version that adds both.
-template <std::size_t N, std::size_t M>
-std::array<TFieldDesc, N + M> Join_Order35Pages(const TFieldDesc (&first)[N], const TFieldDesc (&second)[M])
+// The rows of two tables as one, for a version that adds both.
+template <class Row, std::size_t N, std::size_t M>
+std::array<Row, N + M> Join_Order35Pages(const Row (&first)[N], const Row (&second)[M])
 {
-    std::array<TFieldDesc, N + M> joined;
+    std::array<Row, N + M> joined;
     std::copy(std::begin(first), std::end(first), joined.begin());
     std::copy(std::begin(second), std::end(second), joined.begin() + N);
     return joined;
@@ -159,15 +159,14 @@ const TFieldDesc kReceiverClientFields_Order35Pages[] = {
     {.name = "edReceiverClientCode", .column = "client_cod", .caption = "Код клиента", .kind = Code,
      .panel = "gbReceiverClient", .order = 10, .length = 12, .codeField = "PERSON_CODE", .nameField = "NAME",
      .dialogCaption = "Контрагенты в реестрах/депозитариях", .sql = "select * from contragents", .hideName = true},
-        {.name = "edReceiverClientName", .column = "client_name",
-         .caption = "Полное наименование юр.лица / ФИО физ.лица", .panel = "gbReceiverClient", .order = 20,
-         .span = 2, .length = 254},
-        {.name = "edReceiverClientBic", .column = "client_bic", .caption = "BIC/BEI", .panel = "gbReceiverClient",
-         .order = 30, .length = 11},
-        {.name = "edReceiverClientAccount", .column = "client_acc", .caption = "Номер счета",
-         .panel = "gbReceiverClient", .order = 40, .length = 35}
+    {.name = "edReceiverClientName", .column = "client_name",
+     .caption = "Полное наименование юр.лица / ФИО физ.лица", .panel = "gbReceiverClient", .order = 20, .span = 2,
+     .length = 254},
+    {.name = "edReceiverClientBic", .column = "client_bic", .caption = "BIC/BEI", .panel = "gbReceiverClient",
+     .order = 30, .length = 11},
+    {.name = "edReceiverClientAccount", .column = "client_acc", .caption = "Номер счета", .panel = "gbReceiverClient",
+     .order = 40, .length = 35},
 };
-
 
 const TDescChange kReceiverClientChanges_Order35Pages[] = {
     {.kind = TChangeKind::Remove, .name = "edClientCode"},
@@ -193,8 +192,8 @@ const TFieldDesc kEncumbranceFields_Order35Pages[] = {
     {.name = "EncumbrancesFrameEnableCheckBox", .column = "promise_ch",
      .caption = "Ценные бумаги обременены обязательствами", .kind = Check, .panel = "pnEncumbrancesFlag",
      .order = 10, .unchecked = " "},
-        {.name = "EncumbrancesListFrame", .kind = Frame, .panel = "pnEncumbrances", .order = 10,
-         .make = [](QWidget* parent) -> QWidget* { return new TEncumbrancesListFrame(parent); }, .stretch = true}
+    {.name = "EncumbrancesListFrame", .kind = Frame, .panel = "pnEncumbrances", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TEncumbrancesListFrame(parent); }, .stretch = true},
 };
 
 const PageBuilder::TLookupColumn kIdentifierColumns_Order35Pages[] = {
@@ -220,9 +219,8 @@ const TDescChange kIdentifierChanges_Order35Pages[] = {
 const TFieldDesc kV37_4Fields_Order35Pages[] = {
     {.name = "cbNeedCvit37", .column = "need_cvit", .caption = "Необходимость встречного поручения", .kind = Check,
      .panel = "pnFlags", .order = 10, .readOnly = true, .defaultValue = "Y"},
-        {.name = "cbRecivPayment37", .column = "reciv_payment",
-         .caption = "Оплата операции в месте расчетов получателем", .kind = Check, .panel = "pnFlags", .order = 20,
-         .readOnly = true, .defaultValue = "N"}
+    {.name = "cbRecivPayment37", .column = "reciv_payment", .caption = "Оплата операции в месте расчетов получателем",
+     .kind = Check, .panel = "pnFlags", .order = 20, .readOnly = true, .defaultValue = "N"},
 };
 
 const TDescChange kNoFlags_Order35Pages[] = {
@@ -230,9 +228,13 @@ const TDescChange kNoFlags_Order35Pages[] = {
     {.kind = TChangeKind::Remove, .name = "cbRecivPayment"},
 };
 
+// The basis name on a row of its own, wide enough for its text.
+const TPanelDesc kBasisNamePanels_Order35Pages[] = {
+    {.name = "pnBasisName", .kind = Row, .parent = "pnMain", .order = 96},
+};
 const TFieldDesc kBasisNameField_Order35Pages = {.name = "TransactionBaseNameEdit", .column = "name_base_transactions",
-                                                 .caption = "Наименование основания операции", .panel = "pnBasis",
-                                                 .order = 20, .length = 210};
+                                                 .caption = "Наименование основания операции",
+                                                 .panel = "pnBasisName", .order = 10, .span = 4, .length = 210};
 
 // --- order 35: 35_4 ... 35_10 ---
 
@@ -255,9 +257,13 @@ const TPageTable kV5_Order35Pages{.id = "35_5",
 
 const TPageTable kV6_Order35Pages{.id = "35_6", .base = "35_5", .changes = kShowDeal_Order35Pages};
 
-// 35_7: the sender with his person type, account type and identity documents.
+// 35_7: the sender with his person type, account type and identity documents,
+// the whole width of the page for his documents' list.
+const TPanelDesc kV7Panels_Order35Pages[] = {
+    {.name = "pnSenderEx", .kind = Column, .caption = "Отправитель", .parent = "pnMain", .order = 50},
+};
 const TFieldDesc kV7Fields_Order35Pages[] = {
-    {.name = "frameSenderEx", .kind = Frame, .panel = "gbSender", .order = 10,
+    {.name = "frameSenderEx", .kind = Frame, .panel = "pnSenderEx", .order = 10,
      .make = [](QWidget* parent) -> QWidget* { return new TframeClientRequisitionsEx(parent); }, .stretch = true},
 };
 const TDescChange kV7Changes_Order35Pages[] = {
@@ -265,11 +271,15 @@ const TDescChange kV7Changes_Order35Pages[] = {
     {.kind = TChangeKind::Remove, .name = "edSenderName"},
     {.kind = TChangeKind::Remove, .name = "edSenderBic"},
     {.kind = TChangeKind::Remove, .name = "edSenderAccount"},
+    {.kind = TChangeKind::Remove, .name = "gbSender"},
     {.kind = TChangeKind::Require, .name = "edAccount", .required = TRequired::Declared},
     {.kind = TChangeKind::Require, .name = "edSection", .required = TRequired::Declared},
 };
-const TPageTable kV7_Order35Pages{
-    .id = "35_7", .base = "35_6", .fields = kV7Fields_Order35Pages, .changes = kV7Changes_Order35Pages};
+const TPageTable kV7_Order35Pages{.id = "35_7",
+                                  .base = "35_6",
+                                  .panels = kV7Panels_Order35Pages,
+                                  .fields = kV7Fields_Order35Pages,
+                                  .changes = kV7Changes_Order35Pages};
 
 // 35_8: the operation basis.
 const TPanelDesc kBasisPanels_Order35Pages[] = {
@@ -286,9 +296,10 @@ const TPageTable kV8_Order35Pages{
     .id = "35_8", .base = "35_7", .panels = kBasisPanels_Order35Pages, .fields = kV8Fields_Order35Pages};
 
 // 35_9: the basis name and the encumbrances.
-const auto kV9Fields_Order35Pages = Join_Order35Pages({kBasisNameField_Order35Pages}, kEncumbranceFields_Order35Pages);
+const auto kV9Panels_Order35Pages = Join_Order35Pages(kBasisNamePanels_Order35Pages, kEncumbrancePanels_Order35Pages);
+const auto kV9Fields_Order35Pages = Join_Order35Pages<TFieldDesc>({kBasisNameField_Order35Pages}, kEncumbranceFields_Order35Pages);
 const TPageTable kV9_Order35Pages{
-    .id = "35_9", .base = "35_8", .panels = kEncumbrancePanels_Order35Pages, .fields = kV9Fields_Order35Pages};
+    .id = "35_9", .base = "35_8", .panels = kV9Panels_Order35Pages, .fields = kV9Fields_Order35Pages};
 
 // 35_10: the section identifier.
 const TPageTable kV10_Order35Pages{.id = "35_10",
@@ -300,14 +311,17 @@ const TPageTable kV10_Order35Pages{.id = "35_10",
 
 const TFieldDesc kV352Fields_Order35Pages[] = {kBasisNameField_Order35Pages};
 const TDescChange kV352Changes_Order35Pages[] = {
-    {.kind = TChangeKind::Hide, .name = "pnOperation"}, {.kind = TChangeKind::Hide, .name = "gbSender"},
+    {.kind = TChangeKind::Hide, .name = "pnOperation"}, {.kind = TChangeKind::Hide, .name = "pnSenderEx"},
     {.kind = TChangeKind::Hide, .name = "gbSenderClient"}, {.kind = TChangeKind::Hide, .name = "pnBaseOn"},
     {.kind = TChangeKind::Hide, .name = "pnAddInfo"},   {.kind = TChangeKind::Hide, .name = "pnFlags"},
     {.kind = TChangeKind::Hide, .name = "pnPlace"},     {.kind = TChangeKind::Hide, .name = "pnDeal"},
     {.kind = TChangeKind::Hide, .name = "pnHelp"},
 };
-const TPageTable kV352_Order35Pages{
-    .id = "352_1", .base = "35_8", .fields = kV352Fields_Order35Pages, .changes = kV352Changes_Order35Pages};
+const TPageTable kV352_Order35Pages{.id = "352_1",
+                                    .base = "35_8",
+                                    .panels = kBasisNamePanels_Order35Pages,
+                                    .fields = kV352Fields_Order35Pages,
+                                    .changes = kV352Changes_Order35Pages};
 
 // --- order 35/1: 351_4 ... 351_7 ---
 
@@ -343,7 +357,7 @@ const TPanelDesc kV37_5Panels_Order35Pages[] = {
     {.name = "gbReceiverClient", .kind = Group, .caption = "Клиент получателя", .parent = "pnMain", .order = 20},
 };
 const auto kV37_5Fields_Order35Pages =
-    Join_Order35Pages({kHelpField_Order35Pages}, kReceiverClientFields_Order35Pages);
+    Join_Order35Pages<TFieldDesc>({kHelpField_Order35Pages}, kReceiverClientFields_Order35Pages);
 const TPageTable kV37_5_Order35Pages{.id = "37_5",
                                      .base = "37_4",
                                      .panels = kV37_5Panels_Order35Pages,
