@@ -6,6 +6,7 @@
 // give, and the sender's identity documents are saved with the order.
 #include "core/data/KVBBatchQuery.h"
 #include "editing/checks/CheckMessages.h"
+#include "directories/requisites/PersonRegDocs.h"
 #include "editing/frames/ClientRequisitions.h"
 #include "editing/frames/EncumbrancesList.h"
 #include "editing/frames/OrderDealInfo.h"
@@ -118,6 +119,8 @@ protected:
 TEST_F(CreditingPageVersionsTest, EachVersionRefusesByItsRulesWithTheTextOnTheControlAtFault)
 {
     const QString nameRequired = RequiredFieldMessage(QStringLiteral("Полное наименование юр.лица / ФИО физ.лица"));
+    const QString atLeastOne = QStringLiteral("Должно быть заполнено хотя бы одно из полей \"Полное наименование "
+                                              "юр.лица/ФИО физ.лица\" или \"BIC\"");
     struct Case
     {
         const char* page;
@@ -134,7 +137,19 @@ TEST_F(CreditingPageVersionsTest, EachVersionRefusesByItsRulesWithTheTextOnTheCo
          {kLater_CreditingPageVersionsTest + " @ grid"}, etError},
         {"35_4", "the FMQ depository's place without the sender",
          "update order35 set reestr_cod = 'QX0006100000', full_name = null, sr_acc_c = null where doc_id = %1",
-         {nameRequired + " @ edSenderName", RequiredFieldMessage(QStringLiteral("Номер счета")) + " @ edSenderAccount"},
+         {nameRequired + " @ edSenderName", RequiredFieldMessage(QStringLiteral("Номер счета")) + " @ edSenderAccount",
+          atLeastOne + " @ edSenderName"},
+         etError},
+        {"35_4", "the sender's BIC/BEI through a registrar holder",
+         "update order35 set reestr_cod = 'RDK', person_bic = 'SENDBIC', full_name = null where doc_id = %1",
+         {QStringLiteral("Не допускается заполнение поля BIC/BEI при расчетах через реестродержателей @ edSenderBic")},
+         etError},
+        {"351_4", "neither the sender's name nor his BIC/BEI", "update order35 set full_name = null where doc_id = %1",
+         {atLeastOne + " @ edSenderName"}, etError},
+        {"37_4", "both the sender's name and his BIC/BEI",
+         "update order35 set reestr_cod = null, reestr_bic = 'TBIC', person_bic = 'SENDBIC' where doc_id = %1",
+         {QStringLiteral("Должно быть заполнено только одно из полей \"Полное наименование юр.лица/ФИО физ.лица\" или "
+                         "\"BIC\" @ edSenderName")},
          etError},
         {"35_5", "whole", "", {}},
         // "RDR REG", letter case counting.
@@ -263,6 +278,28 @@ TEST_F(CreditingPageVersionsTest, EachVersionRefusesByItsRulesWithTheTextOnTheCo
     }
 }
 
+TEST_F(CreditingPageVersionsTest, ABasisCodeTakenAsksForItsNameOrWithdrawsIt)
+{
+    const QString required = RequiredFieldMessage(QStringLiteral("Наименование основания операции"));
+    for (const char* id : {"35_9", "352_1"}) {
+        SCOPED_TRACE(id);
+        StoreOrderOf(QString::fromLatin1(id));
+        auto page = OpenPage(QString::fromLatin1(id));
+        ASSERT_NE(page, nullptr);
+        const auto check = [&] {
+            OrderSyntaxChecker().BeginChecking();
+            page->SyntaxCheck(docId);
+            return Texts_Order35PageTest(Reported()).contains(required);
+        };
+        EXPECT_FALSE(check());
+        page->SetBACOCode(QStringLiteral("TB1"));
+        EXPECT_TRUE(check());
+        page->SetBACOCode(QStringLiteral("TB2"));
+        EXPECT_FALSE(check());
+        EXPECT_EQ(page->BACOCode(), QStringLiteral("TB2"));
+    }
+}
+
 TEST_F(CreditingPageVersionsTest, TheHelpReachesTheViewerWithTheCreditingOrdersTopic)
 {
     QStringList opened;
@@ -375,7 +412,7 @@ TEST_F(CreditingPageVersionsTest, TheSendersDocumentsAreSavedWithTheOrderAndTake
     Exec(QStringLiteral("delete from person_reg_docs where person_id = %1 and person_type = 'O'").arg(docId));
     AddSenderDocument();
     const QString rows = QStringLiteral("select concat_ws('/', (select add_info from order35 where doc_id = %1), "
-                                        "(select string_agg(doc_num, ',') from person_reg_docs where person_id = %1 "
+                                        "(select string_agg(doc_num, ',' order by doc_num) from person_reg_docs where person_id = %1 "
                                         "and person_type = 'O'))")
                              .arg(docId);
     // A failure forced in the encumbrance tables takes the whole save back.
@@ -414,6 +451,20 @@ TEST_F(CreditingPageVersionsTest, TheSendersDocumentsAreSavedWithTheOrderAndTake
     }
     EXPECT_EQ(Column(rows).section(QLatin1Char('/'), 1), QStringLiteral("1027700000002"));
     EXPECT_FALSE(page->IsModified());
+    // A document the user adds is kept under the order, of the order's person type.
+    page->frameSenderEx->frmPersonRegDocs->AddRecordWithKeys();
+    page->SenderDocs().FieldByName(QStringLiteral("doc_type")).SetAsString(QStringLiteral("OGRN"));
+    page->SenderDocs().FieldByName(QStringLiteral("doc_num")).SetAsString(QStringLiteral("1027700000003"));
+    // As the list's form writes it when it closes.
+    page->SenderDocs().FieldByName(QStringLiteral("person_type")).SetAsString(QStringLiteral("O"));
+    page->SenderDocs().Post();
+    ASSERT_TRUE(page->IsModified());
+    {
+        TBatchTransaction transaction(db());
+        page->UpdateEdit();
+        transaction.Commit();
+    }
+    EXPECT_EQ(Column(rows).section(QLatin1Char('/'), 1), QStringLiteral("1027700000002,1027700000003"));
 }
 
 } // namespace

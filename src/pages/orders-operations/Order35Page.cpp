@@ -341,6 +341,14 @@ void TfrmOrder35BaseView4::ControlChanged(const QString& control)
 
 void TfrmOrder35BaseView4::CheckCrediting()
 {
+    // The sender on the page's own edits: his full name or his BIC/BEI, one of them.
+    if (!frameSenderEx && Has(QStringLiteral("edSenderName"))) {
+        const bool hasName = !BodyText(kSenderName_Order35Page).isEmpty();
+        const bool hasBic = !BodyText(QStringLiteral("person_bic")).isEmpty();
+        if (hasName == hasBic)
+            AddErrorForControls(hasName ? RequisitesOnlyOneMessage() : RequisitesAtLeastOneMessage(),
+                                {SenderEdit(kSenderName_Order35Page), SenderEdit(QStringLiteral("person_bic"))});
+    }
     if (SenderBicForbidden(RegistrarCode(), RegistrarBic(), BodyText(QStringLiteral("person_bic"))))
         AddError(SenderBicForbiddenMessage(), SenderEdit(QStringLiteral("person_bic")));
     // The bases: none dated after today.
