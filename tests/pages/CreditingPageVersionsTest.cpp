@@ -411,9 +411,12 @@ TEST_F(CreditingPageVersionsTest, TheSendersDocumentsAreSavedWithTheOrderAndTake
     StoreOrderOf(QStringLiteral("35_7"));
     Exec(QStringLiteral("delete from person_reg_docs where person_id = %1 and person_type = 'O'").arg(docId));
     AddSenderDocument();
+    // The body, the sender's documents, the order, its bases and its encumbrances.
     const QString rows = QStringLiteral("select concat_ws('/', (select add_info from order35 where doc_id = %1), "
-                                        "(select string_agg(doc_num, ',' order by doc_num) from person_reg_docs where person_id = %1 "
-                                        "and person_type = 'O'))")
+                                        "(select string_agg(doc_num, ',' order by doc_num) from person_reg_docs "
+                                        "where person_id = %1 and person_type = 'O'), (select count(*) from orders "
+                                        "where doc_id = %1), (select count(*) from order_doc_bases where doc_id = "
+                                        "%1), (select count(*) from encumbrances where doc_id = %1))")
                              .arg(docId);
     // A failure forced in the encumbrance tables takes the whole save back.
     Exec(QStringLiteral("update order35 set promise_ch = 'Y' where doc_id = %1").arg(docId));
@@ -433,7 +436,7 @@ TEST_F(CreditingPageVersionsTest, TheSendersDocumentsAreSavedWithTheOrderAndTake
     page->EncumbrancesListFrame->DataSet().FieldByName(QStringLiteral("encum_code")).SetAsString(QStringLiteral("PLED"));
     page->EncumbrancesListFrame->DataSet().Post();
     const QString before = Column(rows);
-    EXPECT_EQ(before, QStringLiteral("сделка/1027700000001"));
+    EXPECT_EQ(before, QStringLiteral("сделка/1027700000001/1/1/0"));
     EXPECT_ANY_THROW({
         TBatchTransaction transaction(db());
         page->UpdateEdit();
@@ -449,7 +452,7 @@ TEST_F(CreditingPageVersionsTest, TheSendersDocumentsAreSavedWithTheOrderAndTake
         page->UpdateEdit();
         transaction.Commit();
     }
-    EXPECT_EQ(Column(rows).section(QLatin1Char('/'), 1), QStringLiteral("1027700000002"));
+    EXPECT_EQ(Column(rows).section(QLatin1Char('/'), 1, 1), QStringLiteral("1027700000002"));
     EXPECT_FALSE(page->IsModified());
     // A document the user adds is kept under the order, of the order's person type.
     page->frameSenderEx->frmPersonRegDocs->AddRecordWithKeys();
@@ -464,7 +467,7 @@ TEST_F(CreditingPageVersionsTest, TheSendersDocumentsAreSavedWithTheOrderAndTake
         page->UpdateEdit();
         transaction.Commit();
     }
-    EXPECT_EQ(Column(rows).section(QLatin1Char('/'), 1), QStringLiteral("1027700000002,1027700000003"));
+    EXPECT_EQ(Column(rows).section(QLatin1Char('/'), 1, 1), QStringLiteral("1027700000002,1027700000003"));
 }
 
 } // namespace
