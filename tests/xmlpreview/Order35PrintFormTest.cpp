@@ -110,6 +110,8 @@ TEST_F(Order35PrintFormTest, ThePrintedOrderShowsItsFieldsUnderThePagesCaptionsI
             EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
         for (const char* expected : c.own)
             EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
+        // Order 35 asks for no counter order: the flag left empty is not printed.
+        EXPECT_FALSE(text.contains(QStringLiteral("Необходимость встречного поручения")));
         for (const char* unexpected : c.absent)
             EXPECT_FALSE(text.contains(QString::fromUtf8(unexpected))) << unexpected;
     }
