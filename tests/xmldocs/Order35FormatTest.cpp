@@ -184,6 +184,10 @@ TEST_F(Order35FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
         {"the depositor after the account, in format 12's place", "<deponent_c>DEPN00000035</deponent_c>"
                                                                   "<dep_acc_c>ACC000000035</dep_acc_c>",
          "<dep_acc_c>ACC000000035</dep_acc_c><deponent_c>DEPN00000035</deponent_c>", ""},
+        {"a pool identifier beginning with a slash", "<pack_reference>POOL-35</pack_reference>",
+         "<pack_reference>/POOL-35</pack_reference>", "pack_reference"},
+        {"a pool identifier with two slashes in a row", "<pack_reference>POOL-35</pack_reference>",
+         "<pack_reference>POOL//35</pack_reference>", "pack_reference"},
         {"the depositor twice", "<deponent_c>DEPN00000035</deponent_c>",
          "<deponent_c>DEPN00000035</deponent_c><deponent_c>DEPN00000035</deponent_c>", "deponent_c"},
     };
