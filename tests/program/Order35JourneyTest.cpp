@@ -8,6 +8,8 @@
 #include "OrderJourney.h"
 
 #include "editing/controls/DBControls.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/ClientRequisitions.h"
 #include "editing/frames/EncumbrancesList.h"
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/RegistratorCode.h"
@@ -132,9 +134,10 @@ TEST_F(Order35Journey, TheCreditingOrderOpensOnItsNewestPageIsFilledSavedWritten
             Type(*page->Control<TCodeEdit>(QStringLiteral("edAccount")), QStringLiteral("MS0000000033"));
             Type(*page->Control<TCodeEdit>(QStringLiteral("edSection")), QStringLiteral("00000000000000003"));
             Type(*page->FrameRegistratorCode->edReestrCode, QStringLiteral("REG35"));
-            Type(*page->Control<TCodeEdit>(QStringLiteral("edSenderCode")), QStringLiteral("SND35"));
-            TypeLine(*page->Control<QLineEdit>(QStringLiteral("edSenderName")), QStringLiteral("ООО Отправитель"));
-            TypeLine(*page->Control<QLineEdit>(QStringLiteral("edSenderAccount")), QStringLiteral("01"));
+            // The sender on his frame with the identity documents.
+            Type(*page->frameSenderEx->edClientCode, QStringLiteral("SND35"));
+            TypeLine(*page->frameSenderEx->edFullName, QStringLiteral("ООО Отправитель"));
+            TypeLine(*page->frameSenderEx->edAccount, QStringLiteral("01"));
             Type(*page->Control<TCodeEdit>(QStringLiteral("edSecurity")), QStringLiteral("S35A"));
             TypeLine(*page->Control<QLineEdit>(QStringLiteral("edQuantity")), QStringLiteral("25"));
             // Two base documents dated today, as the list's add command starts them.
