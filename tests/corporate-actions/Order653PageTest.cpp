@@ -24,6 +24,7 @@
 #include "../pages/OrderPageTestSupport.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 #include <tuple>
@@ -218,6 +219,46 @@ TEST_F(Order653PageTest, DeletingABeneficiaryTakesItsIntermediariesAndCancelRest
     EXPECT_FALSE(page->IsModified());
     EXPECT_EQ(Column(QStringLiteral("select count(*) from beneficiary_order_intermediaries where doc_id = %1").arg(docId)),
               QStringLiteral("2"));
+}
+
+// The beneficiary's editor is cancelled after its list got a third
+// intermediary and lost the first: the chain is as it was before the editor.
+TEST_F(Order653PageTest, ACancelledBeneficiaryEditorLeavesTheChainAsItWas)
+{
+    StoreValidOrder();
+    auto page = Open();
+    TKVBBatchQuery& beneficiaries = page->BeneficiariesQuery();
+    TKVBBatchQuery& intermediaries = page->IntermediariesQuery();
+    for (beneficiaries.First(); beneficiaries.FieldByName(QStringLiteral("beneficiary_code")).AsString()
+                                != QLatin1String("B653CLI1");
+         beneficiaries.Next()) {
+    }
+    int shownInEditor = -1;
+    QTimer::singleShot(0, [&] {
+        auto* editor = dynamic_cast<TOrder653BeneficiaryForm*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        shownInEditor = intermediaries.RecordCount();
+        editor->IntermediariesFrame->AddRecordWithKeys();
+        intermediaries.FieldByName(QStringLiteral("intermediary_number")).SetAsString(QStringLiteral("3"));
+        intermediaries.FieldByName(QStringLiteral("intermediary_code")).SetAsString(QStringLiteral("INT3"));
+        intermediaries.Post();
+        editor->IntermediariesFrame->SetModified(true);
+        intermediaries.First();
+        intermediaries.Delete();
+        // Cancel, and "No" to saving the changes.
+        messages.Answer(IDNO);
+        editor->reject();
+    });
+    EXPECT_FALSE(page->BeneficiariesFrame->EditItem());
+    EXPECT_EQ(shownInEditor, 2);
+    intermediaries.SetFiltered(false);
+    QStringList chain;
+    for (intermediaries.First(); !intermediaries.Eof(); intermediaries.Next())
+        chain << intermediaries.FieldByName(QStringLiteral("intermediary_code")).AsString();
+    chain.sort();
+    EXPECT_EQ(chain, (QStringList{QStringLiteral("INT1"), QStringLiteral("INT2")}));
+    EXPECT_FALSE(intermediaries.HasPendingChanges());
 }
 
 TEST_F(Order653PageTest, TheBeneficiaryNameComesOnFastSearchTheIntermediaryNameOnlyAfterTheDialog)
