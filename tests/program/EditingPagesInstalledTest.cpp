@@ -33,6 +33,7 @@ TEST(EditingPagesInstalled, TheOrderPagesWithListsAreRegisteredAtStart)
     InstallProgram();
     for (const auto& [uid, className] : {std::pair{"26_1", "TOrder26View1Frame"},
                                          std::pair{"530_1", "TOrder530View1Frame"},
+                                         std::pair{"653_1", "TfrmOrder653View1"},
                                          std::pair{"530_2", "TOrder530View2Frame"},
                                          std::pair{"93_1", "TfrmOrder93View1"},
                                          std::pair{"93_2", "TfrmOrder93View2"},
