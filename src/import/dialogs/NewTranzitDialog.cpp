@@ -43,6 +43,7 @@ TfrmNewTranzit::TfrmNewTranzit(QWidget* parent) : TfrmBaseNewTranzit(parent)
     form->addRow(QStringLiteral("Тип транзитного документа"), ed_ORDER_T_ID);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setMaximumHeight(48);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ed_ORDER_T_ID->SetNameMemo(Memo1);
     form->addRow(QString(), Memo1);
 
