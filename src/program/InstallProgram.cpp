@@ -22,6 +22,7 @@
 #include "import/dialogs/DocImportServicesPort.h"
 #include "import/dialogs/ImportRTSForm.h"
 #include "import/dialogs/NewFMQDocDialog.h"
+#include "import/dialogs/NewTranzitDialog.h"
 #include "mainwindow/actions/EditWindowActions.h"
 #include "mainwindow/neworder/NewDocDialogsHost.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
@@ -106,6 +107,7 @@ void installOnce()
     // transformation, by the import subsystem.
     InstallDocImportServices();
     SetNewFMQDocDialogFactory(MakeNewFMQDocDialog);
+    SetNewTranzitDialogFactory(MakeNewTranzitDialog);
     installAdapter<TExchangeSubsystemCommands>(&SetExchangeCommands);
     // The online information windows ask the depository's web service.
     InstallOnlineInformation();

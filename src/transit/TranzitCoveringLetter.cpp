@@ -5,21 +5,13 @@
 #include "core/Clock.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
-#include "core/settings/ParamStores.h"
 #include "core/text/MiscUtil.h"
+#include "documents/transit/TranzitRecipients.h"
 #include "xml/XMLDocHelper.h"
 
 namespace {
 
 QString YesNo(const QString& flag) { return flag.trimmed() == QLatin1String("Y") ? QStringLiteral("YES") : QStringLiteral("NO"); }
-
-// The depository's own units take no untyped documents unless the parameter allows it.
-bool IsDepositoryUnit(const QString& recipientCode)
-{
-    const QString code = recipientCode.toUpper();
-    return code.startsWith(QLatin1String("KVB")) || code.indexOf(QLatin1String("R0000000000"), 1) >= 1
-           || code == QLatin1String("MR0000000CLI") || code == QLatin1String("MC0152100000");
-}
 
 xmlNodePtr AppendCode(TXMLDocHelper& xml, xmlNodePtr root, const char* party, const QString& code)
 {
@@ -41,9 +33,8 @@ void TTranzitProcessor::CreateCoveringLetter(bool testMode, const QString& fileN
         throw ETranzitProcessorError(QStringLiteral("Не найдены данные в таблице tranzit_docs по Doc_ID = %1").arg(FDocID));
     const QString typeCode = version->FBNS(QStringLiteral("order_type_id")).trimmed();
 
-    const QString allowUntyped = ParamStore() ? ParamStore()->GetPBNS(QStringLiteral("KVB0STND")).toUpper() : QString();
-    if (allowUntyped != QLatin1String("YES") && typeCode == QLatin1String("KVB0STND")
-        && IsDepositoryUnit(version->FBNS(QStringLiteral("recipient_code")).trimmed()))
+    if (!UntypedToDepositoryAllowed() && typeCode == QLatin1String("KVB0STND")
+        && IsDepositoryUnitCode(version->FBNS(QStringLiteral("recipient_code")), true))
         throw Exception(QStringLiteral("Отправка нетипизированных документов подразделениям КВБ отключена"));
 
     const QDateTime sendTime = Clock::now();

@@ -54,7 +54,7 @@ protected:
                                      "order_desc_id, store_in_kvb, delivery_timed_out, "
                                      "to_char(max_delivery_time, 'YYYY-MM-DD HH24:MI'), currency_control, "
                                      "coalesce(doc_version_id::text, 'null'), coalesce(doc_code, 'null'), "
-                                     "length(conversation_id)) from tranzit_docs where tranzit_doc_id = %1")
+                                     "length(conversation_id), coalesce(subject, 'null')) from tranzit_docs where tranzit_doc_id = %1")
                           .arg(tranzitDocId))
             .toString();
     }
@@ -87,7 +87,7 @@ TEST_F(TranzitCreation, TheDocumentAndItsCurrentVersionCarryTheGivenValues)
     const TCreatedTranzitDoc first = CreateTranzitDoc(versioned);
     EXPECT_EQ(DocumentRow(first.DocId), QStringLiteral("TRANZIT|EDIT|WORK|N|Y|T-7|2024-03-15 00:00"));
     EXPECT_EQ(VersionRow(first.TranzitDocId),
-              QStringLiteral("%1|Y|MC0001200000|REG000000001|%2|Y|Y|2024-03-20 00:00|N|%3|Код д'окумента|36")
+              QStringLiteral("%1|Y|MC0001200000|REG000000001|%2|Y|Y|2024-03-20 00:00|N|%3|Код д'окумента|36|null")
                   .arg(first.DocId)
                   .arg(descriptor)
                   .arg(versionId));
@@ -96,9 +96,10 @@ TEST_F(TranzitCreation, TheDocumentAndItsCurrentVersionCarryTheGivenValues)
     TNewTranzitDoc plain = Doc(QStringLiteral("KVB0STND"), QStringLiteral("KVB000MOS000"));
     plain.CurrencyControl = true;
     plain.FormatVersion = QStringLiteral("no such version");
+    plain.Subject = QStringLiteral("CA_Instr__");
     const TCreatedTranzitDoc second = CreateTranzitDoc(plain);
     EXPECT_EQ(VersionRow(second.TranzitDocId),
-              QStringLiteral("%1|Y|MC0001200000|KVB000MOS000|%2|Y|Y|2024-03-20 00:00|Y|null|null|36")
+              QStringLiteral("%1|Y|MC0001200000|KVB000MOS000|%2|Y|Y|2024-03-20 00:00|Y|null|null|36|CA_Instr__")
                   .arg(second.DocId)
                   .arg(ActiveDescriptor(QStringLiteral("KVB0STND"))));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tranzit_docs where doc_id in (%1, %2)")
@@ -126,16 +127,20 @@ TEST_F(TranzitCreation, TheEnvelopeIsTheOneAskedForOrTheOneTheTypeOrRecipientGiv
         const char* type;
         const char* recipient;
         const char* encryptedAndAgent;
+        // False for a voting document, which does not ask the recipient's setting.
+        bool recipientEnvelope = true;
     } cases[] = {
         {etClosed, "ZT_FREE", "ZTOPEN", "Y|N"},       {etOpen, "ZT_FREE", "ZTCLOSED", "N|N"},
         {etInDocument, "ZT_OPN", "ZTREG", "N|Y"},     {etInDocument, "ZT_FREE", "ZTREG", "Y|Y"},
         {etInDocument, "ZT_FREE", "ZTCLOSED", "Y|N"}, {etInDocument, "ZT_FREE", "ZTOPEN", "N|N"},
         {etInDocument, "ZT_FREE", "ZTNOBODY", "N|N"},
+        {etInDocument, "ZT_FREE", "ZTCLOSED", "N|N", false}, {etInDocument, "ZT_FREE", "ZTREG", "Y|Y", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.envelope).arg(QLatin1String(c.type), QLatin1String(c.recipient)).toStdString());
         TNewTranzitDoc doc = Doc(QLatin1String(c.type), QLatin1String(c.recipient));
         doc.Envelope = c.envelope;
+        doc.RecipientEnvelope = c.recipientEnvelope;
         const TCreatedTranzitDoc created = CreateTranzitDoc(doc);
         EXPECT_EQ(Scalar(QStringLiteral("select encrypted || '|' || transfer_agent_contract from tranzit_docs "
                                         "where tranzit_doc_id = %1")

@@ -99,6 +99,7 @@
 #include "import/TransformationChoice.h"
 #include "import/dialogs/ImportRTSForm.h"
 #include "import/dialogs/NewFMQDocDialog.h"
+#include "import/dialogs/NewTranzitDialog.h"
 #include "import/dialogs/TransformationDialog.h"
 #include "mainwindow/dictupdate/ApplyUpdateForm.h"
 #include "mainwindow/admin/AdmActionsDlg.h"
@@ -469,6 +470,12 @@ protected:
              [] {
                  auto w = std::make_unique<TfrmNewFMQDoc>(nullptr);
                  w->SetTranzitType(ttFMQ);
+                 return w;
+             }},
+            {QStringLiteral("TfrmNewTranzit"),
+             [] {
+                 auto w = std::make_unique<TfrmNewTranzit>(nullptr);
+                 w->SetTranzitType(ttTranzitFile);
                  return w;
              }},
             {QStringLiteral("TfrmExtDialog"),

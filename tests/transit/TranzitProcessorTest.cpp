@@ -11,6 +11,8 @@
 #include "documents/files/StoredFiles.h"
 #include "documents/transit/TranzitUtils.h"
 #include "exchange/autoie/DocItems.h"
+#include "xml/docs/XmlSchemaChecks.h"
+#include "transit/CoveringLetterSchema.h"
 #include "transit/TranzitProcessor.h"
 #include "transit/TranzitProcessorPort.h"
 
@@ -472,7 +474,7 @@ class CoveringLetterTest : public TranzitProcessorTest
 {
 protected:
     // An untyped document to the participant with two files, signed.
-    int Letterable(const QString& recipient = QStringLiteral("RCP000000001"))
+    int Letterable(const QString& recipient = QStringLiteral("RCP000000001"), bool threeFiles = false)
     {
         const int doc = MakeTranzit(QStringLiteral("SEND"), Untyped(), kOwn);
         ExecParamSQL(QStringLiteral("update tranzit_docs set contragent_code = :P0, recipient_code = :P0, "
@@ -482,6 +484,9 @@ protected:
         Exec(QStringLiteral("update documents set doc_num = 'N-17' where doc_id = %1").arg(doc));
         files = {StoreDocFile(doc, QStringLiteral("TRNZT_FILE"), QStringLiteral("TRZT"), QStringLiteral("one.txt"), "1", false),
                  StoreDocFile(doc, QStringLiteral("TRNZT_FILE"), QStringLiteral("TRZT"), QStringLiteral("two.txt"), "2", false)};
+        if (threeFiles)
+            files << StoreDocFile(doc, QStringLiteral("TRNZT_FILE"), QStringLiteral("TRZT"), QStringLiteral("three.txt"),
+                                  "3", false);
         TTranzitProcessor(doc).SignTranzitDoc();
         return doc;
     }
@@ -632,6 +637,116 @@ TEST_F(CoveringLetterTest, TheOutgoingFoldersReaderTakesTheLetterBack)
     EXPECT_EQ(QFileInfo(item.DocItemPartList[0]->FileName).fileName(), QStringLiteral("one.txt"));
     EXPECT_EQ(item.DocItemPartList[1]->DocType, ietTrzt);
     EXPECT_FALSE(item.DocItemPartList[0]->Encrypted);
+}
+
+// --- the letter's schema ---
+
+// The text the check against COVERING_LETTER gives; "(no error)" when the letter conforms.
+QString SchemaFault(const TempDir& dir, const QString& letter)
+{
+    const QString schema = dir.file(QStringLiteral("schema/COVERING_LETTER.xsd"));
+    QDir().mkpath(QFileInfo(schema).path());
+    QFile xsd(schema);
+    if (!xsd.exists() && xsd.open(QIODevice::WriteOnly))
+        xsd.write(CoveringLetterSchema());
+    xsd.close();
+    return ErrorOf([&] { CheckXMLFileAgainstXSD(letter, schema); });
+}
+
+TEST_F(CoveringLetterTest, TheLettersTheWorkstationWritesConformToTheSchema)
+{
+    const struct
+    {
+        const char* name;
+        const char* mailType;
+        bool timedOut;
+        bool threeFiles;
+    } cases[] = {
+        {"plain", "", false, false},
+        {"mail", "INT", true, true},
+        {"open mail", "OPM", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int doc = Letterable(QStringLiteral("RCP000000001"), c.threeFiles);
+        Exec(QStringLiteral("update tranzit_docs set mail_type = nullif('%1', ''), mail_address = 'box@example.org', "
+                            "comment = 'Комментарий', delivery_timed_out = '%2', "
+                            "max_delivery_time = '2026-12-20 15:30:00' where doc_id = %3")
+                 .arg(QLatin1String(c.mailType), c.timedOut ? QStringLiteral("Y") : QStringLiteral("N"))
+                 .arg(doc));
+        const QString path = Write(doc, false, QStringLiteral("%1/WINF.XML").arg(doc));
+        EXPECT_EQ(SchemaFault(work, path), QStringLiteral("(no error)")) << Text(path).toStdString();
+        EXPECT_EQ(Text(path).count(QStringLiteral("<DOC ")), c.threeFiles ? 3 : 2);
+    }
+}
+
+// The depository's and the recipient's letters: the workstation's elements
+// with what each direction adds; the order is fixed for all.
+TEST_F(CoveringLetterTest, TheOtherDirectionsConformAndAnElementOutOfOrderIsRefused)
+{
+    const QString when = QStringLiteral("<DATETIME><DATE>04.12.2026</DATE><TIME>10:11:12</TIME></DATETIME>");
+    const auto letter = [&](const QString& state, const QString& marks, const QString& docExtra, const QString& tail,
+                            const QString& recipient) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                              "<COVERING_LETTER PROCESSING_MODE=\"LIVE\" STATE=\"%1\" TRANSIT=\"YES\">"
+                              "<ORIGINATOR><CONTRAGENT><CONTRAGENT_CODE>MC0001200000</CONTRAGENT_CODE></CONTRAGENT></ORIGINATOR>"
+                              "<RECIPIENT>%5</RECIPIENT>"
+                              "<DEPOSITARY><CONTRAGENT><CONTRAGENT_CODE>KVB000000000</CONTRAGENT_CODE></CONTRAGENT></DEPOSITARY>"
+                              "<SERVICE_MARKS><LETTER_ID>a1b2</LETTER_ID><CONTR_LETTER_ID>17</CONTR_LETTER_ID>"
+                              "<LETTER_TYPE>KVB0STND</LETTER_TYPE><CONVERSATION_ID>c-1</CONVERSATION_ID>"
+                              "<CREATE_TIME>%6</CREATE_TIME>%2</SERVICE_MARKS>"
+                              "<DOC CONTR_DOC_ID=\"7\" STORE_IN_KVB=\"YES\" ENCRYPTED=\"NO\" DELIVERY_TIMED_OUT=\"NO\" "
+                              "TRANSFER_AGENT_CONTRACT=\"NO\"><FILE_NAME>W0000001.TXT</FILE_NAME><DOC_TYPE>TRZT</DOC_TYPE>"
+                              "<ORIGINAL_FILE_NAME>one.txt</ORIGINAL_FILE_NAME>%3</DOC>%4</COVERING_LETTER>")
+            .arg(state, marks, docExtra, tail, recipient, when);
+    };
+    const QString code = QStringLiteral("<CONTRAGENT><CONTRAGENT_CODE>RCP000000001</CONTRAGENT_CODE></CONTRAGENT>");
+    const QString receipt = QStringLiteral("<KVB_RECEPT_TIME>%1</KVB_RECEPT_TIME><KVB_LETTER_ID>555</KVB_LETTER_ID>").arg(when);
+    const struct
+    {
+        const char* name;
+        QString xml;
+        bool conforms;
+    } cases[] = {
+        {"to the recipient", letter(QStringLiteral("KVB_TO_RECIP"), receipt,
+                                    QStringLiteral("<RECIPIENT_DOC_ID>9</RECIPIENT_DOC_ID><KVB_STORAGE_DOC_ID>31</KVB_STORAGE_DOC_ID>"),
+                                    QString(), code), true},
+        {"with errors", letter(QStringLiteral("KVB_TO_RECIP_ERR"), receipt, QString(),
+                               QStringLiteral("<CHECKING RESULT=\"ERROR\"><CAPTION>Ошибка формата</CAPTION></CHECKING>"), code),
+         true},
+        {"delivery receipt", letter(QStringLiteral("KVB_TO_ORIG"),
+                                    receipt + QStringLiteral("<RECIPIENT_DELIV_TIME>%1</RECIPIENT_DELIV_TIME>"
+                                                             "<ORIG_CONF_SEND_TIME>%1</ORIG_CONF_SEND_TIME>"
+                                                             "<RECIPIENT_LETTER_ID>88</RECIPIENT_LETTER_ID>").arg(when),
+                                    QStringLiteral("<KVB_STORAGE_DOC_ID>31</KVB_STORAGE_DOC_ID>"), QString(), code), true},
+        {"recipient's receipt", letter(QStringLiteral("RECIP_TO_KVB"),
+                                       receipt + QStringLiteral("<RECIPIENT_DELIV_TIME>%1</RECIPIENT_DELIV_TIME>"
+                                                                "<RECIPIENT_LETTER_ID>88</RECIPIENT_LETTER_ID>").arg(when),
+                                       QString(), QString(), code), true},
+        {"recipient by account", letter(QStringLiteral("ORIG_TO_KVB"), QString(), QString(), QString(),
+                                        QStringLiteral("<ACCOUNT><ACCOUNT_CODE>L-1</ACCOUNT_CODE><REESTR_CODE>R-2</REESTR_CODE></ACCOUNT>")),
+         true},
+        {"receipt time before the letter's own", letter(QStringLiteral("KVB_TO_RECIP"), QString(), QString(), QString(), code)
+                                                     .replace(QStringLiteral("<CREATE_TIME>"), receipt + QStringLiteral("<CREATE_TIME>")),
+         false},
+        {"unknown direction", letter(QStringLiteral("SIDEWAYS"), QString(), QString(), QString(), code), false},
+        {"no file", letter(QStringLiteral("KVB_TO_RECIP"), QString(), QString(), QString(), code)
+                        .replace(QRegularExpression(QStringLiteral("<DOC .*</DOC>")), QString()), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = work.file(QStringLiteral("fixtures/%1.xml").arg(QString::fromUtf8(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.xml.toUtf8());
+        file.close();
+        const QString fault = SchemaFault(work, path);
+        if (c.conforms)
+            EXPECT_EQ(fault, QStringLiteral("(no error)"));
+        else
+            EXPECT_TRUE(fault.startsWith(QStringLiteral("Документ не прошел проверку на соответствие формату."))) << fault.toStdString();
+    }
 }
 
 } // namespace

@@ -15,6 +15,11 @@ QString Flag(bool on)
     return on ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
+QVariant NullIfEmpty_TranzitCreation(const QString& text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
 // The envelope asked for, or the one the order type, the registrar's
 // transfer agent or the recipient decides; True: closed.
 bool Encrypted(const TNewTranzitDoc& doc, bool transferAgent)
@@ -23,7 +28,9 @@ bool Encrypted(const TNewTranzitDoc& doc, bool transferAgent)
     if (envelope == etInDocument)
         envelope = GetTedicEnvelope(doc.OrderType);
     if (envelope == etInDocument)
-        envelope = transferAgent ? etClosed : GetContragentEnvelope(doc.RecipientCode);
+        envelope = transferAgent              ? etClosed
+                   : doc.RecipientEnvelope ? GetContragentEnvelope(doc.RecipientCode)
+                                           : etOpen;
     return envelope == etClosed;
 }
 
@@ -48,15 +55,15 @@ TCreatedTranzitDoc CreateTranzitDoc(const TNewTranzitDoc& doc)
             GetParamValue(QStringLiteral("insert into tranzit_docs (doc_id, originator_code, store_in_kvb, encrypted, "
                                          "delivery_timed_out, max_delivery_time, order_desc_id, is_current, "
                                          "conversation_id, recipient_code, doc_version_id, doc_code, "
-                                         "transfer_agent_contract, currency_control) values (:P0, :P1, 'Y', :P2, "
-                                         "'Y', :P3, :P4, 'Y', :P5, :P6, :P7, :P8, :P9, :P10) "
+                                         "transfer_agent_contract, currency_control, subject) values (:P0, :P1, 'Y', :P2, "
+                                         "'Y', :P3, :P4, 'Y', :P5, :P6, :P7, :P8, :P9, :P10, :P11) "
                                          "returning tranzit_doc_id"),
                           {created.DocId, doc.OriginatorCode, Flag(encrypted),
                            QDateTime(Clock::now().date(), QTime(0, 0)), descriptor, NewGuidString(), doc.RecipientCode,
-                           version, doc.DocCode.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(doc.DocCode),
-                           Flag(transferAgent), Flag(doc.CurrencyControl)},
+                           version, NullIfEmpty_TranzitCreation(doc.DocCode),
+                           Flag(transferAgent), Flag(doc.CurrencyControl), NullIfEmpty_TranzitCreation(doc.Subject)},
                           {ftInteger, ftString, ftString, ftDateTime, ftInteger, ftString, ftString, ftInteger,
-                           ftString, ftString, ftString},
+                           ftString, ftString, ftString, ftString},
                           true)
                 .toInt();
     });

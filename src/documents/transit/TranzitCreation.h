@@ -18,6 +18,9 @@ struct TNewTranzitDoc
     // of tedics gives, else closed for a registrar working through the
     // transfer agent, else the recipient's own.
     int Envelope = etInDocument;
+    // False: the recipient's own envelope is not asked (a voting document
+    // goes open unless the order type or the transfer agent closes it).
+    bool RecipientEnvelope = true;
     // With it the version gets the doc_version_id of FormatVersion.
     bool WithFormatVersion = false;
     // The document's date written "dd.MM.yyyy".
@@ -25,6 +28,8 @@ struct TNewTranzitDoc
     // doc_code of the version; empty: none.
     QString DocCode;
     QString FormatVersion;
+    // subject of the version; empty: none.
+    QString Subject;
     // The outgoing number, taken by the caller from its counter.
     QString Number;
 };

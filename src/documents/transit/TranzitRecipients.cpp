@@ -2,6 +2,7 @@
 
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
+#include "core/settings/ParamStores.h"
 
 bool FindTranzitRecipientByAccount(const QString& accountCode, bool hasReestrCode, const QString& reestrCode,
                                    QString& errorText, QString& personCode)
@@ -30,4 +31,17 @@ bool FindTranzitRecipientByAccount(const QString& accountCode, bool hasReestrCod
                      .arg(accountCode, hasReestrCode ? QStringLiteral("и кодом реестра [") + reestrCode + QLatin1Char(']')
                                                      : QString());
     return false;
+}
+
+bool UntypedToDepositoryAllowed()
+{
+    return ParamStore() && ParamStore()->GetPBNS(QStringLiteral("KVB0STND")).toUpper() == QLatin1String("YES");
+}
+
+bool IsDepositoryUnitCode(const QString& recipientCode, bool serviceCodes)
+{
+    const QString code = recipientCode.trimmed().toUpper();
+    if (code.startsWith(QLatin1String("KVB")) || code.indexOf(QLatin1String("R0000000000"), 1) >= 1)
+        return true;
+    return serviceCodes && (code == QLatin1String("MR0000000CLI") || code == QLatin1String("MC0152100000"));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "documents/codes/ZeltTypesExt.h"
+#include "documents/ports/NewDocDialogs.h"
 #include "documents/transit/TranzitUtils.h"
 #include "editing/forms/BaseDialog.h"
+
+#include <memory>
 
 // The base of the dialogs that start a new transit document: the document
 // manager sets the transit kind and the extended kind, shows the dialog and
@@ -32,3 +35,7 @@ protected:
     TTranzitDocType FTranzitType = ttNone;
     TDocTypeExt FExtType = dteOrder;
 };
+
+// The dialog as the document manager drives it: the run owns it and takes
+// the new document's id from its field.
+std::unique_ptr<INewDocDialog> NewTranzitDialogRun(TfrmBaseNewTranzit* dialog);

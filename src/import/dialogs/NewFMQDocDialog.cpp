@@ -150,28 +150,10 @@ void TfrmNewFMQDoc::CancelEdit()
     RollBackCount();
 }
 
-namespace {
-
-// The new transit dialogs keep the new document's id in a field.
-class TNewTranzitDialogRun final : public INewDocDialog
-{
-public:
-    explicit TNewTranzitDialogRun(TfrmBaseNewTranzit* dialog) : m_dialog(dialog) {}
-    ~TNewTranzitDialogRun() override { delete m_dialog; }
-    bool Execute() override { return m_dialog->exec() == QDialog::Accepted; }
-    int DocId() const override { return m_dialog->DocId; }
-    void RollBackCount() override { m_dialog->RollBackCount(); }
-
-private:
-    TfrmBaseNewTranzit* m_dialog;
-};
-
-} // namespace
-
 std::unique_ptr<INewDocDialog> MakeNewFMQDocDialog(QWidget* owner, TTranzitDocType tranzitType, TDocTypeExt extType)
 {
     auto* dialog = new TfrmNewFMQDoc(owner);
-    auto run = std::make_unique<TNewTranzitDialogRun>(dialog);
+    auto run = NewTranzitDialogRun(dialog);
     dialog->SetTranzitType(tranzitType);
     dialog->SetExtType(extType);
     return run;

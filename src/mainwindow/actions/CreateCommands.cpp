@@ -16,6 +16,16 @@ const TCreateCommand kCommands[] = {
     {"acCreateNewAsAdvice", dtOrder, ttNone, dteAsAdvice},
     {"acCreateNewFile", dtFiles, ttNone, dteOrder},
     {"acCreateNewFMQDoc", dtTranzit, ttFMQ, dteOrder},
+    {"acCreateRepoDeal", dtTranzit, ttCrediLetter, dteOrder},
+    {"acCreateCrediForm", dtTranzit, ttCrediForm, dteOrder},
+    {"acCreateDealsInfo", dtTranzit, ttDealsInfo, dteOrder},
+    {"acCreateNewReestrOrder", dtTranzit, ttReestrOrder, dteOrder},
+    {"acCreateRegMessage", dtTranzit, ttRegMessage, dteOrder},
+    {"acCreateNewVotingDoc", dtTranzit, ttTranzitFile, dteStndVotingDoc},
+    {"acCreateNewReestrOrderRCI", dtTranzit, ttReestrOrder, dteRCI},
+    {"acCreateNewTranzitFile", dtTranzit, ttTranzitFile, dteOrder},
+    {"acCreateNewExtractForFK", dtTranzit, ttExtractForFK, dteExtractForFK},
+    {"acCreateAnketaFATCA", dtTranzit, ttAnketaFATCA, dteAnketaFATCA},
     {"caCreateTaxDisclosureOrder", dtOrder, ttNone, dteIsoOrderDocument},
     {"caCreateIdentVerifRequest", dtOrder, ttNone, dteIdentVerifRequestDocument},
 };
@@ -79,6 +89,56 @@ void TMainCommands::acCreateNewFileExecute(int)
 void TMainCommands::acCreateNewFMQDocExecute(int)
 {
     CreateByAction("acCreateNewFMQDoc");
+}
+
+void TMainCommands::acCreateRepoDealExecute(int)
+{
+    CreateByAction("acCreateRepoDeal");
+}
+
+void TMainCommands::acCreateCrediFormExecute(int)
+{
+    CreateByAction("acCreateCrediForm");
+}
+
+void TMainCommands::acCreateDealsInfoExecute(int)
+{
+    CreateByAction("acCreateDealsInfo");
+}
+
+void TMainCommands::acCreateNewReestrOrderExecute(int)
+{
+    CreateByAction("acCreateNewReestrOrder");
+}
+
+void TMainCommands::acCreateRegMessageExecute(int)
+{
+    CreateByAction("acCreateRegMessage");
+}
+
+void TMainCommands::acCreateNewVotingDocExecute(int)
+{
+    CreateByAction("acCreateNewVotingDoc");
+}
+
+void TMainCommands::acCreateNewReestrOrderRCIExecute(int)
+{
+    CreateByAction("acCreateNewReestrOrderRCI");
+}
+
+void TMainCommands::acCreateNewTranzitFileExecute(int)
+{
+    CreateByAction("acCreateNewTranzitFile");
+}
+
+void TMainCommands::acCreateNewExtractForFKExecute(int)
+{
+    CreateByAction("acCreateNewExtractForFK");
+}
+
+void TMainCommands::acCreateAnketaFATCAExecute(int)
+{
+    CreateByAction("acCreateAnketaFATCA");
 }
 
 void TMainCommands::acCopyToNewDocExecute(int)

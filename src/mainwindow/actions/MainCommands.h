@@ -131,6 +131,16 @@ public:
     void caCreateIdentVerifRequestExecute(int);
     void acCreateNewFileExecute(int);
     void acCreateNewFMQDocExecute(int);
+    void acCreateRepoDealExecute(int);
+    void acCreateCrediFormExecute(int);
+    void acCreateDealsInfoExecute(int);
+    void acCreateNewReestrOrderExecute(int);
+    void acCreateRegMessageExecute(int);
+    void acCreateNewVotingDocExecute(int);
+    void acCreateNewReestrOrderRCIExecute(int);
+    void acCreateNewTranzitFileExecute(int);
+    void acCreateNewExtractForFKExecute(int);
+    void acCreateAnketaFATCAExecute(int);
     void acCopyToNewDocExecute(int);
     void acCancelOrderExecute(int);
     // Documents made from the current one (DerivedDocCommands.cpp).

@@ -33,6 +33,7 @@ public:
 };
 
 TNewFMQDocDialogFactory gNewFMQDocDialog;
+TNewFMQDocDialogFactory gNewTranzitDialog;
 
 class TNewDocDialogsHost final : public INewDocDialogs
 {
@@ -43,9 +44,11 @@ public:
     {
         return std::make_unique<TDialogRun<TfrmNewOrder>>(new TfrmNewOrder(m_owner, subtype));
     }
-    std::unique_ptr<INewDocDialog> NewTranzit(TTranzitDocType, TDocTypeExt) override
+    std::unique_ptr<INewDocDialog> NewTranzit(TTranzitDocType tranzitType, TDocTypeExt extType) override
     {
-        throw Exception(QStringLiteral("Диалог нового транзитного документа (TfrmNewTranzit) не подключен к документам"));
+        if (!gNewTranzitDialog)
+            throw Exception(QStringLiteral("Диалог нового транзитного документа (TfrmNewTranzit) не подключен к документам"));
+        return gNewTranzitDialog(m_owner, tranzitType, extType);
     }
     std::unique_ptr<INewDocDialog> NewFMQDoc(TTranzitDocType tranzitType, TDocTypeExt extType) override
     {
@@ -85,4 +88,9 @@ void UninstallNewDocDialogs()
 void SetNewFMQDocDialogFactory(TNewFMQDocDialogFactory factory)
 {
     gNewFMQDocDialog = std::move(factory);
+}
+
+void SetNewTranzitDialogFactory(TNewFMQDocDialogFactory factory)
+{
+    gNewTranzitDialog = std::move(factory);
 }

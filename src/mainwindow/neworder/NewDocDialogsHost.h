@@ -19,3 +19,5 @@ void UninstallNewDocDialogs();
 using TNewFMQDocDialogFactory =
     std::function<std::unique_ptr<INewDocDialog>(QWidget* owner, TTranzitDocType tranzitType, TDocTypeExt extType)>;
 void SetNewFMQDocDialogFactory(TNewFMQDocDialogFactory factory);
+// The new transit document dialog of every other transit kind, likewise.
+void SetNewTranzitDialogFactory(TNewFMQDocDialogFactory factory);
