@@ -6,7 +6,6 @@
 // printed.
 #include "CreditingJourney.h"
 
-#include "documents/manager/DocManager.h"
 #include "editing/frames/OrderDocBases.h"
 #include "pages/orders-operations/Order35Page.h"
 #include "xml/docs/OrderLoader.h"
@@ -55,7 +54,7 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
     int copy = 0;
     int descriptor = 0;
     QString printed;
-    qint64 printData = 0;
+    QString printData;
     const QString today = Clock::now().date().toString(Qt::ISODate);
     const QString file = m_exchange.file(QStringLiteral("order352.xml"));
     Journey([&](TfrmMain& window) {
@@ -103,9 +102,11 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
         ASSERT_GT(docId, before);
         descriptor = Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(docId)).toInt();
         AddApplication(docId);
-        // The print data the descriptor writes beside the order for the reports.
-        TDocManager().WriteReportDBFs(docId, m_exchange.path());
-        printData = QFileInfo(m_exchange.file(QStringLiteral("order.dbf"))).size();
+        // The descriptor's print data for the reports reads the order with its application.
+        const QString report = Column(QStringLiteral("select sql_str from sqls s join sql_descriptors d using (sql_id) "
+                                                     "where d.order_desc_id = 518 and d.sql_type = 'RPT'"));
+        printData = Column(QString(report).replace(QLatin1String("%s"), QString()).replace(QLatin1String("%d"),
+                                                                                         QString::number(docId)));
 
         // "Выгрузить" writes the exchange file where the file dialog says.
         TfrmMainView* view = window.ActiveListView();
@@ -152,7 +153,7 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(copy)),
               QStringLiteral("518"));
     EXPECT_EQ(Column(Stored(copy)), expected);
-    EXPECT_GT(printData, 0);
+    EXPECT_EQ(printData, QString::number(docId));
     EXPECT_EQ(Column(Application(copy)), QStringLiteral("ACQUISITION/25/Y/S35A"));
     for (const char* part : {"Получатель", "Счет депо", "MS0000000033", "S35A", "Документы-основания", "З-352"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();

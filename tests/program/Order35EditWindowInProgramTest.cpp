@@ -8,6 +8,8 @@
 
 #include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/FilteredGrid.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/ClientRequisitions.h"
 #include "editing/frames/EncumbrancesList.h"
 #include "editing/frames/OrderDocBases.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-class CreditingEditWindow : public CreditingJourney
+class Order35EditWindow : public CreditingJourney
 {
 protected:
     void SetUp() override
@@ -141,7 +143,7 @@ protected:
     }
 };
 
-TEST_F(CreditingEditWindow, AnEarlierFormatsPageRefusesWithTheTextOnTheControlAtFaultAndARefusedOrFailedSaveKeepsTheOrder)
+TEST_F(Order35EditWindow, AnEarlierFormatsPageRefusesWithTheTextOnTheControlAtFaultAndARefusedOrFailedSaveKeepsTheOrder)
 {
     QString pageId;
     QStringList unmatched;
@@ -168,33 +170,41 @@ TEST_F(CreditingEditWindow, AnEarlierFormatsPageRefusesWithTheTextOnTheControlAt
             {
                 const char* what;
                 std::function<void()> wrong;
-                QString expected;
+                QStringList expected;
                 std::function<void()> mend;
             };
             const Case cases[] = {
                 {"a base dated tomorrow", [&] { DateBase(*page, Clock::now().addDays(1)); },
-                 At(QStringLiteral("Дата документа не должна превышать текущую дату"), page->OrderDocBasesFrame->GetGrid()),
+                 {At(QStringLiteral("Дата документа не должна превышать текущую дату"), page->OrderDocBasesFrame->GetGrid())},
                  [&] { DateBase(*page, Clock::now()); }},
                 {"RDR REG with the sender's account 01",
                  [&] { TypeLine(*line("edAddInfo"), QStringLiteral("сделка RDR REG")); },
-                 At(QStringLiteral("Поле \"ОТПРАВИТЕЛЬ: Номер счета \" должно быть заполнено значением 1, т.к. в поле "
-                                   "\"Дополнительная информация\" есть подстрока \"RDR REG\""),
-                    page->frameSenderEx->edAccount),
+                 {At(QStringLiteral("Поле \"ОТПРАВИТЕЛЬ: Номер счета \" должно быть заполнено значением 1, т.к. в поле "
+                                    "\"Дополнительная информация\" есть подстрока \"RDR REG\""),
+                     page->frameSenderEx->edAccount)},
                  [&] { TypeLine(*line("edAddInfo"), QStringLiteral("сделка")); }},
-                {"the currency without the amount", [&] { Type(*code("edCurrency"), QStringLiteral("RUB")); },
-                 At(RequiredFieldMessage(QStringLiteral("Сумма (цена) сделки")), page->Control(QStringLiteral("edPrice"))),
-                 [&] { Type(*code("edCurrency"), QString()); }},
+                {"the amount without its currency", [&] { TypeLine(*line("edPrice"), QStringLiteral("1000")); },
+                 {At(RequiredFieldMessage(QStringLiteral("Валюта сделки")), page->Control(QStringLiteral("edCurrency")))},
+                 [&] { TypeLine(*line("edPrice"), QString()); }},
+                // The basis code weighs the kind of the encumbrance too.
                 {"a basis code asking for its name, none given",
                  [&] { Type(*code("edCodeBaseTransactions"), QStringLiteral("TB1")); },
-                 At(RequiredFieldMessage(QStringLiteral("Наименование основания операции")),
-                    page->Control(QStringLiteral("TransactionBaseNameEdit"))),
+                 {At(QStringLiteral("Для кода основания операции \"TB1\" и операции \"35\" указан недопустимый вид "
+                                    "обременения \"PLDG\""),
+                     page->EncumbrancesListFrame->GetGrid()),
+                  At(RequiredFieldMessage(QStringLiteral("Наименование основания операции")),
+                     page->Control(QStringLiteral("TransactionBaseNameEdit")))},
                  [&] { Type(*code("edCodeBaseTransactions"), QString()); }},
             };
             for (const Case& c : cases) {
                 c.wrong();
                 const QStringList found = CheckedAt(edit);
-                if (found != QStringList{c.expected})
-                    unmatched << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")));
+                QStringList expected = c.expected;
+                expected.sort();
+                if (found != expected)
+                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
+                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
+                                          expected.join(QStringLiteral("; ")));
                 c.mend();
             }
 
@@ -235,7 +245,7 @@ TEST_F(CreditingEditWindow, AnEarlierFormatsPageRefusesWithTheTextOnTheControlAt
         << Texts().join(QLatin1Char('/')).toStdString();
 }
 
-TEST_F(CreditingEditWindow, TheNewestOrder37ShowsASecurityOffTheBridgeAsAWarningThatTheUserMayPass)
+TEST_F(Order35EditWindow, TheNewestOrder37ShowsASecurityOffTheBridgeAsAWarningThatTheUserMayPass)
 {
     QString pageId;
     QStringList found;
