@@ -5,7 +5,7 @@
 // security, two base documents and an encumbrance are filled; checked and
 // saved; written to its exchange file, which keeps to the orders' schema and
 // loads back into the same rows; and printed.
-#include "OrderJourney.h"
+#include "CreditingJourney.h"
 
 #include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
@@ -18,77 +18,11 @@
 
 namespace {
 
-class Order35Journey : public OrderJourney
+class Order35Journey : public CreditingJourney
 {
 protected:
-    void SetUp() override
-    {
-        OrderJourney::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // What an installation holds and no update brings: the crediting put in
-        // use with the users' right to it, the receiver's depositor (the
-        // second of the fixture, whose account's kind is not given), the place of settlement, the sender, the security
-        // the basis kind of the base documents
-        // and the kind of encumbrance.
-        Exec(QStringLiteral(
-            "insert into order_codes (order_type_id, order_name, period, doc_type, in_use) values "
-            "('35', 'Поручение на зачисление ценных бумаг', 0, 'ORDER', 'Y') on conflict do nothing;"
-            "update order_codes set in_use = 'Y' where order_type_id = '35';"
-            "insert into doc_type_code_reference (doc_type, order_type_id, name) values ('ORDER', '35', null) "
-            "on conflict do nothing;"
-            "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
-            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' and r.doc_type = 'ORDER' "
-            "and r.order_type_id = '35' and not exists (select from s_users_doc_rights x "
-            "where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id);"
-            "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select c.doc_category_id, "
-            "r.rec_id from doc_categories c, doc_type_code_reference r where c.code = 'kvbOrders' "
-            "and r.doc_type = 'ORDER' and r.order_type_id = '35' and not exists (select from "
-            "doc_category_doc_type_codes x where x.doc_category_id = c.doc_category_id and "
-            "x.doc_type_code_rec_id = r.rec_id);"
-            "insert into settl_places (settl_place_id, person_code, settl_bic, settl_name, in_use) values "
-            "(35001, 'REG35', null, 'Регистратор «Восток»', 'Y');"
-            "insert into contragents (person_code, short_name, name) values ('SND35', 'Отправитель', "
-            "'ООО Отправитель') on conflict do nothing;"
-            "insert into securities (security_c, short_name, dc, isactive, registrator_code) values "
-            "('S35A', 'Бумага зачисления', 'KVB', 'Y', 'REG35');"
-            "delete from partad_dicts where partad_dict_id in ('BASE', 'BLOK');"
-            "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, display_order, in_use, "
-            "schema_type, version, fixed_name, base_kvb_code) values ('BASE', 'DOG', 'AGRE', 'Договор', 1, 'Y', "
-            "'PARTAD', 'FRD_11_01', 'Y', 'N'), ('BLOK', 'PLDG', 'PLDG', 'Залог', 1, 'Y', 'PARTAD', 'FRD_11_01', "
-            "null, null)"));
-    }
-
-    // An order 35 of the active format, made as the program makes a new one; its document id.
-    int AddOrder35()
-    {
-        const int doc = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
-                                              "keep_status, doc_read, user_created) values (current_date, 'ORDER', "
-                                              "'CR-35', 'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
-                            .toInt();
-        Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, createdate, "
-                            "execute_dt, expirat_dt) select %1, order_desc_id, 'KVB000000000', '%2', 'CR-35', "
-                            "current_date, current_date, current_date + 30 from order_descriptors where "
-                            "order_type_id = '35' and isactive = 'Y' order by order_desc_id desc limit 1")
-                 .arg(doc)
-                 .arg(kJourneyOwnCode));
-        Exec(QStringLiteral("insert into s_change_log (doc_id, user_id, event_id) select %1, user_id, 'CREATEDOC' "
-                            "from s_users where user_code = lower('%2')")
-                 .arg(doc)
-                 .arg(GetWindowsUserName()));
-        return doc;
-    }
-
-    static QString Stored(int docId)
-    {
-        return QStringLiteral(
-                   "select concat_ws('/', b.deponent_c, b.dep_acc_c, b.sec_c, b.reestr_cod, b.sender_cod, b.full_name, "
-                   "b.sr_acc_c, b.security_c, b.security_q, b.promise_ch, (select string_agg(d.kvb_code || ':' || "
-                   "d.ddoc_num || ':' || to_char(d.ddoc_date, 'YYYY-MM-DD'), ',' order by d.ddoc_num) from "
-                   "order_doc_bases d where d.doc_id = b.doc_id), (select string_agg(e.encum_code, ',' "
-                   "order by e.encum_id) from encumbrances e where e.doc_id = b.doc_id)) from order35 b where b.doc_id = %1")
-            .arg(docId);
-    }
+    // An order 35 of the active format; its document id.
+    int AddOrder35() { return AddOrder(ActiveDescriptor(QStringLiteral("35")), QStringLiteral("CR-35")); }
 };
 
 TEST_F(Order35Journey, TheCreditingOrderOpensOnItsNewestPageIsFilledSavedWrittenLoadedBackAndPrinted)

@@ -40,6 +40,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"94", {"94"}},
     {"530", {"530"}},
     {"35", {"35", "37"}},
+    {"35/1", {"35/1"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

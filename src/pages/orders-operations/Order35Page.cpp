@@ -369,6 +369,9 @@ void TfrmOrder35BaseView4::CheckCrediting()
 
 TErrorType TfrmOrder35BaseView4::SyntaxCheck(int ADocID)
 {
+    // The checks that follow the values weigh the values as they are now: a
+    // number typed into its edit tells the page no change.
+    SetVersionChecks();
     TOrderSyntaxChecker& checker = OrderSyntaxChecker();
     checker.RememberErrorIndex();
     TfrmDescribedPage::SyntaxCheck(ADocID);
