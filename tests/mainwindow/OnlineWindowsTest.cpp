@@ -106,7 +106,7 @@ TEST_F(OnlineWindows, RequiredFieldsAreSaidAndNothingIsFetched)
 TEST_F(OnlineWindows, BalancesOfferEntrustorsForTheDepositoryAndClientsForTheOwnCode)
 {
     TfRemainsSecurity balances;
-    EXPECT_EQ(balances.edREESTR_COD->CodeStr(), kDepositoryCode);
+    EXPECT_EQ(balances.edREESTR_COD->CodeStr(), QStringLiteral("KVB000000000"));
     balances.PrepareDeponentChoices();
     EXPECT_EQ(balances.edDeponentC->SQLText(),
               QStringLiteral("select person_code, short_name from q_persons where IS_ENTRUSTOR = 'Y'"));

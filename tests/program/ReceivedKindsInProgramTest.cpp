@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("ключ-1");
-const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kPassword_ReceivedKindsInProgramTest = QStringLiteral("ключ-1");
+const QString kDepositoryKey_ReceivedKindsInProgramTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
 using TPackageFiles = QList<QPair<QString, QByteArray>>;
 
@@ -113,9 +113,9 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeExchangeKeyProfile(kPassword);
+        MakeExchangeKeyProfile(kPassword_ReceivedKindsInProgramTest);
         // The depository's key its packages are signed with, named by its certificate's subject.
-        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey));
+        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey_ReceivedKindsInProgramTest));
         // The kinds the depository's directory updates register, which an
         // installation has: the reports of the transfer orders.
         Exec(QStringLiteral("insert into doc_type_code_reference (doc_type, order_type_id) values ('REPORT', '13/0') "
@@ -139,7 +139,7 @@ TEST_P(ReceivedKindsInProgram, APackageBecomesItsDocumentWhichTheListShows)
     QStringList unexpected;
     ScopedDialogRunner runner([&](QDialog& dialog) {
         if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-            password->setText(kPassword);
+            password->setText(kPassword_ReceivedKindsInProgramTest);
             return int(QDialog::Accepted);
         }
         unexpected << QString::fromLatin1(dialog.metaObject()->className());

@@ -17,9 +17,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-const QString kDepositoryCode = QStringLiteral("KVB000000000");
-
 namespace {
+
+// The depository's own code among the depositories of the search.
+const QString kDepositoryCode_RemainsSecurity = QStringLiteral("KVB000000000");
 
 QString Trimmed(const TCodeEdit* edit)
 {
@@ -58,8 +59,8 @@ TfRemainsSecurity::TfRemainsSecurity(QWidget* parent)
     for (TCodeEdit* required : {edREESTR_COD, edDeponentC, edDepoAccC})
         required->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffe0; }"));
     edREESTR_COD->SetSQLText(FormatText(QStringLiteral("select person_code, short_name from q_deponents where person_code in (%s,%s)"),
-                                        {TextToSQL(kDepositoryCode), TextToSQL(GetOwnCode())}));
-    edREESTR_COD->SetCodeStr(kDepositoryCode);
+                                        {TextToSQL(kDepositoryCode_RemainsSecurity), TextToSQL(GetOwnCode())}));
+    edREESTR_COD->SetCodeStr(kDepositoryCode_RemainsSecurity);
     edSECURITY_C->SetSQLText(QStringLiteral("select SECURITY_C, SHORT_NAME from securities where isactive = 'Y'"));
     for (TCodeEdit* e : {edDeponentC, edDepoAccC, EDSECTION})
         e->installEventFilter(this);
@@ -105,7 +106,7 @@ void TfRemainsSecurity::PrepareDeponentChoices()
 {
     const QString depository = Trimmed(edREESTR_COD);
     QString sql;
-    if (depository == kDepositoryCode) {
+    if (depository == kDepositoryCode_RemainsSecurity) {
         sql = QStringLiteral("select person_code, short_name from q_persons where IS_ENTRUSTOR = 'Y'");
         edDeponentC->CaptionDialog = QStringLiteral("Филиалы и доверители");
     } else if (!depository.isEmpty() && depository == GetOwnCode()) {

@@ -12,9 +12,6 @@ class QLabel;
 class TCodeEdit;
 class TKVBClientDataSet;
 
-// The depository's own code among the depositories of the search.
-extern const QString kDepositoryCode;
-
 class TfRemainsSecurity : public TOnlineInfoForm
 {
     Q_OBJECT
