@@ -452,3 +452,38 @@ TEST(HalcUtil, LeftOutFieldsAndOverwrittenTablesLoseTheirOldMemo)
 }
 
 } // namespace
+
+TEST(HalcUtil, TextsOfUnknownLengthTakeTheirLongestValue)
+{
+    // A print statement's literal or computed column comes without a length.
+    TempDir dir;
+    struct Case
+    {
+        const char* name;
+        QList<QVariant> values;
+        int width;
+    };
+    const Case cases[] = {
+        {"longest value", {QStringLiteral("KVB000000000"), QStringLiteral("MS01")}, 12},
+        {"only NULLs", {QVariant(), QVariant()}, 1},
+        {"no rows", {}, 1},
+        {"past the limit", {QString(300, QLatin1Char('x'))}, 254},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QVector<QVariant>> rows;
+        for (const QVariant& v : c.values)
+            rows.push_back({v, QStringLiteral("fixed")});
+        MemDataSet ds({Def_HalcUtilTest("deposit_c", ftString, 0), Def_HalcUtilTest("kind", ftString, 5)}, rows);
+        const QString file = dir.file(QStringLiteral("%1.dbf").arg(QString::fromUtf8(c.name).replace(' ', '_')));
+        ExportToDbf(ds, file, true, false, false, false, {}, false);
+        const auto table = OpenDbfFile(file);
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->FieldSpecs().size(), 2u);
+        EXPECT_EQ(table->FieldSpecs()[0].width, c.width);
+        EXPECT_EQ(table->FieldSpecs()[1].width, 5);
+        ASSERT_EQ(table->RecordCount(), int(c.values.size()));
+        if (!c.values.isEmpty() && !c.values.first().isNull())
+            EXPECT_EQ(table->FieldByName("deposit_c").AsString(), c.values.first().toString().left(254));
+    }
+}

@@ -643,6 +643,38 @@ QByteArray TDbfTable::RawFieldText(const QString& name) const
     throw EDbfError(QStringLiteral("Нет поля %1 в таблице %2").arg(name, FilePath()));
 }
 
+namespace {
+
+// A text column whose length the database does not give (a computed column,
+// a literal, a text without a declared length) comes with size 0, which no
+// DBF field can have: it is made as wide as its longest value in the rows
+// written, at least 1 and at most the 254 a character field holds, so that
+// a print statement's plain select becomes a table instead of an error.
+// Only definitions mapped from the field's type are sized: one a caller gives
+// is taken as it stands.
+void SizeUnboundTexts(QStringList& fields, const QList<int>& mapped, const std::vector<QVector<QVariant>>& rows,
+                      bool translateOem)
+{
+    for (const int i : mapped) {
+        QStringList parts = fields[i].split(QLatin1Char(';'));
+        if (parts.size() != 4 || parts[1] != QLatin1String("C") || parts[2].toInt() != 0)
+            continue;
+        int width = 1;
+        for (const QVector<QVariant>& row : rows) {
+            if (i >= row.size() || IsNull(row[i]))
+                continue;
+            const QVariant& value = row[i];
+            const int length = int(value.typeId() == QMetaType::QByteArray ? value.toByteArray().size()
+                                                                            : Encode(TextOf(value), translateOem).size());
+            width = std::max(width, length);
+        }
+        parts[2] = QString::number(std::min(width, 254));
+        fields[i] = parts.join(QLatin1Char(';'));
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TDbfCreate> CreateDbfFromDataSet(const TDataSet& dataSet, const TDbfFieldTags& tags)
 {
     auto create = std::make_unique<TDbfCreate>();
@@ -682,6 +714,7 @@ void ExportDataSetToDbf(TDataSet& dataSet, const QString& fileName, const QStrin
     TDbfCreate create;
     std::vector<const TField*> exported;
     QStringList used;
+    QList<int> mapped; // the definitions taken from the fields' types
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField& field = dataSet.Fields(i);
         if (leaveOut.contains(field.FieldName(), Qt::CaseInsensitive))
@@ -699,6 +732,7 @@ void ExportDataSetToDbf(TDataSet& dataSet, const QString& fileName, const QStrin
                     continue;
                 RaiseUnsupported(field);
             }
+            mapped << int(create.CreateFields().size());
         }
         create.CreateFields() << spec;
         exported.push_back(&field);
@@ -738,6 +772,7 @@ void ExportDataSetToDbf(TDataSet& dataSet, const QString& fileName, const QStrin
         }
     }
 
+    SizeUnboundTexts(create.CreateFields(), mapped, rows, translateOem);
     try {
         create.CheckFields(translateOem);
     } catch (const EDbfError&) {

@@ -142,7 +142,9 @@ QString MakeDbfFieldName(const QString& fieldName, QStringList& used);
 // дата+время но время отрезается" for a value with a time of day; an entry of
 // otherFields whose Name is the DBF name and whose Table is contained in the file
 // name gives the field's definition (the last such entry counts);
-// translateOem stores the texts in CP866. A table that cannot be created (a bad
+// translateOem stores the texts in CP866. A text field whose length the
+// dataset does not know (size 0) is as wide as its longest value written (1 to
+// 254). A table that cannot be created (a bad
 // definition, a file that cannot be written) raises EDbfError "Не удалось
 // создать DBF таблицу <file>"; a value that does not fit raises EDbfError naming
 // it. On any failure an existing file is left as it was.
