@@ -28,6 +28,7 @@
 #include "mainwindow/settings/ProgramSettingsWindows.h"
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
+#include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
 #include "pages/orders-operations/OrderOperationPages.h"
@@ -139,6 +140,7 @@ void installOnce()
     InstallEditingPorts();
     RegisterOrderAccountPages();
     RegisterOrderOperationPages();
+    RegisterCorporateActionPages();
     // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
     installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.
