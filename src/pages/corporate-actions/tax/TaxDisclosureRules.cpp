@@ -491,7 +491,7 @@ QString TransformBulletin(xmlDocPtr bulletin, const QString& stylesheet)
     xmlDocPtr result = transformation.Transform(input.get());
     // The stylesheets declare windows-1251 output while the view reads text:
     // the result is written out as UTF-8 whatever they declare.
-    xmlOutputBufferPtr output = xmlAllocOutputBuffer(xmlFindCharEncodingHandler("UTF-8"));
+    xmlOutputBufferPtr output = xmlAllocOutputBuffer(nullptr);
     if (result->type == XML_HTML_DOCUMENT_NODE)
         htmlDocContentDumpFormatOutput(output, result, "UTF-8", 0);
     else
