@@ -80,9 +80,12 @@
 #include "editing/frames/OrderDocBase.h"
 #include "editing/forms/DirectoryItemBaseSomeDS.h"
 #include "editing/frames/SecLineEditForm.h"
+#include "pages/corporate-actions/reports/ReportCA014View.h"
+#include "pages/corporate-actions/reports/ReportGS642View.h"
 #include "pages/corporate-actions/reports/ReportTablesRenderer.h"
 #include "pages/corporate-actions/reports/ReportView.h"
 #include "pages/corporate-actions/reports/ReportViewIS4A1.h"
+#include "pages/corporate-actions/tax/TaxDisclosureForm.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
 #include "pages/orders-accounts/Order530ParamForm.h"
 #include "pages/orders-accounts/Order94DepoAccountForm.h"
@@ -364,6 +367,9 @@ protected:
              [] { return std::make_unique<TOrder94DepoAccountSectionForm>(); }},
             {QStringLiteral("TfrmReportView"), [] { return std::make_unique<TfrmReportView>(); }},
             {QStringLiteral("TfrmReportViewIS4A1"), [] { return std::make_unique<TfrmReportViewIS4A1>(QStringLiteral("/no-report-folder")); }},
+            {QStringLiteral("TfrmReportGS642View"), [] { return std::make_unique<TfrmReportGS642View>(0); }},
+            {QStringLiteral("TfrmReportCA014View"), [] { return std::make_unique<TfrmReportCA014View>(0); }},
+            {QStringLiteral("TTaxDisclosureForm"), [] { return std::make_unique<TTaxDisclosureForm>(); }},
             {QStringLiteral("TfrmReportTables"),
              [] { return std::make_unique<TfrmReportTables>(QStringLiteral("/no-report-folder"), QStringLiteral("Отчет")); }},
             {QStringLiteral("TClientInfoF"), [] { return std::make_unique<TClientInfoF>(); }},
