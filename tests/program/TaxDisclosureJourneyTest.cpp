@@ -84,12 +84,6 @@ protected:
             "on conflict do nothing;"
             "insert into doc_type_code_reference (doc_type, order_type_id) values ('REPORT', '64/2') "
             "on conflict do nothing;"
-            "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
-            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' "
-            "on conflict do nothing;"
-            "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select c.doc_category_id, "
-            "r.rec_id from doc_categories c, doc_type_code_reference r where c.code = 'kvbOrders' "
-            "and r.doc_type = 'ORDER' and r.order_type_id = '65/2' on conflict do nothing;"
             "insert into securities (security_c, short_name, isin_code, dc, isactive) values "
             "('TXJ642', 'APPLE INC', 'US0378331005', 'KVB', 'Y');"
             "insert into countries (country_code, russian_name) select 'CY', 'Кипр' where not exists "
@@ -97,6 +91,26 @@ protected:
             "update order_descriptors set isactive = case when order_desc_id = %1 then 'Y' else 'N' end "
             "where order_type_id = '65/2'")
                  .arg(kGF652Descriptor));
+    }
+
+    // The rights on the notices, the bulletins and their lists, as an
+    // administrator grants them once the program has started.
+    void GrantRights()
+    {
+        Exec(QStringLiteral(
+            "insert into doc_type_code_reference (doc_type, order_type_id) select t, null from "
+            "(values ('TAX_DISC'), ('BULLETIN')) v(t) where not exists (select from doc_type_code_reference r "
+            "where r.doc_type = v.t and r.order_type_id is null);"
+            "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' "
+            "on conflict do nothing;"
+            "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select c.doc_category_id, "
+            "r.rec_id from doc_categories c, doc_type_code_reference r where c.code = 'kvbOrders' "
+            "and r.doc_type = 'ORDER' and r.order_type_id = '65/2' on conflict do nothing;"
+            "insert into s_users_doc_categories_rights (group_id, doc_category_id) select g.group_id, "
+            "c.doc_category_id from s_groups g, doc_categories c where g.group_name = 'Все разрешения' and "
+            "(c.code ilike 'kvbCorpTax%%' or c.code = 'kvbMeetingBulletinInfo') and not exists (select from "
+            "s_users_doc_categories_rights x where x.group_id = g.group_id and x.doc_category_id = c.doc_category_id)"));
     }
 
     // The depository's package holding the report archive of the XML.
@@ -194,6 +208,7 @@ TEST_F(TaxDisclosureJourney, TheNoticeOpensItsViewWhoseOrderIsFilledSignedSentAn
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        GrantRights();
         ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
@@ -215,7 +230,15 @@ TEST_F(TaxDisclosureJourney, TheNoticeOpensItsViewWhoseOrderIsFilledSignedSentAn
         }
         notice = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents where doc_type = 'TAX_DISC'")).toInt();
         ASSERT_GT(notice, 0) << Texts().join(QLatin1Char('/')).toStdString();
-        ASSERT_TRUE(ShowInList(window, notice, ListingCategory(notice)));
+        const int noticeCategory = ListingCategory(notice);
+        ASSERT_TRUE(ShowInList(window, notice, noticeCategory))
+            << noticeCategory << " "
+            << Column(QStringLiteral("select concat_ws('|', (select string_agg(r.doc_type || ':' || "
+                                     "coalesce(r.order_type_id, '-'), ',') from v_users_doc_rights r where r.doc_type "
+                                     "in ('TAX_DISC', 'BULLETIN')), (select string_agg(code || '=' || "
+                                     "coalesce(length(sql_str)::text, 'null'), ',') from doc_categories where "
+                                     "code ilike '%%tax%%'))"))
+                   .toStdString();
 
         // Its view; "Создать распоряжение" opens the order on its page.
         JourneyModalScript script;
@@ -230,8 +253,8 @@ TEST_F(TaxDisclosureJourney, TheNoticeOpensItsViewWhoseOrderIsFilledSignedSentAn
             view->PageControl->setCurrentIndex(0);
             QApplication::processEvents();
             Picture(*view, QStringLiteral("gs642-view-notice.png"));
-            view->acCreateTaxOrder->trigger();
-            view->accept();
+            // The command runs from the view's own loop, as the user's click would.
+            QTimer::singleShot(0, view->acCreateTaxOrder, &QAction::trigger);
         });
         script.Then([&](QWidget& modal) {
             auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
@@ -286,6 +309,12 @@ TEST_F(TaxDisclosureJourney, TheNoticeOpensItsViewWhoseOrderIsFilledSignedSentAn
             QApplication::processEvents();
             Picture(*edit, QStringLiteral("gf652-page.png"));
             checked = CheckAndSave(*edit);
+        });
+        // Back in the view, which the user closes.
+        script.Then([&](QWidget& modal) {
+            auto* view = qobject_cast<TfrmReportGS642View*>(&modal);
+            ASSERT_NE(view, nullptr) << modal.metaObject()->className();
+            view->accept();
         });
         Trigger(window, "acOpenDoc");
         EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
