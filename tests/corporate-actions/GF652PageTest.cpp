@@ -15,6 +15,8 @@
 
 #include "TaxDisclosureTestSupport.h"
 
+#include <QLineEdit>
+
 namespace {
 
 QStringList Texts_GF652PageTest(const QStringList& reported)
@@ -120,6 +122,8 @@ TEST_F(GF652PageTest, TheRequestsNoticeGivesTheBalanceThatLeavingTheAccountOrSec
     Notices();
     Body(QString(), QString(), QString(), QString());
     auto page = Open();
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("SecurityNameEdit"))->text(), QStringLiteral("Бумага один"));
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("DeponentNameEdit"))->text(), QStringLiteral("Депонент один"));
     ASSERT_EQ(page->Accounts().Accounts().size(), 1);
     EXPECT_TRUE(page->SectionRequired()) << "a CA section is of the group CAAR";
     TypeIntoEdit(page->AccountEdit, QStringLiteral("MS0000000011"));

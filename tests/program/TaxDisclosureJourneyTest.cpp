@@ -15,6 +15,7 @@
 #include "pages/corporate-actions/reports/ReportGS642View.h"
 #include "pages/corporate-actions/tax/GF652Page.h"
 #include "pages/corporate-actions/tax/TaxDisclosureFrame.h"
+#include "xml/docs/OrderLoader.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -176,6 +177,18 @@ protected:
     }
 };
 
+// The order's body and owners as stored, without the keys.
+QString StoredOrder(int docId)
+{
+    return QStringLiteral("select concat_ws('|', internal_reference, external_reference, action_type, action_name, "
+                          "to_char(fixation_date, 'YYYY-MM-DD'), format, deponent, account, section, isin, "
+                          "security_code, security_unit, undisclosured_security_unit, notification_doc_num, (select "
+                          "string_agg(concat_ws(':', ident, individual, tax_jurisdiction, unit, rate, owner, article), "
+                          "',' order by ident) from tax_order_details d where d.doc_id = t.doc_id)) "
+                          "from tax_orders t where doc_id = %1")
+        .arg(docId);
+}
+
 QStringList Cells(const QTreeWidget& list)
 {
     QStringList rows;
@@ -205,6 +218,8 @@ TEST_F(TaxDisclosureJourney, TheNoticeOpensItsViewWhoseOrderIsFilledSignedSentAn
     QStringList bulletin;
     int notice = 0;
     int orderId = 0;
+    int copy = 0;
+    QString savedFault = QStringLiteral("(not written)");
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -322,8 +337,27 @@ TEST_F(TaxDisclosureJourney, TheNoticeOpensItsViewWhoseOrderIsFilledSignedSentAn
         orderId = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from tax_orders")).toInt();
         ASSERT_GT(orderId, 0) << Texts().join(QLatin1Char('/')).toStdString();
 
+        // "Выгрузить" writes the order's file, which keeps to its schema and
+        // loads back, as the automatic import loads it, into the same rows.
+        const int orderCategory = ListingCategory(orderId);
+        ASSERT_TRUE(ShowInList(window, orderId, orderCategory));
+        dialogs.saveName = m_exchange.file(QStringLiteral("gf652-saved.xml"));
+        Trigger(window, "acSaveToFile");
+        try {
+            ValidateXMLFileAgainstSchema(dialogs.saveName, TDocumentDescId{dtOrder, false, kGF652Descriptor});
+            savedFault.clear();
+        } catch (const Exception& e) {
+            savedFault = e.message();
+        }
+        const QString mode = Column(QStringLiteral("select varvalue from control where systemid = 'SYS' and varname = 'OPERMODE'"));
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
+        Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(orderId));
+        copy = LoadDocFromXMLFile(dialogs.saveName, false, TDocStatus::dsUnknown, QString());
+        Exec(QStringLiteral("update orders set contr_d_id = replace(contr_d_id, '-old', '') where doc_id = %1").arg(orderId));
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), mode);
+
         // Signed with the participant's key and sent over the exchange folders.
-        ASSERT_TRUE(ShowInList(window, orderId, ListingCategory(orderId)));
+        ASSERT_TRUE(ShowInList(window, orderId, orderCategory));
         {
             ScopedDialogRunner runner(passwords);
             for (const char* step : {"acEditDone", "acCheckDone", "acSignDoc"}) {
@@ -400,6 +434,12 @@ TEST_F(TaxDisclosureJourney, TheNoticeOpensItsViewWhoseOrderIsFilledSignedSentAn
                          .arg(orderId)),
               QStringLiteral("REF-J642|GS642-J-0001|T10DEP1|MS0000000011|00000000000000001|TXJ642|100|10|"
                              "310:60:10,214:20:15,214:10:30"));
+    EXPECT_EQ(savedFault, QString());
+    ASSERT_GT(copy, orderId) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Column(StoredOrder(copy)), Column(StoredOrder(orderId)));
+    EXPECT_TRUE(Column(StoredOrder(copy)).endsWith(QStringLiteral("1:310:CY:60:10:ООО Владелец:10,2:214:CY:20:15:Иванов И.И.:10,"
+                                                                  "3:214:CY:10:30:Петров П.П.:10")))
+        << Column(StoredOrder(copy)).toStdString();
     EXPECT_EQ(statuses.join(QLatin1Char(' ')).toStdString(), "acEditDone:CHECK acCheckDone:SIGN acSignDoc:SEND")
         << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(sent.size(), 1) << Texts().join(QLatin1Char('/')).toStdString();

@@ -8,15 +8,16 @@ TTaxDisclosureFrame::TTaxDisclosureFrame(QWidget* parent) : TfrmCustomList(paren
 {
     setObjectName(QStringLiteral("TaxDisclosureFrame"));
     SetLabelCaption(QStringLiteral("Сведения по налогообложению"));
-    AddColumn(QStringLiteral("ident"), QStringLiteral("Номер записи"), ftInteger, 8);
-    AddColumn(QStringLiteral("individual"), QStringLiteral("Признак юридического/физического лица"), ftString, 14);
-    AddColumn(QStringLiteral("tax_jurisdiction"), QStringLiteral("Юрисдикция"), ftString, 8);
-    AddColumn(QStringLiteral("unit"), QStringLiteral("Количество ценных бумаг (в штуках)"), ftInteger, 14);
-    AddColumn(QStringLiteral("rate"), QStringLiteral("Заявленная налоговая ставка"), ftInteger, 10);
-    AddColumn(QStringLiteral("owner"), QStringLiteral("Фактический получатель дохода"), ftString, 22);
-    AddColumn(QStringLiteral("article"), QStringLiteral("Номер статьи"), ftString, 8);
-    AddColumn(QStringLiteral("topic"), QStringLiteral("Пункт статьи"), ftString, 8);
-    AddColumn(QStringLiteral("subtopic"), QStringLiteral("Подпункт/абзац"), ftString, 8);
+    // The editor's captions, broken where a narrow column needs it.
+    AddColumn(QStringLiteral("ident"), QStringLiteral("Номер\nзаписи"), ftInteger, 7);
+    AddColumn(QStringLiteral("individual"), QStringLiteral("Признак юридического/\nфизического лица"), ftString, 18);
+    AddColumn(QStringLiteral("tax_jurisdiction"), QStringLiteral("Юрисдикция"), ftString, 9);
+    AddColumn(QStringLiteral("unit"), QStringLiteral("Количество ценных\nбумаг (в штуках)"), ftInteger, 14);
+    AddColumn(QStringLiteral("rate"), QStringLiteral("Заявленная\nналоговая ставка"), ftInteger, 12);
+    AddColumn(QStringLiteral("owner"), QStringLiteral("Фактический\nполучатель дохода"), ftString, 16);
+    AddColumn(QStringLiteral("article"), QStringLiteral("Номер\nстатьи"), ftString, 8);
+    AddColumn(QStringLiteral("topic"), QStringLiteral("Пункт\nстатьи"), ftString, 8);
+    AddColumn(QStringLiteral("subtopic"), QStringLiteral("Подпункт/\nабзац"), ftString, 8);
 }
 
 TTaxDisclosureFrame::~TTaxDisclosureFrame() = default;
