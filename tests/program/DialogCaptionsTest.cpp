@@ -367,7 +367,16 @@ protected:
              [] { return std::make_unique<TOrder94DepoAccountSectionForm>(); }},
             {QStringLiteral("TfrmReportView"), [] { return std::make_unique<TfrmReportView>(); }},
             {QStringLiteral("TfrmReportViewIS4A1"), [] { return std::make_unique<TfrmReportViewIS4A1>(QStringLiteral("/no-report-folder")); }},
-            {QStringLiteral("TfrmReportGS642View"), [] { return std::make_unique<TfrmReportGS642View>(0); }},
+            {QStringLiteral("TfrmReportGS642View"),
+             [this] {
+                 // A notice received without its archive: the view opens with its fields empty.
+                 const int notice = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, "
+                                                          "doc_status, keep_status, doc_read, user_created) values "
+                                                          "(current_date, 'TAX_DISC', 'GS642-0', 'RCVD', 'WORK', 'N', "
+                                                          "'N') returning doc_id"))
+                                        .toInt();
+                 return std::make_unique<TfrmReportGS642View>(notice);
+             }},
             {QStringLiteral("TfrmReportCA014View"), [] { return std::make_unique<TfrmReportCA014View>(0); }},
             {QStringLiteral("TTaxDisclosureForm"), [] { return std::make_unique<TTaxDisclosureForm>(); }},
             {QStringLiteral("TfrmReportTables"),
