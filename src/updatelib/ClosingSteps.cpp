@@ -810,7 +810,9 @@ void walkForms(FormSink& sink)
         // transfer orders of version 132.4's format, the transfers between
         // depositors' sections (26, 26/1), the order changes of both formats
         // (530, versions 126 and 140), the account parameter changes of the
-        // third format (93) and the disclosure of account sections (94).
+        // third format (93), the disclosure of account sections (94) and the
+        // crediting orders: 35/1 (version 103), 35/2 (123), 35 and 37 of
+        // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -820,6 +822,8 @@ void walkForms(FormSink& sink)
         static const OrdersSchemaGrant kOrdersSchemaGrants[] = {
             {"132.3", "179, 180, 181", ""}, {"133", "217, 218", "26"}, {"126", "158, 261", "530"},
             {"132.4", "199", "93"},         {"136", "168", "94"},
+            {"103", "399", "351"},          {"123", "518", "352"},      {"132.4", "187, 189", "35"},
+            {"140", "259", "37"},           {"149", "422, 424", "35_12"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))

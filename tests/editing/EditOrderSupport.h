@@ -14,8 +14,11 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -86,6 +89,11 @@ public:
         EnabledMenuItemsArray = TestPageKnobs::secondPageMenu;
         auto* form = new QFormLayout(RzPanel1());
         form->addRow(QStringLiteral("Примечание"), new QLineEdit(QStringLiteral("без примечаний"), RzPanel1()));
+        // A block with a list under it, as order pages have their bases.
+        auto* block = new QGroupBox(QStringLiteral("Основания"), RzPanel1());
+        list = new QTableView(block);
+        (new QVBoxLayout(block))->addWidget(list);
+        form->addRow(block);
     }
     static bool VisibleForThisDoc(int) { return true; }
 
@@ -117,6 +125,8 @@ public:
     {
         TestPageKnobs::directoryChanges << QStringLiteral("second:") + action->objectName();
     }
+
+    QTableView* list = nullptr;
 };
 
 // The main window's side as a test sees it: a few directory actions, the

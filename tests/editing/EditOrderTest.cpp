@@ -12,7 +12,11 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QMenu>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -466,3 +470,32 @@ TEST(EditOrderWindow, OnlyTheFirstDroppedFileReachesTheHandlerWhenDropsAreOn)
 }
 
 } // namespace
+
+TEST_F(EditOrderTest, APageTallerThanItsTabScrollsInsteadOfSqueezingItsList)
+{
+    const auto w = Open(AddOrder());
+    TfrmBaseOrderView& page = Second(*w);
+    auto* list = static_cast<TestSecondPage&>(page).list;
+    auto* block = list->parentWidget();
+    block->hide(); // a block the page's rules show later
+    w->PageControl1->setCurrentIndex(1);
+    w->resize(700, 240);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::processEvents();
+    auto* scroll = qobject_cast<QScrollArea*>(w->PageControl1->widget(1));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "without its list the page fits";
+
+    block->show();
+    QApplication::processEvents();
+    EXPECT_GE(list->height(), list->sizeHint().height());
+    EXPECT_GE(page.height(), page.sizeHint().height());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+
+    // Given room, the page fills its tab again.
+    w->resize(700, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(page.height(), scroll->viewport()->height());
+}

@@ -177,6 +177,63 @@ TEST(CreditingOrderRulesTest, ThePoolIdentifierIsSwiftXCharsetText)
     EXPECT_EQ(SettlementPlaceName(QStringLiteral("RDK"), QStringLiteral("BIC1")), QStringLiteral("RDK"));
 }
 
+TEST(CreditingOrderRulesTest, TheSectionIdentifierAndTheAccountWithItsSectionStandForEachOther)
+{
+    struct Case
+    {
+        const char* account;
+        const char* section;
+        const char* identifier;
+        bool accountDisabled, sectionRequired, sectionDisabled, identifierDisabled, missing;
+    };
+    const Case cases[] = {
+        {"", "", "", false, false, true, false, true},
+        {"", "", "12345678", true, false, true, false, false},
+        {"MS0000000011", "", "", false, true, false, true, true},
+        {"MS0000000011", "00000000000000001", "", false, true, false, true, false},
+        {"", "00000000000000001", "", false, false, true, true, true},
+        {"MS0000000011", "00000000000000001", "12345678", true, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.account << " / " << c.section << " / " << c.identifier);
+        const QString account = QString::fromLatin1(c.account);
+        const QString section = QString::fromLatin1(c.section);
+        const QString identifier = QString::fromLatin1(c.identifier);
+        const TSectionIdentRules rules = SectionIdentRules(account, section, identifier);
+        EXPECT_EQ(rules.accountDisabled, c.accountDisabled);
+        EXPECT_EQ(rules.sectionRequired, c.sectionRequired);
+        EXPECT_EQ(rules.sectionDisabled, c.sectionDisabled);
+        EXPECT_EQ(rules.identifierDisabled, c.identifierDisabled);
+        EXPECT_EQ(SectionIdentMissing(account, section, identifier), c.missing);
+    }
+    EXPECT_EQ(SectionIdentMissingMessage(),
+              QStringLiteral("Должен быть заполнен либо идентификатор раздела, либо счет и раздел счета депо"));
+}
+
+TEST(CreditingOrderRulesTest, TheReceiversClientNameFollowsTheSchemeAndTheAccountsGroup)
+{
+    const QString kvbd = QStringLiteral("КВБД");
+    const std::tuple<QString, const char*, const char*, TClientNameRule> cases[] = {
+        {kvbd, "MT0000000011", "OTHR", TClientNameRule::Required},
+        {kvbd, "ZZ0000000011", "9999", TClientNameRule::Required},
+        {kvbd, "MS0000000011", "OWNR", TClientNameRule::Disabled},
+        {kvbd, "MU0000000011", "TRST", TClientNameRule::None},
+        {kvbd, "", "9999", TClientNameRule::None},
+        {QStringLiteral("НД"), "MT0000000011", "OTHR", TClientNameRule::None},
+        {QStringLiteral("НД"), "MS0000000011", "OWNR", TClientNameRule::None},
+    };
+    for (const auto& [kind, account, group, rule] : cases)
+        EXPECT_EQ(ReceiverClientNameRule(kind, QString::fromLatin1(account), QString::fromLatin1(group)), rule)
+            << account << " " << group;
+}
+
+TEST(CreditingOrderRulesTest, TheSettlementDateIsAskedForSecuritiesOfGroupsThreeAndFour)
+{
+    const std::pair<const char*, bool> cases[] = {{"3", true}, {"4", true}, {"1", false}, {"", false}, {"34", false}};
+    for (const auto& [group, required] : cases)
+        EXPECT_EQ(SettlementDateRequired(QString::fromLatin1(group)), required) << group;
+}
+
 namespace {
 
 // The settlement places, their priorities, securities, sections and the
@@ -304,4 +361,7 @@ TEST_F(CreditingOrderLookupsTest, TheBasisNameIsRequiredOnlyForABasisCodeWhoseNa
     EXPECT_FALSE(BasisNameRequired(QStringLiteral("NOSUCH")));
     EXPECT_FALSE(BasisNameRequired(QStringLiteral("T'N")));
     EXPECT_FALSE(BasisNameRequired(QString()));
+    EXPECT_TRUE(BasisCodeKnown(QStringLiteral("TBY")));
+    EXPECT_FALSE(BasisCodeKnown(QStringLiteral("NOSUCH")));
+    EXPECT_FALSE(BasisCodeKnown(QStringLiteral("T'N")));
 }

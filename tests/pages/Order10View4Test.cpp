@@ -6,6 +6,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "editing/controls/DBControls.h"
 #include "editing/frames/EncumbrancesList.h"
+#include "editing/frames/SecList.h"
 
 namespace {
 

@@ -17,116 +17,23 @@
 #include "pages/orders-operations/Order35Pages.h"
 #include "pages/orders-operations/OrderOperationPages.h"
 
-#include "OrderPageTestSupport.h"
+#include "CreditingPageTestSupport.h"
 
 #include <QPushButton>
 
+#include <iostream>
 #include <memory>
 
 namespace {
 
-QStringList Texts_Order35PageTest(const QStringList& reported)
-{
-    QStringList texts;
-    for (const QString& text : reported)
-        texts << text.section(QStringLiteral(" @"), 0, 0);
-    return texts;
-}
-
-class Order35PageTest : public OrderPageTest
-{
-protected:
-    void SetUp() override
-    {
-        OrderPageTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Exec(QStringLiteral(
-            "insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
-            "('T35DEP', 'Депонент', 'Y', 'N', 'Y');"
-            "insert into accounts (account_code, person_code) values ('MS0000000011', 'T35DEP');"
-            "insert into sections (person_code, account_code, section_code, section_id) values "
-            "('T35DEP', 'MS0000000011', '00000000000000001', '10000001');"
-            "insert into securities (security_c, short_name, dc, isactive, registrator_code) values "
-            "('T35SEC', 'Бумага', 'KVB', 'Y', 'TREG'), ('T35FMQ', 'Бумага FMQ', 'KVB', 'Y', 'QX0006100000');"
-            "insert into settl_places (settl_place_id, person_code, settl_bic, settl_name, in_use) values "
-            "(935, 'TPLACE35', null, 'Место', 'Y') on conflict do nothing;"
-            // The basis kind of the bases: a contract, its name fixed.
-            "delete from partad_dicts where partad_dict_id = 'BASE';"
-            "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, display_order, in_use, "
-            "schema_type, version, fixed_name, base_kvb_code) values ('BASE', 'DOG', 'AGRE', 'Договор', 1, 'Y', "
-            "'PARTAD', 'FRD_11_01', 'Y', 'N')"));
-        docId = AddEditOrder(422, QStringLiteral("35"));
-    }
-
-    // A whole order that passes: receiver, place, sender, security and one base dated today.
-    void StoreValidOrder()
-    {
-        Exec(QStringLiteral(
-                 "delete from encumbrances where doc_id = %1; delete from order_doc_bases where doc_id = %1;"
-                 "delete from order35 where doc_id = %1;"
-                 "insert into order35 (doc_id, deponent_c, dep_acc_c, sec_c, reestr_cod, sender_cod, full_name, "
-                 "sr_acc_c, security_c, security_q, oper_mark, reciv_payment, promise_ch, add_info) values "
-                 "(%1, 'T35DEP', 'MS0000000011', '00000000000000001', 'TPLACE35', 'SND1', 'Отправитель', '01', "
-                 "'T35SEC', 10, 'N', 'N', ' ', 'сделка');"
-                 "insert into order_doc_bases (order_doc_base_id, doc_id, kvb_code, partad_code, doc_name, ddoc_num, "
-                 "ddoc_date) values (%2, %1, 'DOG', 'AGRE', 'Договор', '1', timestamp '2026-12-16')")
-                 .arg(docId)
-                 .arg(docId * 10));
-    }
-
-    template <class Page = TfrmOrder35View10>
-    std::unique_ptr<Page> Open(const QString& id = QStringLiteral("35_10"))
-    {
-        params.SetPBNI(QStringLiteral("DocID"), docId);
-        params.SetPBNB(QStringLiteral("ReadOnly"), false);
-        params.SetPBNB(QStringLiteral("SetDefaultValue"), true);
-        params.SetPBNS(QStringLiteral("OrderType"), QStringLiteral("35"));
-        auto page = std::make_unique<Page>(Order35Description(id));
-        page->DocParamStore = &params;
-        page->PageIndex = 1;
-        page->OpenBodyOrder(docId);
-        page->OnPageEnter();
-        return page;
-    }
-
-    QStringList Check(TfrmOrder35BaseView4& page)
-    {
-        OrderSyntaxChecker().BeginChecking();
-        page.SyntaxCheck(docId);
-        return Texts_Order35PageTest(Reported());
-    }
-
-    int docId = 0;
-    TParamStore params;
-    ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    ScopedClock clockScope{clock};
-    RecordingMessageService messages;
-    ScopedMessageService messageScope{messages};
-};
-
-TEST_F(Order35PageTest, BothIdentifiersOfTheNewestPageFindThePageAfterInstallation)
-{
-    RegisterOrderOperationPages();
-    RegisterOrderOperationPages();
-    const std::pair<const char*, const char*> pages[] = {
-        {"35_10", "TfrmOrder35View10"},
-        {"35_11", "TfrmOrder35View10"},
-        {"37_10", "TfrmOrder37View10"},
-        {"37_11", "TfrmOrder37View10"},
-    };
-    for (const auto& [id, className] : pages) {
-        const auto* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(id));
-        ASSERT_NE(page, nullptr) << id;
-        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << id;
-    }
-}
-
-TEST_F(Order35PageTest, TheDescriptorsOfTheNewestFormatsOpenOnTheirPagesInOrder)
+TEST_F(Order35PageTest, TheDescriptorsOpenOnTheirPagesInOrder)
 {
     const std::pair<int, const char*> descriptors[] = {
         {187, "regform,35_10,reports,history,files"},
         {422, "regform,35_11,reports,history,files"},
+        {399, "regform,351_7,reports,history,files"},
+        {518, "regform,352_1,3536_request_1,reports,history,files"},
+        {189, "regform,37_9,reports,history,files"},
         {259, "regform,37_10,reports,history,files"},
         {424, "regform,37_11,reports,history,files"},
     };
@@ -166,15 +73,16 @@ TEST_F(Order35PageTest, AWholeOrderPassesAndEachRuleRefusesWithItsText)
          {}},
         {"rdr reg in lower case", "update order35 set add_info = 'rdr reg' where doc_id = %1", {}},
         {"the sender's BIC/BEI through a registrar holder",
-         "update order35 set reestr_cod = 'RDK', person_bic = 'SENDBIC' where doc_id = %1",
+         "update order35 set reestr_cod = 'RDK', person_bic = 'SENDBIC', full_name = null where doc_id = %1",
          {QStringLiteral("Не допускается заполнение поля BIC/BEI при расчетах через реестродержателей")}},
         {"the sender's BIC/BEI with a settlement BIC",
-         "update order35 set reestr_cod = null, reestr_bic = 'TBIC', person_bic = 'SENDBIC' where doc_id = %1", {}},
+         "update order35 set reestr_cod = null, reestr_bic = 'TBIC', person_bic = 'SENDBIC', full_name = null "
+         "where doc_id = %1", {}},
         {"no place and no base",
          "update order35 set reestr_cod = null where doc_id = %1; delete from order_doc_bases where doc_id = %1",
          {QStringLiteral("Должен быть указан хотя бы один документ-основание")}},
         {"no place and the sender's BIC/BEI",
-         "update order35 set reestr_cod = null, person_bic = 'SENDBIC' where doc_id = %1",
+         "update order35 set reestr_cod = null, person_bic = 'SENDBIC', full_name = null where doc_id = %1",
          {QStringLiteral("Не допускается заполнение поля BIC/BEI при расчетах через реестродержателей")}},
         {"a place and no base", "delete from order_doc_bases where doc_id = %1", {}},
         {"the FMQ depository's place without the sender",
@@ -427,11 +335,14 @@ TEST_F(Order37PageTest, BothNewestPagesShowEveryBlockOfTheirDescriptions)
     Exec(QStringLiteral("update order35 set pack_reference = 'POOL', prior_ind = 'T1' where doc_id = %1").arg(docId));
     auto page37 = Open<TfrmOrder37View10>(QStringLiteral("37_10"));
     auto page35 = Open<TfrmOrder35View10>(QStringLiteral("35_10"));
-    for (const char* name : {"gbReceiver", "FrameRegistratorCode", "gbSender", "OrderDocBasesFrame",
-                             "EncumbrancesListFrame"}) {
+    for (const char* name : {"gbReceiver", "FrameRegistratorCode", "OrderDocBasesFrame", "EncumbrancesListFrame",
+                             "SectionIdentCodeEdit", "gbReceiverClient"}) {
         EXPECT_NE(page35->Control(QString::fromLatin1(name)), nullptr) << name;
         EXPECT_NE(page37->Control(QString::fromLatin1(name)), nullptr) << name;
     }
+    // Order 35 names its sender with his documents, order 37 as before.
+    EXPECT_NE(page35->Control(QStringLiteral("frameSenderEx")), nullptr);
+    EXPECT_NE(page37->Control(QStringLiteral("gbSender")), nullptr);
     EXPECT_NE(page37->Control(QStringLiteral("gbHigherTier")), nullptr);
     EXPECT_EQ(page35->Control(QStringLiteral("gbHigherTier")), nullptr);
     // Pictures to look at: the pages as the edit window shows them.

@@ -87,6 +87,9 @@
 #include "pages/corporate-actions/reports/ReportViewIS4A1.h"
 #include "pages/corporate-actions/tax/TaxDisclosureForm.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
+#include "pages/corporate-actions/beneficiary/Order653BeneficiaryForm.h"
+#include "pages/corporate-actions/beneficiary/Order653IntermediaryForm.h"
+#include "pages/corporate-actions/beneficiary/Order653NReferedDocumentsForm.h"
 #include "pages/orders-accounts/Order530ParamForm.h"
 #include "pages/orders-accounts/Order94DepoAccountForm.h"
 #include "pages/orders-accounts/Order94DepoAccountSectionForm.h"
@@ -361,6 +364,10 @@ protected:
              [] { return std::make_unique<TFreeFormatMessageRegistrarPhoneForm>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
             {QStringLiteral("TOrder26SecurityForm"), [] { return std::make_unique<TOrder26SecurityForm>(); }},
+            {QStringLiteral("TOrder653BeneficiaryForm"), [] { return std::make_unique<TOrder653BeneficiaryForm>(); }},
+            {QStringLiteral("TOrder653IntermediaryForm"), [] { return std::make_unique<TOrder653IntermediaryForm>(); }},
+            {QStringLiteral("TOrder653NReferedDocumentsForm"),
+             [] { return std::make_unique<TOrder653NReferedDocumentsForm>(); }},
             {QStringLiteral("TfrmOrder530Param"), [] { return std::make_unique<TfrmOrder530Param>(); }},
             {QStringLiteral("TOrder94DepoAccountForm"), [] { return std::make_unique<TOrder94DepoAccountForm>(); }},
             {QStringLiteral("TOrder94DepoAccountSectionForm"),

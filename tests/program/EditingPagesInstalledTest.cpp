@@ -33,6 +33,7 @@ TEST(EditingPagesInstalled, TheOrderPagesWithListsAreRegisteredAtStart)
     InstallProgram();
     for (const auto& [uid, className] : {std::pair{"26_1", "TOrder26View1Frame"},
                                          std::pair{"530_1", "TOrder530View1Frame"},
+                                         std::pair{"653_1", "TfrmOrder653View1"},
                                          std::pair{"530_2", "TOrder530View2Frame"},
                                          std::pair{"93_1", "TfrmOrder93View1"},
                                          std::pair{"93_2", "TfrmOrder93View2"},
@@ -41,6 +42,32 @@ TEST(EditingPagesInstalled, TheOrderPagesWithListsAreRegisteredAtStart)
         const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
         ASSERT_NE(page, nullptr) << uid;
         EXPECT_EQ(page->ClassName, QString::fromLatin1(className));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every format version of the crediting orders 35, 35/1, 35/2 and 37 has its
+// page; the later formats show the newest ones.
+TEST(EditingPagesInstalled, TheCreditingOrderPagesAreRegisteredAtStart)
+{
+    InstallProgram();
+    InstallProgram();
+    const std::pair<const char*, const char*> pages[] = {
+        {"35_4", "TfrmOrder35View4"},     {"35_5", "TfrmOrder35View5"},     {"35_6", "TfrmOrder35View6"},
+        {"35_7", "TfrmOrder35View7"},     {"35_8", "TfrmOrder35View8"},     {"35_9", "TfrmOrder35View9"},
+        {"35_10", "TfrmOrder35View10"},   {"35_11", "TfrmOrder35View10"},   {"351_4", "TfrmOrder351View4"},
+        {"351_5", "TfrmOrder351View5"},   {"351_6", "TfrmOrder351View6"},   {"351_7", "TfrmOrder351View7"},
+        {"352_1", "TfrmOrder352View1"},   {"37_4", "TfrmOrder37View4"},     {"37_5", "TfrmOrder37View5"},
+        {"37_6", "TfrmOrder37View6"},     {"37_7", "TfrmOrder37View7"},     {"37_8", "TfrmOrder37View8"},
+        {"37_9", "TfrmOrder37View9"},     {"37_10", "TfrmOrder37View10"},   {"37_11", "TfrmOrder37View10"},
+    };
+    for (const auto& [uid, className] : pages) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << uid;
     }
 }
 

@@ -33,18 +33,6 @@ protected:
             "('S26A', 'Бумага А', 'RU000A0JX0J2', 'KVB', 'Y')"));
     }
 
-    // The user enters the line edit, types the text and leaves with Tab.
-    static void TypeLine(QLineEdit& edit, const QString& text)
-    {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(&edit, &in);
-        edit.setText(text);
-        edit.setModified(true);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(&edit, &out);
-        QApplication::processEvents();
-    }
-
     static QString Stored(int docId)
     {
         return QStringLiteral("select concat_ws('/', b.deponent_c, b.section_id, b.dep_acc_c, b.sec_c, b.corr_code, "

@@ -39,6 +39,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"93", {"93"}},
     {"94", {"94"}},
     {"530", {"530"}},
+    {"35", {"35", "37"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

@@ -252,6 +252,18 @@ protected:
         QApplication::processEvents();
     }
 
+    // The user enters the line edit, types the text and leaves with Tab.
+    static void TypeLine(QLineEdit& edit, const QString& text)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &in);
+        edit.setText(text);
+        edit.setModified(true);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &out);
+        QApplication::processEvents();
+    }
+
     JourneyMessages journeyMessages;
     TempDir m_exchange;
 

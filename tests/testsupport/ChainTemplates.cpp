@@ -222,7 +222,20 @@ QString ChainTemplate(const TestServer& server, int version)
         const int source = std::max(highestMadeBelow(server, version), 1);
         const QString sourceName = ChainTemplate(server, source);
         TestDatabase::ensureTemplate(
-            server, name, [&](QSqlDatabase& db) { RunChain(db.connectionName(), source, version); }, sourceName);
+            server, name,
+            [&](QSqlDatabase& db) {
+                RunChain(db.connectionName(), source, version);
+                // Steps rewrite the print forms and schemas they carry, and the
+                // test cluster runs no autovacuum: without this each version's
+                // template kept every earlier version's dead rows and the high
+                // ones reached 170 MB, copied whole by every test on them. A
+                // plain vacuum lets the next step reuse the space (under 35 MB
+                // each), at a fifth of a second per version.
+                QSqlQuery vacuum(db);
+                if (!vacuum.exec(QStringLiteral("vacuum")))
+                    throw std::runtime_error(("vacuum: " + vacuum.lastError().text()).toStdString());
+            },
+            sourceName);
     }
     return name;
 }

@@ -47,6 +47,16 @@ bool Editing_ClientRequisitions(const TDataSet* dataSet)
 
 } // namespace
 
+QString RequisitesOnlyOneMessage()
+{
+    return kOnlyOne;
+}
+
+QString RequisitesAtLeastOneMessage()
+{
+    return kAtLeastOne;
+}
+
 TframeClientRequisitions::TframeClientRequisitions(QWidget* parent) : TFrameBaseTypeF(parent)
 {
     setObjectName(QStringLiteral("frameClientRequisitions"));

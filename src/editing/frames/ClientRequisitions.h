@@ -116,3 +116,8 @@ private:
 
     bool FSwitching = false;
 };
+
+// The texts of the party's name and BIC/BEI: never both, and, where the page
+// asks, at least one of them.
+QString RequisitesOnlyOneMessage();
+QString RequisitesAtLeastOneMessage();

@@ -152,6 +152,11 @@ TFrameRegistratorCode::TFrameRegistratorCode(QWidget* parent) : TFrameBaseTypeF(
     grid->addWidget(lbOperDate, 2, 0);
     grid->addWidget(edOperDate, 2, 1);
     grid->setRowStretch(3, 1);
+    // The place's name takes the row's width, and at least forty characters
+    // where the frame is given only what it asks for: a settlement place's
+    // full name is long, and a narrow edit shows only its end.
+    grid->setColumnStretch(3, 1);
+    lbSettlName->setMinimumWidth(lbSettlName->fontMetrics().averageCharWidth() * 40);
 
     edSettlPlace->OnCodeChange = [this](QObject*, TChangeCircumstances circumstances) {
         if (circumstances == ccAfterDialog)

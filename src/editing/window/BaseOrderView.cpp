@@ -81,6 +81,19 @@ TfrmBaseOrderView::TfrmBaseOrderView(QWidget* parent)
     layout->addWidget(FPanel);
 }
 
+bool TfrmBaseOrderView::ContentLaidOut() const
+{
+    return FPanel->layout() != nullptr;
+}
+
+QSize TfrmBaseOrderView::minimumSizeHint() const
+{
+    QSize size = TFrame::minimumSizeHint();
+    if (ContentLaidOut())
+        size.setHeight(sizeHint().height());
+    return size;
+}
+
 TfrmBaseOrderView::~TfrmBaseOrderView()
 {
     FCalcChecks.reset();

@@ -50,6 +50,14 @@ public:
     TDataSource& ds() const { return *FDs; }
     // The panel on which descendants place their controls.
     QWidget* RzPanel1() const { return FPanel; }
+    // A page whose content is laid out asks for its preferred height, so that
+    // the tab scrolls when it is lower, instead of the layouts squeezing lists
+    // to their header row and edits to slivers; it follows blocks shown and
+    // hidden later. A page of placed controls asks for nothing here: the edit
+    // window fits it by its controls' geometry.
+    QSize minimumSizeHint() const override;
+    // True when the page's content is laid out (see minimumSizeHint).
+    bool ContentLaidOut() const;
     // The page's declared checks.
     TCheckCollection& Checks() const { return *FChecks; }
 

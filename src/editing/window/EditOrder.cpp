@@ -382,7 +382,8 @@ void TfrmEditOrder::BuildPages(int DocID)
         PageControl1->setCurrentIndex(index);
         page->PageIndex = index;
         scroll->setWidget(page);
-        page->setMinimumHeight(FitControlHeights(page));
+        if (!page->ContentLaidOut())
+            page->setMinimumHeight(FitControlHeights(page));
         page->Showing();
     }
 }

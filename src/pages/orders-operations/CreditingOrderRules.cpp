@@ -143,6 +143,13 @@ QString PositiveValueMessage(const QString& caption)
     return QStringLiteral("Значение поля \"%1\" должно быть больше 0").arg(caption);
 }
 
+bool BasisCodeKnown(const QString& code)
+{
+    return HasRow(QStringLiteral("select 1 from v_partad_dicts_all_version where partad_dict_id = 'BACO' and "
+                                 "kvb_code = :P0"),
+                  {code});
+}
+
 QString BasisCodeUnknownMessage(const QString& code)
 {
     return QStringLiteral("Не допустимое значение кода основания операции <%1> для приобретения паев 35/2").arg(code);
@@ -157,6 +164,41 @@ bool BasisNameRequired(const QString& basisCode)
                                                        "where pd.partad_dict_id = 'BACO' and pd.kvb_code = :P0"),
                                         {basisCode}, &exists);
     return exists && !fixedName.isEmpty() && fixedName != QLatin1String("Y");
+}
+
+TSectionIdentRules SectionIdentRules(const QString& account, const QString& section, const QString& identifier)
+{
+    TSectionIdentRules rules;
+    rules.accountDisabled = !identifier.isEmpty();
+    rules.sectionRequired = identifier.isEmpty() && !account.isEmpty();
+    rules.sectionDisabled = !rules.sectionRequired;
+    rules.identifierDisabled = !account.isEmpty() || !section.isEmpty();
+    return rules;
+}
+
+bool SectionIdentMissing(const QString& account, const QString& section, const QString& identifier)
+{
+    return identifier.isEmpty() && (account.isEmpty() || section.isEmpty());
+}
+
+QString SectionIdentMissingMessage()
+{
+    return QStringLiteral("Должен быть заполнен либо идентификатор раздела, либо счет и раздел счета депо");
+}
+
+TClientNameRule ReceiverClientNameRule(const QString& securityKind, const QString& account,
+                                       const QString& accountGroup)
+{
+    if (securityKind != kCentralDepositoryKind)
+        return TClientNameRule::None;
+    if (!account.isEmpty() && accountGroup != QLatin1String("OWNR") && accountGroup != QLatin1String("TRST"))
+        return TClientNameRule::Required;
+    return accountGroup == QLatin1String("OWNR") ? TClientNameRule::Disabled : TClientNameRule::None;
+}
+
+bool SettlementDateRequired(const QString& securityGroup)
+{
+    return securityGroup == QLatin1String("3") || securityGroup == QLatin1String("4");
 }
 
 bool BridgeWarningDue(const QString& registrarCode, const QString& securityCode)

@@ -73,6 +73,8 @@ QString CentralDepositoryForbiddenMessage();
 // A filled value that does not read as a number above zero (either decimal separator).
 bool PositiveValueWrong(const QString& value);
 QString PositiveValueMessage(const QString& caption);
+// The operation-basis code is one of the dictionary's.
+bool BasisCodeKnown(const QString& code);
 QString BasisCodeUnknownMessage(const QString& code);
 
 // --- the basis name ---
@@ -81,12 +83,37 @@ QString BasisCodeUnknownMessage(const QString& code);
 // not "Y"; otherwise (no code, no row, no value, "Y") it must stay empty.
 bool BasisNameRequired(const QString& basisCode);
 
+// --- the receiver ---
+
+// The section identifier stands for the account and the section: each given
+// side disables the other. The section is asked for beside an account.
+struct TSectionIdentRules
+{
+    bool accountDisabled = false;
+    bool sectionRequired = false;
+    bool sectionDisabled = false;
+    bool identifierDisabled = false;
+};
+TSectionIdentRules SectionIdentRules(const QString& account, const QString& section, const QString& identifier);
+// Neither the identifier nor both the account and the section.
+bool SectionIdentMissing(const QString& account, const QString& section, const QString& identifier);
+QString SectionIdentMissingMessage();
+
+// What a security of the central-depository scheme asks of the receiver's
+// client name: required on an account of neither owner nor trust type,
+// withdrawn on an owner's account; nothing for another kind or no account.
+enum class TClientNameRule { None, Required, Disabled };
+TClientNameRule ReceiverClientNameRule(const QString& securityKind, const QString& account,
+                                       const QString& accountGroup);
+
 // --- order 37: the settlement bridge ---
 
 // The bridge flag of the security when the place is the bridge's, for a
 // security the directory holds whose flag is not "Y".
 bool BridgeWarningDue(const QString& registrarCode, const QString& securityCode);
 QString BridgeWarningMessage();
+// The settlement date is asked for the securities of groups "3" and "4".
+bool SettlementDateRequired(const QString& securityGroup);
 
 // --- order 37: services of higher-tier depositories ---
 

@@ -4,19 +4,26 @@
 
 #include <memory>
 
+class ISetChecksInterface;
 class TDBCheckBox;
 class TEncumbrancesFlag;
 class TEncumbrancesListFrame;
+class TFrameOrderDealInfo;
 class TFrameRegistratorCode;
 class TKVBBatchQuery;
 class TPageRowList;
+class TframeClientRequisitionsEx;
 class TfrmOrderDocBases;
 
 // The page of the crediting orders made from its description (Order35Pages).
-// What a table cannot say stays here: the place-of-settlement frame bound to
-// the body, the list of bases and the encumbrances opened with the body,
-// saved after it in the window's one transaction, cancelled and closed with
-// it; the rules (CreditingOrderRules) reach the page's values through it.
+// What a table cannot say stays here: the place-of-settlement, deal and
+// sender frames bound to the body, the list of bases and the encumbrances
+// opened with the body, saved after it in the window's one transaction,
+// cancelled and closed with it; the rules (CreditingOrderRules) reach the
+// page's values through it. What a version's description holds decides what
+// the page does with it: the deal block where it is shown, the section
+// identifier, the basis name and the encumbrances where they are. The
+// versions below differ by the rules they weigh, each over the one before.
 class TfrmOrder35BaseView4 : public TfrmDescribedPage
 {
     Q_OBJECT
@@ -27,6 +34,9 @@ public:
 
     TFrameRegistratorCode* FrameRegistratorCode = nullptr;
     TfrmOrderDocBases* OrderDocBasesFrame = nullptr;
+    TFrameOrderDealInfo* FrameOrderDealInfo = nullptr;
+    // The sender with his identity documents; null before 35_7.
+    TframeClientRequisitionsEx* frameSenderEx = nullptr;
     TDBCheckBox* EncumbrancesFrameEnableCheckBox = nullptr;
     TEncumbrancesListFrame* EncumbrancesListFrame = nullptr;
     // The mark over the encumbrances; null on a page without them.
@@ -34,25 +44,54 @@ public:
 
     // The document's bases.
     TKVBBatchQuery& DocBases() const;
+    // The sender's identity documents, kept with the order; on a page with the sender frame only.
+    TKVBBatchQuery& SenderDocs() const;
     // The body's trimmed text of the column; empty without a body.
     QString BodyText(const QString& column) const;
     QString RegistrarCode() const { return BodyText(QStringLiteral("reestr_cod")); }
     QString RegistrarBic() const { return BodyText(QStringLiteral("reestr_bic")); }
+    // The settlement kind of the security ("КВБД", "НД"); empty without a security.
+    QString SecurityKind() const;
+    // The group of the receiver's account among owner and trust accounts.
+    QString ReceiverAccountGroup() const;
+    // The deal block is shown by the description.
+    bool DealShown() const;
+    // The sender frame takes the sender's edits where the page has one.
+    bool SenderFrameUsed() const;
+    // The checks of the sender: the page's, or the sender frame's.
+    ISetChecksInterface& SenderChecks();
+    // The edit of the sender's column (full_name, person_bic, sr_acc_c).
+    QWidget* SenderEdit(const QString& column) const;
 
     // The sender's account is required where the place of settlement keeps one for him.
     virtual void SetSenderChecks();
     // The amount and the currency are given together or not at all.
     void SetPriceCurrencyChecks();
+    // Whether the version pairs the amount and the currency.
+    virtual bool PairsPriceAndCurrency() const { return false; }
+    // The checks that follow the values: the sender's, the pair, the basis
+    // name and the section identifier; a version adds its own.
+    virtual void SetVersionChecks();
     // The checks that weigh the place, the sender and the bases; a version adds its own.
     virtual void CheckCrediting();
     // The user entered the control: a version narrows its lookup.
     virtual void ControlEntered(const QString&) {}
+    // A value changed by the user: the lookups and the checks that follow it.
+    virtual void ControlChanged(const QString& control);
 
     // Whether the page checks the sender's documents for a security of the
     // central-depository scheme, and whether it asks for a base document
     // without a place of settlement.
     virtual bool NeedsSenderDocChecks() const { return false; }
     virtual bool NeedsBaseDocument() const { return false; }
+
+    // The operation-basis code taken last; a change re-declares the checks.
+    const QString& BACOCode() const { return FBACOCode; }
+    void SetBACOCode(const QString& code);
+    // The basis name required or withdrawn by the basis code's fixed name.
+    void SetBaseNameChecks();
+    // The account, section and identifier asked for by what is given.
+    void SetSectionIdentChecks();
 
     // --- overridden ---
     TErrorType SyntaxCheck(int ADocID) override;
@@ -68,42 +107,266 @@ private:
     void CheckFrames();
 
     std::unique_ptr<TPageRowList> FDocBases;
+    std::unique_ptr<TPageRowList> FSenderDocs;
+    QString FBACOCode;
 };
 
-// The newest page of order 35 ("35_10", "35_11"): the sender named for the FMQ
-// bank's places, "RDR REG", the central-depository scheme's account and a base
-// document without a place of settlement.
-class TfrmOrder35View10 : public TfrmOrder35BaseView4
+// --- order 35 ---
+
+// 35_4: the sender named for the FMQ bank's places; no counter order.
+class TfrmOrder35View4 : public TfrmOrder35BaseView4
 {
     Q_OBJECT
 
 public:
     using TfrmOrder35BaseView4::TfrmOrder35BaseView4;
-    ~TfrmOrder35View10() override;
+    ~TfrmOrder35View4() override;
+
+    void SetSenderChecks() override;
+    void SetDefaultValue() override;
+};
+
+// 35_5: the receiver's client given in full (by its description).
+class TfrmOrder35View5 : public TfrmOrder35View4
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder35View4::TfrmOrder35View4;
+    ~TfrmOrder35View5() override;
+};
+
+// 35_6: the deal shown; "RDR REG" asks for the sender's account "1".
+class TfrmOrder35View6 : public TfrmOrder35View5
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder35View5::TfrmOrder35View5;
+    ~TfrmOrder35View6() override;
+
+    void CheckCrediting() override;
+};
+
+// 35_7: the sender with his identity documents, kept with the order; a
+// security of the central-depository scheme asks for the sender's account,
+// a receiver's account of a known type and the documents.
+class TfrmOrder35View7 : public TfrmOrder35View6
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder35View6::TfrmOrder35View6;
+    ~TfrmOrder35View7() override;
 
     void SetSenderChecks() override;
     void CheckCrediting() override;
     bool NeedsSenderDocChecks() const override { return true; }
-    bool NeedsBaseDocument() const override { return true; }
 };
 
-// The newest page of order 37 ("37_10", "37_11"): the bridge's warning, the
-// central-depository scheme forbidden and the services of higher-tier
-// depositories (pool identifier, priority of the place, a "CAAR" section).
-class TfrmOrder37View10 : public TfrmOrder35BaseView4
+// 35_8: the operation basis; a base document where no place is given.
+class TfrmOrder35View8 : public TfrmOrder35View7
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder35View7::TfrmOrder35View7;
+    ~TfrmOrder35View8() override;
+
+    void SetVersionChecks() override;
+    void CheckCrediting() override;
+    bool NeedsBaseDocument() const override { return true; }
+
+protected:
+    void OpenFrames(int ADocID) override;
+};
+
+// 35_9: the basis name, the encumbrances, the amount with its currency and
+// the receiver's client named for the central-depository scheme.
+class TfrmOrder35View9 : public TfrmOrder35View8
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder35View8::TfrmOrder35View8;
+    ~TfrmOrder35View9() override;
+
+    bool PairsPriceAndCurrency() const override { return true; }
+    void SetVersionChecks() override;
+};
+
+// The newest page of order 35 ("35_10", "35_11"): the section identifier
+// (by its description).
+class TfrmOrder35View10 : public TfrmOrder35View9
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder35View9::TfrmOrder35View9;
+    ~TfrmOrder35View10() override;
+};
+
+// 352_1, the fund-unit acquisition (order 35/2): the place, the sender and
+// the deal withdrawn; the quantity and the amount above zero; a basis code
+// of the dictionary.
+class TfrmOrder352View1 : public TfrmOrder35View8
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmOrder352View1(TPageDescription description, QWidget* parent = nullptr);
+    ~TfrmOrder352View1() override;
+
+    bool NeedsSenderDocChecks() const override { return false; }
+    bool NeedsBaseDocument() const override { return false; }
+    bool PairsPriceAndCurrency() const override { return true; }
+    void SetVersionChecks() override;
+    void CheckCrediting() override;
+
+protected:
+    void OpenFrames(int ADocID) override;
+};
+
+// --- order 35/1 ---
+
+// 351_4: the operation's date and number not to be changed; the payment by
+// the receiver.
+class TfrmOrder351View4 : public TfrmOrder35BaseView4
 {
     Q_OBJECT
 
 public:
     using TfrmOrder35BaseView4::TfrmOrder35BaseView4;
-    ~TfrmOrder37View10() override;
+    ~TfrmOrder351View4() override;
 
+    void SetDefaultValue() override;
+    void SetVersionChecks() override;
+
+protected:
+    void OpenFrames(int ADocID) override;
+};
+
+class TfrmOrder351View5 : public TfrmOrder351View4
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder351View4::TfrmOrder351View4;
+    ~TfrmOrder351View5() override;
+};
+
+class TfrmOrder351View6 : public TfrmOrder351View5
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder351View5::TfrmOrder351View5;
+    ~TfrmOrder351View6() override;
+};
+
+// 351_7: the amount with its currency; the central-depository scheme forbidden.
+class TfrmOrder351View7 : public TfrmOrder351View6
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder351View6::TfrmOrder351View6;
+    ~TfrmOrder351View7() override;
+
+    bool PairsPriceAndCurrency() const override { return true; }
     void CheckCrediting() override;
-    // The security's lookup follows the place of settlement (only the bridge's
-    // securities at the bridge), the priority's the place's priorities in use.
+};
+
+// --- order 37 ---
+
+// 37_4: the counter order asked for and the payment not, neither to be
+// changed; the settlement date for securities of groups 3 and 4; the
+// bridge's securities looked up at the bridge, one off it a warning only.
+class TfrmOrder37View4 : public TfrmOrder35BaseView4
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder35BaseView4::TfrmOrder35BaseView4;
+    ~TfrmOrder37View4() override;
+
+    void SetVersionChecks() override;
+    void CheckCrediting() override;
     void ControlEntered(const QString& control) override;
 
 protected:
-    // The frames; the counter-order and payment boxes are shown, never changed.
     void OpenFrames(int ADocID) override;
+};
+
+// 37_5: the receiver's client given in full; the help (by its description).
+class TfrmOrder37View5 : public TfrmOrder37View4
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder37View4::TfrmOrder37View4;
+    ~TfrmOrder37View5() override;
+};
+
+// 37_6: the deal shown, its fields checked one by one.
+class TfrmOrder37View6 : public TfrmOrder37View5
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder37View5::TfrmOrder37View5;
+    ~TfrmOrder37View6() override;
+
+protected:
+    void OpenFrames(int ADocID) override;
+};
+
+// 37_7: the receiver named in full; the central-depository scheme forbidden.
+class TfrmOrder37View7 : public TfrmOrder37View6
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder37View6::TfrmOrder37View6;
+    ~TfrmOrder37View7() override;
+
+    void CheckCrediting() override;
+};
+
+// 37_8: the encumbrances of order 37; the amount with its currency.
+class TfrmOrder37View8 : public TfrmOrder37View7
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmOrder37View8(TPageDescription description, QWidget* parent = nullptr);
+    ~TfrmOrder37View8() override;
+
+    bool PairsPriceAndCurrency() const override { return true; }
+};
+
+// 37_9: the section identifier (by its description).
+class TfrmOrder37View9 : public TfrmOrder37View8
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder37View8::TfrmOrder37View8;
+    ~TfrmOrder37View9() override;
+};
+
+// The newest page of order 37 ("37_10", "37_11"): the services of
+// higher-tier depositories (pool identifier, priority of the place, a
+// "CAAR" section).
+class TfrmOrder37View10 : public TfrmOrder37View9
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder37View9::TfrmOrder37View9;
+    ~TfrmOrder37View10() override;
+
+    void CheckCrediting() override;
+    // The priority's lookup lists the place's priorities in use.
+    void ControlEntered(const QString& control) override;
 };

@@ -1,6 +1,8 @@
 #include "pages/orders-operations/Order35Pages.h"
 
+#include "editing/frames/ClientRequisitions.h"
 #include "editing/frames/EncumbrancesList.h"
+#include "editing/frames/OrderDealInfo.h"
 #include "editing/ports/HelpFiles.h"
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/RegistratorCode.h"
@@ -9,6 +11,10 @@
 #include "pages/orders-operations/Order35Page.h"
 
 #include <QPushButton>
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -37,6 +43,8 @@ const TPanelDesc kBasePanels_Order35Pages[] = {
     {.name = "gbSenderClient", .kind = Group, .caption = "Клиент отправителя", .parent = "pnMain", .order = 60},
     {.name = "pnSecurity", .kind = Row, .parent = "pnMain", .order = 70},
     {.name = "pnPrice", .kind = Row, .parent = "pnMain", .order = 80},
+    // The deal, shown from the versions that ask for it.
+    {.name = "pnDeal", .kind = Row, .parent = "pnMain", .order = 85, .hidden = true},
     {.name = "pnFlags", .kind = Row, .parent = "pnMain", .order = 90},
     {.name = "pnBases", .kind = Column, .parent = "pnMain", .order = 100},
     {.name = "pnBaseOn", .kind = Row, .parent = "pnMain", .order = 110},
@@ -93,6 +101,8 @@ const TFieldDesc kBaseFields_Order35Pages[] = {
     {.name = "edCurrency", .column = "curr_code", .caption = "Валюта сделки", .kind = Code, .panel = "pnPrice",
      .order = 20, .length = 3, .codeField = "currency_code", .nameField = "name", .dialogCaption = "Валюты",
      .sql = "select currency_code, name from currencies", .nameEdit = "edCurrencyName"},
+    {.name = "FrameOrderDealInfo", .kind = Frame, .panel = "pnDeal", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TFrameOrderDealInfo(parent); }},
     {.name = "cbNeedCvit", .column = "need_cvit", .caption = "Необходимость встречного поручения", .kind = Check,
      .panel = "pnFlags", .order = 10},
     {.name = "cbRecivPayment", .column = "reciv_payment", .caption = "Оплата операции в месте расчетов получателем",
@@ -112,13 +122,17 @@ const TPageTable kBase_Order35Pages{.id = "35_base4",
                                     .fields = kBaseFields_Order35Pages,
                                     .rules = &Order35PageRules()};
 
-// --- the modern crediting page: the section identifier, the deal block and
-// the encumbrances, which both newest pages of 35 and 37 show ---
+// --- what several versions add alike ---
 
-const PageBuilder::TLookupColumn kIdentifierColumns_Order35Pages[] = {
-    {.field = "account_code", .caption = "Номер счета"},
-    {.field = "section_code", .caption = "Номер раздела"},
-};
+// The rows of two tables as one, for a version that adds both.
+template <class Row, std::size_t N, std::size_t M>
+std::array<Row, N + M> Join_Order35Pages(const Row (&first)[N], const Row (&second)[M])
+{
+    std::array<Row, N + M> joined;
+    std::copy(std::begin(first), std::end(first), joined.begin());
+    std::copy(std::begin(second), std::end(second), joined.begin() + N);
+    return joined;
+}
 
 // The help on filling in the crediting orders, a page of the database.
 QWidget* MakeHelpButton_Order35Pages(QWidget* parent)
@@ -128,23 +142,53 @@ QWidget* MakeHelpButton_Order35Pages(QWidget* parent)
     return button;
 }
 
-const TPanelDesc kModernPanels_Order35Pages[] = {
+const TPanelDesc kHelpPanels_Order35Pages[] = {
     {.name = "pnHelp", .kind = Row, .parent = "pnMain", .order = 5},
-    {.name = "pnDeal", .kind = Row, .parent = "pnMain", .order = 85},
+};
+
+const TFieldDesc kHelpField_Order35Pages =
+    {.name = "btHelp", .kind = Frame, .panel = "pnHelp", .order = 10, .make = MakeHelpButton_Order35Pages};
+
+// The receiver's client given in full (code, name, BIC/BEI, account) in
+// place of the single code.
+const TPanelDesc kReceiverClientPanels_Order35Pages[] = {
+    {.name = "gbReceiverClient", .kind = Group, .caption = "Клиент получателя", .parent = "pnMain", .order = 20},
+};
+
+const TFieldDesc kReceiverClientFields_Order35Pages[] = {
+    {.name = "edReceiverClientCode", .column = "client_cod", .caption = "Код клиента", .kind = Code,
+     .panel = "gbReceiverClient", .order = 10, .length = 12, .codeField = "PERSON_CODE", .nameField = "NAME",
+     .dialogCaption = "Контрагенты в реестрах/депозитариях", .sql = "select * from contragents", .hideName = true},
+    {.name = "edReceiverClientName", .column = "client_name",
+     .caption = "Полное наименование юр.лица / ФИО физ.лица", .panel = "gbReceiverClient", .order = 20, .span = 2,
+     .length = 254},
+    {.name = "edReceiverClientBic", .column = "client_bic", .caption = "BIC/BEI", .panel = "gbReceiverClient",
+     .order = 30, .length = 11},
+    {.name = "edReceiverClientAccount", .column = "client_acc", .caption = "Номер счета", .panel = "gbReceiverClient",
+     .order = 40, .length = 35},
+};
+
+const TDescChange kReceiverClientChanges_Order35Pages[] = {
+    {.kind = TChangeKind::Remove, .name = "edClientCode"},
+    {.kind = TChangeKind::Remove, .name = "pnReceiverClient"},
+};
+
+const TDescChange kShowDeal_Order35Pages[] = {
+    {.kind = TChangeKind::Show, .name = "pnDeal"},
+};
+
+// The receiver named in full: participant, account and section.
+const TDescChange kReceiverRequired_Order35Pages[] = {
+    {.kind = TChangeKind::Require, .name = "edAccount", .required = TRequired::Declared},
+    {.kind = TChangeKind::Require, .name = "edSection", .required = TRequired::Declared},
+};
+
+const TPanelDesc kEncumbrancePanels_Order35Pages[] = {
     {.name = "pnEncumbrancesFlag", .kind = Row, .parent = "pnMain", .order = 130},
     {.name = "pnEncumbrances", .kind = Column, .parent = "pnMain", .order = 140},
 };
 
-const TFieldDesc kModernFields_Order35Pages[] = {
-    {.name = "btHelp", .kind = Frame, .panel = "pnHelp", .order = 10, .make = MakeHelpButton_Order35Pages},
-    {.name = "SectionIdentCodeEdit", .column = "section_id", .caption = "Идентификатор раздела", .kind = Code,
-     .panel = "gbReceiver", .order = 15, .length = 8, .codeField = "section_id", .nameField = "section_id_name",
-     .dialogCaption = "Идентификаторы разделов", .codeCaption = "Идентификатор", .hideName = true,
-     .columns = kIdentifierColumns_Order35Pages, .numeric = true},
-    {.name = "edDateDeal", .column = "date_deal", .caption = "Дата сделки", .kind = Date, .panel = "pnDeal",
-     .order = 10},
-    {.name = "edDealReference", .column = "deal_reference", .caption = "Референс", .panel = "pnDeal", .order = 20,
-     .length = 16},
+const TFieldDesc kEncumbranceFields_Order35Pages[] = {
     {.name = "EncumbrancesFrameEnableCheckBox", .column = "promise_ch",
      .caption = "Ценные бумаги обременены обязательствами", .kind = Check, .panel = "pnEncumbrancesFlag",
      .order = 10, .unchecked = " "},
@@ -152,51 +196,191 @@ const TFieldDesc kModernFields_Order35Pages[] = {
      .make = [](QWidget* parent) -> QWidget* { return new TEncumbrancesListFrame(parent); }, .stretch = true},
 };
 
-const TPageTable kModern_Order35Pages{.id = "35_modern",
-                                      .base = "35_base4",
-                                      .panels = kModernPanels_Order35Pages,
-                                      .fields = kModernFields_Order35Pages};
-
-// --- 35_10: no counter order; the operation basis ---
-
-const TPanelDesc kV10Panels_Order35Pages[] = {
-    {.name = "pnBasis", .kind = Row, .parent = "pnMain", .order = 95},
+const PageBuilder::TLookupColumn kIdentifierColumns_Order35Pages[] = {
+    {.field = "account_code", .caption = "Номер счета"},
+    {.field = "section_code", .caption = "Номер раздела"},
 };
 
-const TFieldDesc kV10Fields_Order35Pages[] = {
+// The section identifier stands for the account and the section; the page's
+// rules say which of them is asked for.
+const TFieldDesc kIdentifierFields_Order35Pages[] = {
+    {.name = "SectionIdentCodeEdit", .column = "section_id", .caption = "Идентификатор раздела", .kind = Code,
+     .panel = "gbReceiver", .order = 15, .length = 8, .codeField = "section_id", .nameField = "section_id_name",
+     .dialogCaption = "Идентификаторы разделов", .codeCaption = "Идентификатор", .hideName = true,
+     .columns = kIdentifierColumns_Order35Pages, .numeric = true},
+};
+
+const TDescChange kIdentifierChanges_Order35Pages[] = {
+    {.kind = TChangeKind::Require, .name = "edAccount", .required = TRequired::No},
+    {.kind = TChangeKind::Require, .name = "edSection", .required = TRequired::No},
+};
+
+// The counter order asked for and the payment not, neither to be changed (order 37).
+const TFieldDesc kV37_4Fields_Order35Pages[] = {
+    {.name = "cbNeedCvit37", .column = "need_cvit", .caption = "Необходимость встречного поручения", .kind = Check,
+     .panel = "pnFlags", .order = 10, .readOnly = true, .defaultValue = "Y"},
+    {.name = "cbRecivPayment37", .column = "reciv_payment", .caption = "Оплата операции в месте расчетов получателем",
+     .kind = Check, .panel = "pnFlags", .order = 20, .readOnly = true, .defaultValue = "N"},
+};
+
+const TDescChange kNoFlags_Order35Pages[] = {
+    {.kind = TChangeKind::Remove, .name = "cbNeedCvit"},
+    {.kind = TChangeKind::Remove, .name = "cbRecivPayment"},
+};
+
+// The basis name on a row of its own, wide enough for its text.
+const TPanelDesc kBasisNamePanels_Order35Pages[] = {
+    {.name = "pnBasisName", .kind = Row, .parent = "pnMain", .order = 96},
+};
+const TFieldDesc kBasisNameField_Order35Pages = {.name = "TransactionBaseNameEdit", .column = "name_base_transactions",
+                                                 .caption = "Наименование основания операции",
+                                                 .panel = "pnBasisName", .order = 10, .span = 4, .length = 210};
+
+// --- order 35: 35_4 ... 35_10 ---
+
+// 35_4: no counter order; the help.
+const TFieldDesc kV4Fields_Order35Pages[] = {kHelpField_Order35Pages};
+const TDescChange kV4Changes_Order35Pages[] = {
+    {.kind = TChangeKind::Remove, .name = "cbNeedCvit"},
+};
+const TPageTable kV4_Order35Pages{.id = "35_4",
+                                  .base = "35_base4",
+                                  .panels = kHelpPanels_Order35Pages,
+                                  .fields = kV4Fields_Order35Pages,
+                                  .changes = kV4Changes_Order35Pages};
+
+const TPageTable kV5_Order35Pages{.id = "35_5",
+                                  .base = "35_4",
+                                  .panels = kReceiverClientPanels_Order35Pages,
+                                  .fields = kReceiverClientFields_Order35Pages,
+                                  .changes = kReceiverClientChanges_Order35Pages};
+
+const TPageTable kV6_Order35Pages{.id = "35_6", .base = "35_5", .changes = kShowDeal_Order35Pages};
+
+// 35_7: the sender with his person type, account type and identity documents,
+// the whole width of the page for his documents' list.
+const TPanelDesc kV7Panels_Order35Pages[] = {
+    {.name = "pnSenderEx", .kind = Column, .caption = "Отправитель", .parent = "pnMain", .order = 50},
+};
+const TFieldDesc kV7Fields_Order35Pages[] = {
+    {.name = "frameSenderEx", .kind = Frame, .panel = "pnSenderEx", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TframeClientRequisitionsEx(parent); }, .stretch = true},
+};
+const TDescChange kV7Changes_Order35Pages[] = {
+    {.kind = TChangeKind::Remove, .name = "edSenderCode"},
+    {.kind = TChangeKind::Remove, .name = "edSenderName"},
+    {.kind = TChangeKind::Remove, .name = "edSenderBic"},
+    {.kind = TChangeKind::Remove, .name = "edSenderAccount"},
+    {.kind = TChangeKind::Remove, .name = "gbSender"},
+    {.kind = TChangeKind::Require, .name = "edAccount", .required = TRequired::Declared},
+    {.kind = TChangeKind::Require, .name = "edSection", .required = TRequired::Declared},
+};
+const TPageTable kV7_Order35Pages{.id = "35_7",
+                                  .base = "35_6",
+                                  .panels = kV7Panels_Order35Pages,
+                                  .fields = kV7Fields_Order35Pages,
+                                  .changes = kV7Changes_Order35Pages};
+
+// 35_8: the operation basis.
+const TPanelDesc kBasisPanels_Order35Pages[] = {
+    {.name = "pnBasis", .kind = Row, .parent = "pnMain", .order = 95},
+};
+const TFieldDesc kV8Fields_Order35Pages[] = {
     {.name = "edCodeBaseTransactions", .column = "code_base_transactions", .caption = "Код основания операции",
      .kind = Code, .panel = "pnBasis", .order = 10, .length = 4, .codeField = "kvb_code",
      .nameField = "display_value", .dialogCaption = "Коды основания операций",
      .sql = "select kvb_code, display_value from v_partad_dicts_all_version where partad_dict_id = 'BACO'",
      .nameEdit = "edCodeBaseTransactionsName"},
-    {.name = "TransactionBaseNameEdit", .column = "name_base_transactions",
-     .caption = "Наименование основания операции", .panel = "pnBasis", .order = 20, .length = 210},
 };
+const TPageTable kV8_Order35Pages{
+    .id = "35_8", .base = "35_7", .panels = kBasisPanels_Order35Pages, .fields = kV8Fields_Order35Pages};
 
-const TDescChange kV10Changes_Order35Pages[] = {
-    // The counter order is no longer asked for.
-    {.kind = TChangeKind::Remove, .name = "cbNeedCvit"},
-};
+// 35_9: the basis name and the encumbrances.
+const auto kV9Panels_Order35Pages = Join_Order35Pages(kBasisNamePanels_Order35Pages, kEncumbrancePanels_Order35Pages);
+const auto kV9Fields_Order35Pages = Join_Order35Pages<TFieldDesc>({kBasisNameField_Order35Pages}, kEncumbranceFields_Order35Pages);
+const TPageTable kV9_Order35Pages{
+    .id = "35_9", .base = "35_8", .panels = kV9Panels_Order35Pages, .fields = kV9Fields_Order35Pages};
 
+// 35_10: the section identifier.
 const TPageTable kV10_Order35Pages{.id = "35_10",
-                                   .base = "35_modern",
-                                   .panels = kV10Panels_Order35Pages,
-                                   .fields = kV10Fields_Order35Pages,
-                                   .changes = kV10Changes_Order35Pages};
+                                   .base = "35_9",
+                                   .fields = kIdentifierFields_Order35Pages,
+                                   .changes = kIdentifierChanges_Order35Pages};
 
-// --- 37_10: the counter order asked for and the payment not, neither to be
-// changed; the services of higher-tier depositories ---
+// --- order 35/2 (352_1): the fund-unit acquisition, most blocks withdrawn ---
 
+const TFieldDesc kV352Fields_Order35Pages[] = {kBasisNameField_Order35Pages};
+const TDescChange kV352Changes_Order35Pages[] = {
+    {.kind = TChangeKind::Hide, .name = "pnOperation"}, {.kind = TChangeKind::Hide, .name = "pnSenderEx"},
+    {.kind = TChangeKind::Hide, .name = "gbSenderClient"}, {.kind = TChangeKind::Hide, .name = "pnBaseOn"},
+    {.kind = TChangeKind::Hide, .name = "pnAddInfo"},   {.kind = TChangeKind::Hide, .name = "pnFlags"},
+    {.kind = TChangeKind::Hide, .name = "pnPlace"},     {.kind = TChangeKind::Hide, .name = "pnDeal"},
+    {.kind = TChangeKind::Hide, .name = "pnHelp"},
+};
+const TPageTable kV352_Order35Pages{.id = "352_1",
+                                    .base = "35_8",
+                                    .panels = kBasisNamePanels_Order35Pages,
+                                    .fields = kV352Fields_Order35Pages,
+                                    .changes = kV352Changes_Order35Pages};
+
+// --- order 35/1: 351_4 ... 351_7 ---
+
+// 351_4: the operation mark and the counter order withdrawn; the payment by
+// the receiver, shown and not to be changed.
+const TFieldDesc kV351Fields_Order35Pages[] = {
+    {.name = "cbRecivPayment351", .column = "reciv_payment", .caption = "Оплата операции в месте расчетов получателем",
+     .kind = Check, .panel = "pnFlags", .order = 20, .readOnly = true, .defaultValue = "Y"},
+};
+const TDescChange kV351Changes_Order35Pages[] = {
+    {.kind = TChangeKind::Remove, .name = "cbOperMark"},
+    {.kind = TChangeKind::Remove, .name = "cbNeedCvit"},
+    {.kind = TChangeKind::Remove, .name = "cbRecivPayment"},
+};
+const TPageTable kV351_4_Order35Pages{
+    .id = "351_4", .base = "35_base4", .fields = kV351Fields_Order35Pages, .changes = kV351Changes_Order35Pages};
+const TPageTable kV351_5_Order35Pages{.id = "351_5",
+                                      .base = "351_4",
+                                      .panels = kReceiverClientPanels_Order35Pages,
+                                      .fields = kReceiverClientFields_Order35Pages,
+                                      .changes = kReceiverClientChanges_Order35Pages};
+const TPageTable kV351_6_Order35Pages{.id = "351_6", .base = "351_5", .changes = kShowDeal_Order35Pages};
+// 351_7 differs by its rules only.
+const TPageTable kV351_7_Order35Pages{.id = "351_7", .base = "351_6"};
+
+// --- order 37: 37_4 ... 37_10 ---
+
+const TPageTable kV37_4_Order35Pages{
+    .id = "37_4", .base = "35_base4", .fields = kV37_4Fields_Order35Pages, .changes = kNoFlags_Order35Pages};
+
+const TPanelDesc kV37_5Panels_Order35Pages[] = {
+    {.name = "pnHelp", .kind = Row, .parent = "pnMain", .order = 5},
+    {.name = "gbReceiverClient", .kind = Group, .caption = "Клиент получателя", .parent = "pnMain", .order = 20},
+};
+const auto kV37_5Fields_Order35Pages =
+    Join_Order35Pages<TFieldDesc>({kHelpField_Order35Pages}, kReceiverClientFields_Order35Pages);
+const TPageTable kV37_5_Order35Pages{.id = "37_5",
+                                     .base = "37_4",
+                                     .panels = kV37_5Panels_Order35Pages,
+                                     .fields = kV37_5Fields_Order35Pages,
+                                     .changes = kReceiverClientChanges_Order35Pages};
+const TPageTable kV37_6_Order35Pages{.id = "37_6", .base = "37_5", .changes = kShowDeal_Order35Pages};
+const TPageTable kV37_7_Order35Pages{.id = "37_7", .base = "37_6", .changes = kReceiverRequired_Order35Pages};
+const TPageTable kV37_8_Order35Pages{.id = "37_8",
+                                     .base = "37_7",
+                                     .panels = kEncumbrancePanels_Order35Pages,
+                                     .fields = kEncumbranceFields_Order35Pages};
+const TPageTable kV37_9_Order35Pages{.id = "37_9",
+                                     .base = "37_8",
+                                     .fields = kIdentifierFields_Order35Pages,
+                                     .changes = kIdentifierChanges_Order35Pages};
+
+// 37_10: the services of higher-tier depositories.
 const TPanelDesc kV37Panels_Order35Pages[] = {
     {.name = "gbHigherTier", .kind = Group, .caption = "Сервисы вышестоящих депозитариев", .parent = "pnMain",
      .order = 125},
 };
 
 const TFieldDesc kV37Fields_Order35Pages[] = {
-    {.name = "cbNeedCvit37", .column = "need_cvit", .caption = "Необходимость встречного поручения", .kind = Check,
-     .panel = "pnFlags", .order = 10, .readOnly = true, .defaultValue = "Y"},
-    {.name = "cbRecivPayment37", .column = "reciv_payment", .caption = "Оплата операции в месте расчетов получателем",
-     .kind = Check, .panel = "pnFlags", .order = 20, .readOnly = true, .defaultValue = "N"},
     {.name = "edPackReference", .column = "pack_reference", .caption = "Идентификатор пула ICSD",
      .panel = "gbHigherTier", .order = 10, .length = 16, .keepCase = true},
     {.name = "edPriorInd", .column = "prior_ind", .caption = "Приоритет исполнения поручения ICSD", .kind = Code,
@@ -206,19 +390,22 @@ const TFieldDesc kV37Fields_Order35Pages[] = {
      .nameEdit = "edPriorIndName"},
 };
 
-const TDescChange kV37Changes_Order35Pages[] = {
-    {.kind = TChangeKind::Remove, .name = "cbNeedCvit"},
-    {.kind = TChangeKind::Remove, .name = "cbRecivPayment"},
-};
+const TPageTable kV37_Order35Pages{
+    .id = "37_10", .base = "37_9", .panels = kV37Panels_Order35Pages, .fields = kV37Fields_Order35Pages};
 
-const TPageTable kV37_Order35Pages{.id = "37_10",
-                                   .base = "35_modern",
-                                   .panels = kV37Panels_Order35Pages,
-                                   .fields = kV37Fields_Order35Pages,
-                                   .changes = kV37Changes_Order35Pages};
+const TPageTable* const kTables_Order35Pages[] = {
+    &kBase_Order35Pages,   &kV4_Order35Pages,     &kV5_Order35Pages,     &kV6_Order35Pages,
+    &kV7_Order35Pages,     &kV8_Order35Pages,     &kV9_Order35Pages,     &kV10_Order35Pages,
+    &kV352_Order35Pages,   &kV351_4_Order35Pages, &kV351_5_Order35Pages, &kV351_6_Order35Pages,
+    &kV351_7_Order35Pages, &kV37_4_Order35Pages,  &kV37_5_Order35Pages,  &kV37_6_Order35Pages,
+    &kV37_7_Order35Pages,  &kV37_8_Order35Pages,  &kV37_9_Order35Pages,  &kV37_Order35Pages};
 
-const TPageTable* const kTables_Order35Pages[] = {&kBase_Order35Pages, &kModern_Order35Pages, &kV10_Order35Pages,
-                                                   &kV37_Order35Pages};
+// The page class of each identifier; the later formats show the newest pages.
+template <class Page>
+TOrderViewClass PageClass_Order35Pages(const char* id)
+{
+    return DescribedPageClass<Page>(Order35Description(QString::fromLatin1(id)));
+}
 
 } // namespace
 
@@ -229,11 +416,29 @@ TPageDescription Order35Description(const QString& id)
 
 void RegisterOrder35Pages(TOrderEditorFactory& registry)
 {
-    const auto page35 = DescribedPageClass<TfrmOrder35View10>(Order35Description(QStringLiteral("35_10")));
-    registry.RegisterEditorOnce(QStringLiteral("35_10"), page35);
-    const auto page37 = DescribedPageClass<TfrmOrder37View10>(Order35Description(QStringLiteral("37_10")));
-    registry.RegisterEditorOnce(QStringLiteral("37_10"), page37);
-    // The later formats show the same pages.
-    registry.RegisterEditorOnce(QStringLiteral("35_11"), page35);
-    registry.RegisterEditorOnce(QStringLiteral("37_11"), page37);
+    const std::pair<const char*, TOrderViewClass> pages[] = {
+        {"35_4", PageClass_Order35Pages<TfrmOrder35View4>("35_4")},
+        {"35_5", PageClass_Order35Pages<TfrmOrder35View5>("35_5")},
+        {"35_6", PageClass_Order35Pages<TfrmOrder35View6>("35_6")},
+        {"35_7", PageClass_Order35Pages<TfrmOrder35View7>("35_7")},
+        {"35_8", PageClass_Order35Pages<TfrmOrder35View8>("35_8")},
+        {"35_9", PageClass_Order35Pages<TfrmOrder35View9>("35_9")},
+        {"35_10", PageClass_Order35Pages<TfrmOrder35View10>("35_10")},
+        {"35_11", PageClass_Order35Pages<TfrmOrder35View10>("35_10")},
+        {"351_4", PageClass_Order35Pages<TfrmOrder351View4>("351_4")},
+        {"351_5", PageClass_Order35Pages<TfrmOrder351View5>("351_5")},
+        {"351_6", PageClass_Order35Pages<TfrmOrder351View6>("351_6")},
+        {"351_7", PageClass_Order35Pages<TfrmOrder351View7>("351_7")},
+        {"352_1", PageClass_Order35Pages<TfrmOrder352View1>("352_1")},
+        {"37_4", PageClass_Order35Pages<TfrmOrder37View4>("37_4")},
+        {"37_5", PageClass_Order35Pages<TfrmOrder37View5>("37_5")},
+        {"37_6", PageClass_Order35Pages<TfrmOrder37View6>("37_6")},
+        {"37_7", PageClass_Order35Pages<TfrmOrder37View7>("37_7")},
+        {"37_8", PageClass_Order35Pages<TfrmOrder37View8>("37_8")},
+        {"37_9", PageClass_Order35Pages<TfrmOrder37View9>("37_9")},
+        {"37_10", PageClass_Order35Pages<TfrmOrder37View10>("37_10")},
+        {"37_11", PageClass_Order35Pages<TfrmOrder37View10>("37_10")},
+    };
+    for (const auto& [id, page] : pages)
+        registry.RegisterEditorOnce(QString::fromLatin1(id), page);
 }

@@ -6,12 +6,13 @@ class IPageRules;
 class TOrderEditorFactory;
 
 // The descriptions of the crediting orders' pages: the base page
-// ("35_base4") and the modern page over it ("35_modern": section identifier,
-// deal, encumbrances), neither registered by itself, and the newest pages of
-// orders 35 ("35_10") and 37 ("37_10") over the modern page.
+// ("35_base4"), not registered by itself, and over it the format versions of
+// order 35 ("35_4" to "35_10"), of the fund-unit acquisition 35/2 ("352_1",
+// over "35_8"), of 35/1 ("351_4" to "351_7") and of 37 ("37_4" to "37_10"),
+// each a delta over the one before.
 TPageDescription Order35Description(const QString& id);
-// Registers "35_10" and "37_10" and, for the later formats that show the same
-// pages, "35_11" and "37_11".
+// Registers every version under its identifier and, for the later formats
+// that show the newest pages, "35_11" and "37_11".
 void RegisterOrder35Pages(TOrderEditorFactory& registry);
 // The crediting page's rules: the sender's checks follow the place of
 // settlement and the security, the amount and currency go together, and the

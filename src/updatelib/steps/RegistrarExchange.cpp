@@ -8,6 +8,7 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogCategorySql.h"
+#include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepRowPatterns.h"
@@ -164,9 +165,12 @@ void newOrderFormats()
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF035"), QStringLiteral("7"), desc);
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF036"), QStringLiteral("7"), 400);
 
-    // The texts of order 35's second format are not written yet: a marker
-    // fills the gap and never replaces a written text.
-    for (const char* id : {"xml35_v7", "report35_7", "copy35_7"})
+    // Order 35's exchange select is the catalog's, so that the closing refresh
+    // gives it to a database that took the marker from an earlier build; its
+    // print and copy texts not written yet take a marker, which never
+    // replaces a written text.
+    UpdateDocSqlFromCatalogOrMarker(QStringLiteral("xml35_v7"));
+    for (const char* id : {"report35_7", "copy35_7"})
         UpsertSqlText(QString::fromLatin1(id), QString::fromLatin1(kNotWritten_RegistrarExchange));
     const std::pair<int, int> copies[] = {{398, 325}, {399, 326}, {412, 327}};
     for (const auto& [desc, from] : copies) {

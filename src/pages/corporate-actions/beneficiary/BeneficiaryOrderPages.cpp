@@ -1,0 +1,10 @@
+#include "pages/corporate-actions/beneficiary/BeneficiaryOrderPages.h"
+
+#include "editing/window/OrderEditorFactory.h"
+#include "pages/corporate-actions/beneficiary/Order653Pages.h"
+
+void RegisterBeneficiaryOrderPages()
+{
+    TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+    RegisterOrder653Pages(registry);
+}
