@@ -30,6 +30,7 @@
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "pages/corporate-actions/beneficiary/BeneficiaryOrderPages.h"
 #include "ownerlists/OwnerDirectoryPort.h"
+#include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
 #include "pages/orders-operations/OrderOperationPages.h"
@@ -143,6 +144,7 @@ void installOnce()
     RegisterOrderAccountPages();
     RegisterOrderOperationPages();
     RegisterBeneficiaryOrderPages();
+    RegisterCorporateActionPages();
     // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
     installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.

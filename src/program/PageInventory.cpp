@@ -160,7 +160,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"AC023_1", "TfrmOrderAC023View1, corporate-actions", false},
         {"AC023RegForm", "TAC023RegViewFrame, corporate-actions", false},
         {"AsAdvice", "TfrmAsAdviceView, corporate-actions", false},
-        {"GF652_1", "TfrmOrderGF652View1, corporate-actions", false},
+        {"GF652_1", "TfrmOrderGF652View1, corporate-actions", true},
         {"ol_advice_format", "TfrmOLAdviceFormat, corporate-actions", false},
         {"ol_advice_reqv", "TfrmOLAdviceReqv, corporate-actions", false},
         {"ol_advice_rest", "TfrmOLAdviceRest, corporate-actions", false},

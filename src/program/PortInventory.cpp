@@ -127,8 +127,7 @@ const std::vector<TPortEntry>& PortInventory()
                   "editing: the check results of registrar documents", ""),
         ZELT_PORT(IReportViews, SetReportViews, "documents/ports/ReportViews.h", Program,
                   "reports: the report views (TReportViewsPort)",
-                  "viewing meeting bulletins, tax disclosure notices, notifications with a picture and registrar "
-                  "reports"),
+                  "viewing notifications with a picture and registrar reports"),
         ZELT_PORT(IRepozitProcessor, SetRepozitProcessor, "documents/ports/RepozitProcessor.h", NotBuilt,
                   "trade repository", "signing, taking back and sending trade-repository documents"),
         ZELT_PORT(ISystemMessageJournal, SetSystemMessageJournal, "documents/ports/SystemMessageJournal.h", Program,

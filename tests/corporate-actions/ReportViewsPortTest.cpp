@@ -34,8 +34,7 @@ TEST(ReportViewsPort, AReportFileIsShownDockedOrPrinted)
 TEST(ReportViewsPort, TheViewsNotBuiltYetSayWhatIsMissing)
 {
     TReportViewsPort port;
-    for (const QString& error : {ErrorOf([&] { port.OpenCA014Report(1); }), ErrorOf([&] { port.OpenGS642Report(1); }),
-                                 ErrorOf([&] { port.ShowGraphicDoc(QStringLiteral("a.jpg")); }),
+    for (const QString& error : {ErrorOf([&] { port.ShowGraphicDoc(QStringLiteral("a.jpg")); }),
                                  ErrorOf([&] { port.ShowReestrReport(1); })})
         EXPECT_TRUE(error.endsWith(QStringLiteral(" не подключено к программе"))) << error.toStdString();
     EXPECT_EQ(ErrorOf([&] { port.ShowTradeSessionReport(1, QStringLiteral("/tmp"), 3); }),

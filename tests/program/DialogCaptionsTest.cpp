@@ -80,9 +80,12 @@
 #include "editing/frames/OrderDocBase.h"
 #include "editing/forms/DirectoryItemBaseSomeDS.h"
 #include "editing/frames/SecLineEditForm.h"
+#include "pages/corporate-actions/reports/ReportCA014View.h"
+#include "pages/corporate-actions/reports/ReportGS642View.h"
 #include "pages/corporate-actions/reports/ReportTablesRenderer.h"
 #include "pages/corporate-actions/reports/ReportView.h"
 #include "pages/corporate-actions/reports/ReportViewIS4A1.h"
+#include "pages/corporate-actions/tax/TaxDisclosureForm.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
 #include "pages/corporate-actions/beneficiary/Order653BeneficiaryForm.h"
 #include "pages/corporate-actions/beneficiary/Order653IntermediaryForm.h"
@@ -372,6 +375,18 @@ protected:
              [] { return std::make_unique<TOrder94DepoAccountSectionForm>(); }},
             {QStringLiteral("TfrmReportView"), [] { return std::make_unique<TfrmReportView>(); }},
             {QStringLiteral("TfrmReportViewIS4A1"), [] { return std::make_unique<TfrmReportViewIS4A1>(QStringLiteral("/no-report-folder")); }},
+            {QStringLiteral("TfrmReportGS642View"),
+             [this] {
+                 // A notice received without its archive: the view opens with its fields empty.
+                 const int notice = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, "
+                                                          "doc_status, keep_status, doc_read, user_created) values "
+                                                          "(current_date, 'TAX_DISC', 'GS642-0', 'RCVD', 'WORK', 'N', "
+                                                          "'N') returning doc_id"))
+                                        .toInt();
+                 return std::make_unique<TfrmReportGS642View>(notice);
+             }},
+            {QStringLiteral("TfrmReportCA014View"), [] { return std::make_unique<TfrmReportCA014View>(0); }},
+            {QStringLiteral("TTaxDisclosureForm"), [] { return std::make_unique<TTaxDisclosureForm>(); }},
             {QStringLiteral("TfrmReportTables"),
              [] { return std::make_unique<TfrmReportTables>(QStringLiteral("/no-report-folder"), QStringLiteral("Отчет")); }},
             {QStringLiteral("TClientInfoF"), [] { return std::make_unique<TClientInfoF>(); }},

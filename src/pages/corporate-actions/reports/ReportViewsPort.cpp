@@ -2,7 +2,9 @@
 
 #include "core/Exceptions.h"
 #include "documents/ports/PortDefinition.h"
+#include "pages/corporate-actions/reports/ReportCA014View.h"
 #include "pages/corporate-actions/reports/ReportDispatch.h"
+#include "pages/corporate-actions/reports/ReportGS642View.h"
 #include "pages/corporate-actions/reports/ReportView.h"
 #include "pages/corporate-actions/reports/ReportViewIS4A1.h"
 
@@ -52,14 +54,14 @@ void TReportViewsPort::ExportReportFile(const QString& reportFile, const QString
     ::ExportReportFile(reportFile, outputFile, title, cr11, layout2006, QString());
 }
 
-void TReportViewsPort::OpenCA014Report(int)
+void TReportViewsPort::OpenCA014Report(int docId)
 {
-    RaiseMissingPart("Просмотр бюллетеня для голосования");
+    TfrmReportCA014View::OpenReport(docId);
 }
 
-void TReportViewsPort::OpenGS642Report(int)
+void TReportViewsPort::OpenGS642Report(int docId)
 {
-    RaiseMissingPart("Просмотр уведомления о раскрытии информации для налоговых целей");
+    TfrmReportGS642View::OpenReport(docId);
 }
 
 void TReportViewsPort::OpenIS4A1Report(int docId, const QString& folder)
