@@ -207,6 +207,48 @@ TEST_F(ClientDataSet, AConflictingRowLeavesDatabaseAndDatasetsAsTheyWere)
     EXPECT_EQ(Column(QStringLiteral("select id from children order by id")), QStringLiteral("10,11"));
 }
 
+// A tree's changes go in one pass: a master deleted with its details and a
+// detail added under a new master succeed whatever order the rows were made in;
+// a refused row in a later table leaves the earlier tables as they were.
+TEST_F(ClientDataSet, ATreeIsWrittenDetailsDeletedFirstMastersInsertedFirst)
+{
+    auto parents = OpenTable(QStringLiteral("parents"));
+    auto children = OpenTable(QStringLiteral("children"));
+    AppendChild(*children, 11, 8, QStringLiteral("under a new parent"));
+    AppendParent(*parents, 8, QStringLiteral("new"));
+    parents->First(); // parent 1 with its child 10
+    parents->Delete();
+    children->First();
+    children->Delete();
+    AppendChild(*children, 12, 2, QStringLiteral("x"));
+    children->Last();
+    children->Edit();
+    children->FieldByName(QStringLiteral("note")).SetAsString(QString(41, QLatin1Char('n'))); // over the column
+    children->Post();
+
+    try {
+        ApplyClientUpdatesInTreeOrder({parents.get(), children.get()});
+        FAIL() << "the note is over its column";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().startsWith(ApplyFailedPrefix)) << e.what();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral(" children, добавление: id = 12"))) << e.what();
+    }
+    EXPECT_EQ(Column(QStringLiteral("select id || name from parents order by id")),
+              QStringLiteral("1Первый,2второй,3Third"));
+    EXPECT_EQ(Column(QStringLiteral("select id from children order by id")), QStringLiteral("10"));
+    EXPECT_EQ(parents->ChangeCount(), 2);
+    EXPECT_EQ(children->ChangeCount(), 3);
+
+    children->Edit();
+    children->FieldByName(QStringLiteral("note")).SetAsString(QStringLiteral("short"));
+    children->Post();
+    ApplyClientUpdatesInTreeOrder({parents.get(), children.get()});
+    EXPECT_EQ(Column(QStringLiteral("select id || name from parents order by id")),
+              QStringLiteral("2второй,3Third,8new"));
+    EXPECT_EQ(Column(QStringLiteral("select id from children order by id")), QStringLiteral("11,12"));
+    EXPECT_FALSE(ClientDataSetsModified({parents.get(), children.get()}));
+}
+
 TEST_F(ClientDataSet, InsideTheCallersTransactionASavepointIsUsed)
 {
     auto parents = OpenTable(QStringLiteral("parents"));
@@ -433,6 +475,69 @@ TEST_F(ClientDataSet, APlainDatasetIsMadeInCodeAndHasNoProviderToWriteTo)
     ds.Delete();
     ds.CancelUpdates();
     EXPECT_EQ(Rows(ds, QStringLiteral("error_index")), QStringLiteral("1,2"));
+}
+
+// A save point undoes what came after it and keeps what came before, also for
+// rows the filter hides while the point is taken or restored.
+TEST(ClientDataSetSavePoints, ChangesAfterThePointAreUndoneThoseBeforeStay)
+{
+    TKVBClientDataSet ds;
+    ds.FieldDefs() = {TFieldDef{QStringLiteral("id"), ftInteger}, TFieldDef{QStringLiteral("name"), ftString, 20}};
+    ds.CreateDataSet();
+    int id = 0;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("id")).SetAsInteger(++id);
+        ds.FieldByName(QStringLiteral("name")).SetAsString(QLatin1String(name));
+        ds.Post();
+    }
+    ds.MergeChangeLog();
+    const auto names = [&] {
+        const bool filtered = ds.Filtered();
+        ds.SetFiltered(false);
+        QStringList all;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            all << ds.FBNS(QStringLiteral("name"));
+        ds.SetFiltered(filtered);
+        return all.join(QLatin1Char(','));
+    };
+    const auto rename = [&](int id, const char* name) {
+        ASSERT_TRUE(ds.Locate(QStringLiteral("id"), id));
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("name")).SetAsString(QLatin1String(name));
+        ds.Post();
+    };
+
+    rename(1, "a1"); // before the point
+    ds.SetFilter(QStringLiteral("id <> 4"));
+    ds.SetFiltered(true);
+    const int point = ds.SavePoint();
+    rename(2, "b1");
+    ASSERT_TRUE(ds.Locate(QStringLiteral("id"), 3));
+    ds.Delete();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("id")).SetAsInteger(5);
+    ds.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("e"));
+    ds.Post();
+    ds.SetFiltered(false);
+    rename(4, "d1"); // hidden while the point was taken
+    const int later = ds.SavePoint();
+    rename(1, "a2");
+    EXPECT_EQ(names(), QStringLiteral("a2,b1,e,d1")); // appended after the last row shown
+    EXPECT_EQ(ds.ChangeCount(), 5);
+
+    ds.RestoreSavePoint(point);
+    EXPECT_EQ(names(), QStringLiteral("a1,b,c,d"));
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    EXPECT_THROW(ds.RestoreSavePoint(later), EDBClient); // forgotten with what came after the point
+    ds.RestoreSavePoint(point);                          // the point itself may be used again
+    EXPECT_EQ(names(), QStringLiteral("a1,b,c,d"));
+
+    // The restored changes are the log's again: cancelling takes them all back.
+    ds.CancelUpdates();
+    EXPECT_EQ(names(), QStringLiteral("a,b,c,d"));
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_THROW(ds.RestoreSavePoint(point), EDBClient);
 }
 
 } // namespace

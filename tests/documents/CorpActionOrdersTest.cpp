@@ -2,6 +2,8 @@
 
 #include "DocumentsTestSupport.h"
 
+#include "core/Exceptions.h"
+
 namespace {
 
 using CorpActionOrders = SharedDocumentsTest;
@@ -11,7 +13,13 @@ TEST_F(CorpActionOrders, TheCorporateActionOfADocument)
     const int action = AddDocument(QStringLiteral("CORPACT"));
     Exec(QStringLiteral("insert into ol_corp_actions (doc_id, corp_action_id) values (%1, %2)").arg(action).arg(action + 300));
     EXPECT_EQ(GetCorpActionIdByDocId(action), action + 300);
-    EXPECT_EQ(GetCorpActionIdByDocId(AddDocument(QStringLiteral("ORDER"))), 0);
+    const int order = AddDocument(QStringLiteral("ORDER"));
+    try {
+        GetCorpActionIdByDocId(order);
+        ADD_FAILURE() << "a document that is no corporate action has no corporate action id";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Недействительный DocID (%1)").arg(order));
+    }
 }
 
 // Orders 62 and 63 of the reference on two accounts, an order of another
@@ -54,13 +62,23 @@ TEST_F(CorpActionOrders, TheOrdersOfAReferenceAndTheDocumentsAnsweringThem)
         return texts.join(QLatin1Char(','));
     };
 
-    const QString all = GetOwnerListOrderDocIds(ref, QString());
-    EXPECT_EQ(all, ids({o62a, o62b, o63a}));
-    EXPECT_EQ(GetOwnerListOrderDocIds(ref, QStringLiteral("ML0001")), ids({o62a, o63a}));
-    EXPECT_EQ(GetOwnerListOrderDocIds(QStringLiteral("R3"), QString()), QString());
+    // A registered-list report naming the reference and the account without answering an order.
+    const int registered = doc("REPORT");
+    Exec(QStringLiteral("insert into reports (doc_id, reference, account_code, out_form) values (%1, 'R''1', 'ML0001', "
+                        "'GS062')")
+             .arg(registered));
 
-    EXPECT_EQ(GetCorpActionReportDocIds(all, ref, QString()), QStringLiteral("-1,") + ids({r62a, r63a, adviceA, adviceB}));
-    EXPECT_EQ(GetCorpActionReportDocIds(all, ref, QStringLiteral("ML0002")), QStringLiteral("-1,") + ids({r62a, r63a, adviceB}));
+    const QString all = GetOwnerListOrderDocIds(ref, QString());
+    EXPECT_EQ(all, QStringLiteral("-1,") + ids({o62a, o62b, o63a}));
+    EXPECT_EQ(GetOwnerListOrderDocIds(ref, QStringLiteral("ML0001")), QStringLiteral("-1,") + ids({o62a, o63a}));
+    EXPECT_EQ(GetOwnerListOrderDocIds(QStringLiteral("R3"), QString()), QStringLiteral("-1"));
+
+    // The notifications of the reference count for every account.
+    EXPECT_EQ(GetCorpActionReportDocIds(all, ref, QString()),
+              QStringLiteral("-1,") + ids({r62a, r63a, registered, adviceA, adviceB}));
+    EXPECT_EQ(GetCorpActionReportDocIds(all, ref, QStringLiteral("ML0002")),
+              QStringLiteral("-1,") + ids({r62a, r63a, adviceA, adviceB}));
+    EXPECT_EQ(GetCorpActionReportDocIds(QString(), ref, QString()), QStringLiteral("-1,") + ids({adviceA, adviceB}));
     EXPECT_EQ(GetCorpActionReportDocIds(QString(), QStringLiteral("R3"), QString()), QStringLiteral("-1"));
 }
 

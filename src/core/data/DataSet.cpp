@@ -579,6 +579,14 @@ void TDataSet::AppendRow(QVector<QVariant> values, TBookmark bookmark)
     m_nextId = std::max(m_nextId, bookmark + 1);
 }
 
+std::vector<std::pair<TBookmark, QVector<QVariant>>> TDataSet::HeldRows() const
+{
+    std::vector<std::pair<TBookmark, QVector<QVariant>>> rows;
+    for (const TRow& row : m_hiding ? m_allRows : m_rows)
+        rows.emplace_back(row.id, row.values);
+    return rows;
+}
+
 void TDataSet::ReplaceRows(const std::function<void()>& appendRows)
 {
     CheckActive();

@@ -358,6 +358,9 @@ protected:
     // Puts the rows that appendRows gives (through AppendRow) in place of those held,
     // the fields kept as they are, and keeps the current row where it still is.
     void ReplaceRows(const std::function<void()>& appendRows);
+    // Every row held, also those the filter hides, in order: bookmark and values
+    // (a pending edit not included).
+    std::vector<std::pair<TBookmark, QVector<QVariant>>> HeldRows() const;
     // A value of any form turned into the form the field holds (see TField).
     QVariant ConvertForField(const TField& field, const QVariant& value) const;
     // The conditions of the filter text.

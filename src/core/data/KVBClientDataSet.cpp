@@ -400,6 +400,13 @@ struct TKVBClientDataSet::TLogEntry
     QVector<bool> changed;
 };
 
+struct TKVBClientDataSet::TSavedState
+{
+    std::vector<std::pair<TBookmark, QVector<QVariant>>> rows;
+    std::vector<TLogEntry> log;
+    std::vector<TBookmark> original;
+};
+
 struct TKVBClientDataSet::TBatch
 {
     struct TError
@@ -571,6 +578,7 @@ void TKVBClientDataSet::SetActive(bool active)
         TDataSet::SetActive(false);
         m_log.clear();
         m_original.clear();
+        m_savePoints.clear();
         return;
     }
     // The rows' bookmarks are taken before anyone sees the open dataset.
@@ -727,6 +735,7 @@ void TKVBClientDataSet::CancelUpdates()
         }
     }
     m_log.clear();
+    m_savePoints.clear();
     if (BookmarkValid(here))
         GotoBookmark(here);
     else
@@ -739,7 +748,36 @@ void TKVBClientDataSet::MergeChangeLog()
         return;
     CheckBrowseMode();
     m_log.clear();
+    m_savePoints.clear();
     m_original = RowBookmarks();
+}
+
+int TKVBClientDataSet::SavePoint()
+{
+    CheckActive();
+    CheckBrowseMode();
+    auto state = std::make_unique<TSavedState>();
+    state->rows = HeldRows();
+    state->log = m_log;
+    state->original = m_original;
+    m_savePoints.push_back(std::move(state));
+    return int(m_savePoints.size());
+}
+
+void TKVBClientDataSet::RestoreSavePoint(int point)
+{
+    if (point < 1 || point > int(m_savePoints.size()))
+        throw EDBClient(QStringLiteral("Точка сохранения %1 набора данных %2 не найдена").arg(point).arg(Name()));
+    Cancel();
+    const TSavedState& state = *m_savePoints[point - 1];
+    // The rows come back under their own bookmarks, which the saved changes name.
+    ReplaceRows([&] {
+        for (const auto& [bookmark, values] : state.rows)
+            AppendRow(values, bookmark);
+    });
+    m_log = state.log;
+    m_original = state.original;
+    m_savePoints.resize(point);
 }
 
 int TKVBClientDataSet::PendingCount(const TBatch& batch) const
@@ -748,7 +786,7 @@ int TKVBClientDataSet::PendingCount(const TBatch& batch) const
                              [&](const TLogEntry& e) { return !batch.applied.count(e.bookmark); }));
 }
 
-void TKVBClientDataSet::ApplyPending(TBatch& batch, int maxErrors)
+void TKVBClientDataSet::ApplyPending(TBatch& batch, int maxErrors, const std::function<bool(TUpdateKind)>& kinds)
 {
     batch.errors.clear();
     if (!m_provider)
@@ -756,7 +794,7 @@ void TKVBClientDataSet::ApplyPending(TBatch& batch, int maxErrors)
     CheckBrowseMode();
     m_provider->BeginUpdate(*this);
     for (const TLogEntry& e : m_log) {
-        if (batch.applied.count(e.bookmark))
+        if (batch.applied.count(e.bookmark) || (kinds && !kinds(e.kind)))
             continue;
         TDeltaRow row;
         row.kind = e.kind;
@@ -779,6 +817,8 @@ void TKVBClientDataSet::MergeApplied(const TBatch& batch)
 {
     if (batch.applied.empty())
         return;
+    // A point taken before the write would bring written changes back as pending.
+    m_savePoints.clear();
     m_log.erase(std::remove_if(m_log.begin(), m_log.end(),
                                [&](const TLogEntry& e) { return batch.applied.count(e.bookmark) > 0; }),
                 m_log.end());
@@ -985,6 +1025,52 @@ void ApplyClientUpdates(const QList<TKVBClientDataSet*>& dataSets, int passes)
                     ds->MergeApplied(batch);
                 return;
             }
+        }
+    } catch (const EDBClient& e) {
+        throw EDBClient(QStringLiteral("Недостаточно оперативной памяти для окончания операции.\n") + e.message());
+    }
+    transactions.clear(); // rolled back: every dataset keeps all its changes
+    throw Exception(QStringLiteral("Проблемы с обновлением CDS данных. \n") + reconcile.LastErrorText);
+}
+
+void ApplyClientUpdatesInTreeOrder(const QList<TKVBClientDataSet*>& dataSets)
+{
+    std::vector<std::unique_ptr<TApplyTransaction>> transactions;
+    auto ensureTransaction = [&](const QSqlDatabase& db) {
+        for (const auto& t : transactions)
+            if (t->Connection().connectionName() == db.connectionName())
+                return;
+        transactions.push_back(std::make_unique<TApplyTransaction>(db));
+    };
+    std::map<TKVBClientDataSet*, TKVBClientDataSet::TBatch> batches;
+    TForReconcileError reconcile;
+    const auto deletion = [](TUpdateKind kind) { return kind == ukDelete; };
+    const auto other = [](TUpdateKind kind) { return kind != ukDelete; };
+    // Applies the changes of the kinds of one dataset; false after a refused row.
+    const auto apply = [&](TKVBClientDataSet* ds, const std::function<bool(TUpdateKind)>& kinds) {
+        if (!ds || !ds->Active() || ds->ChangeCount() == 0)
+            return true;
+        if (!ds->Provider())
+            throw EDBClient(NoProviderText);
+        ensureTransaction(ds->Provider()->Connection());
+        TKVBClientDataSet::TBatch& batch = batches[ds];
+        ds->ApplyPending(batch, 0, kinds);
+        for (const auto& e : batch.errors)
+            reconcile.ReconcileErrorHandler(*ds, e.error, e.kind);
+        return batch.errors.empty();
+    };
+    try {
+        bool refused = false;
+        for (auto it = dataSets.crbegin(); it != dataSets.crend() && !refused; ++it)
+            refused = !apply(*it, deletion);
+        for (auto it = dataSets.cbegin(); it != dataSets.cend() && !refused; ++it)
+            refused = !apply(*it, other);
+        if (!refused) {
+            for (const auto& t : transactions)
+                t->Commit();
+            for (auto& [ds, batch] : batches)
+                ds->MergeApplied(batch);
+            return;
         }
     } catch (const EDBClient& e) {
         throw EDBClient(QStringLiteral("Недостаточно оперативной памяти для окончания операции.\n") + e.message());

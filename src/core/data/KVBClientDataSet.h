@@ -148,6 +148,14 @@ public:
     void CancelUpdates();
     // Takes the pending changes as the dataset's own rows (nothing is written).
     void MergeChangeLog();
+    // A save point: the rows and the pending changes as they stand (a pending
+    // edit is posted first); answers its number, from 1. RestoreSavePoint puts
+    // the dataset back to that point: every change made after it is undone,
+    // those made before it stay pending, and the later points are forgotten.
+    // Writing, merging or discarding the pending changes, and closing, forget
+    // every point; restoring a point that is not held raises EDBClient.
+    int SavePoint();
+    void RestoreSavePoint(int point);
     // Writes the pending changes (a pending edit is posted first) in the order they
     // were made, in one transaction (a savepoint when one is open on the connection).
     // With more failed rows than maxErrors (-1: any number) nothing is written and
@@ -169,16 +177,19 @@ protected:
 
 private:
     friend void ApplyClientUpdates(const QList<TKVBClientDataSet*>& dataSets, int passes);
+    friend void ApplyClientUpdatesInTreeOrder(const QList<TKVBClientDataSet*>& dataSets);
     struct TLogEntry;
     struct TBatch;
+    struct TSavedState;
     class TQuietScope;
 
     TLogEntry* FindEntry(TBookmark bookmark);
     // The bookmarks of all rows in their order (moves the cursor quietly and back).
     std::vector<TBookmark> RowBookmarks();
-    // Applies the entries not yet in batch.applied; failures go to batch.errors.
-    // Stops after more than maxErrors failures (-1: never).
-    void ApplyPending(TBatch& batch, int maxErrors);
+    // Applies the entries not yet in batch.applied (of the kinds that pass, all
+    // when none is given); failures go to batch.errors. Stops after more than
+    // maxErrors failures (-1: never).
+    void ApplyPending(TBatch& batch, int maxErrors, const std::function<bool(TUpdateKind)>& kinds = {});
     // Removes the written entries from the log after their transaction committed.
     void MergeApplied(const TBatch& batch);
     int PendingCount(const TBatch& batch) const;
@@ -191,6 +202,7 @@ private:
     // The rows as read (or last merged), in their order, by bookmark: deleted rows
     // are put back before the next of them that is still there.
     std::vector<TBookmark> m_original;
+    std::vector<std::unique_ptr<TSavedState>> m_savePoints;
 };
 
 // The client dataset of the workstation's own query: OpenSQL runs a statement on a
@@ -270,5 +282,15 @@ public:
 // + the last error text is raised. An EDBClient gets "Недостаточно оперативной
 // памяти для окончания операции.\n" put in front of its message. passes <= 0 does nothing.
 void ApplyClientUpdates(const QList<TKVBClientDataSet*>& dataSets, int passes);
+// Applies the pending changes of datasets that form a tree, each master before
+// its details in the list, in one transaction per connection (a savepoint when
+// one is open already): first the deletions, from the last dataset to the
+// first, so that details go before their masters; then the inserts and
+// updates, from the first to the last, so that masters come before their
+// details. The first row refused rolls everything back: every dataset keeps
+// all its changes and Exception "Проблемы с обновлением CDS данных. \n" + the
+// error's message and context is raised. An EDBClient is passed on as
+// ApplyClientUpdates passes it.
+void ApplyClientUpdatesInTreeOrder(const QList<TKVBClientDataSet*>& dataSets);
 // True when any of the datasets has pending changes.
 bool ClientDataSetsModified(const QList<TKVBClientDataSet*>& dataSets);

@@ -4,9 +4,47 @@
 #include "core/data/KvbTable.h"
 #include "core/data/KVBADOQuery.h"
 #include "documents/links/DocLinks.h"
+#include "documents/reference/CorpActionOrders.h"
 #include "documents/lookups/HelperQuery.h"
+#include "documents/reference/CorpActionAdvice.h"
+#include "documents/rows/DocumentRows.h"
 
 #include <memory>
+
+namespace {
+
+// The one account among the rows whose second character is L or D; empty
+// when there is none or more than one.
+QString SingleDepositoryAccount(TKVBQuery& accounts)
+{
+    QString single;
+    int found = 0;
+    for (; !accounts.Eof(); accounts.Next()) {
+        const QString account = accounts.FBNS(QStringLiteral("account_code"));
+        if (account.size() > 1 && (account[1] == QLatin1Char('L') || account[1] == QLatin1Char('D'))) {
+            single = account;
+            ++found;
+        }
+    }
+    return found == 1 ? single : QString();
+}
+
+// The first column of the statement's one row; the DocID error with id when
+// there is no row.
+QVariant RequiredValue(const QString& sql, int id)
+{
+    const QVariant row = GetParamRecord(sql, {id}, {ftInteger});
+    if (row.isNull())
+        RaiseInvalidDocId(id);
+    return row.toList().value(0);
+}
+
+bool HasAnyRow(const QString& sql, const QVariantList& values)
+{
+    return !GetParamRecord(sql, values).isNull();
+}
+
+} // namespace
 
 QString GetCorpActionSingleAccount(int corpActionId)
 {
@@ -14,16 +52,7 @@ QString GetCorpActionSingleAccount(int corpActionId)
         OpenParamQuery(QStringLiteral("select distinct depo_acc_c as account_code from ol_corp_action_rests "
                                       "where rest_type = '1' and corp_action_id = :P0"),
                        {corpActionId}, {ftInteger});
-    QString single;
-    int found = 0;
-    for (; !accounts->Eof(); accounts->Next()) {
-        const QString account = accounts->FBNS(QStringLiteral("account_code"));
-        if (account.size() > 1 && (account[1] == QLatin1Char('L') || account[1] == QLatin1Char('D'))) {
-            single = account;
-            ++found;
-        }
-    }
-    return found == 1 ? single : QString();
+    return SingleDepositoryAccount(*accounts);
 }
 
 QString GetCorpActionSecurityCode(int corpActionId)
@@ -98,71 +127,11 @@ void SetCorpActionReportNum(int corpActionId, const QString& reportNum, const QD
                  {ftString, ftDateTime, ftInteger});
 }
 
-namespace {
-
-// "-1" followed by ",<id>" for each row's first column.
-QString AppendIds(QString ids, TKVBQuery& rows)
-{
-    for (; !rows.Eof(); rows.Next())
-        ids += QLatin1Char(',') + QString::number(rows.FBNI(QStringLiteral("doc_id")));
-    return ids;
-}
-
-// The owner-list orders (order 62 and order 63) of the reference, of the
-// account when one is given: "-1" and ",<doc_id>" for each.
-QString OwnerListOrderDocIds(const QString& reference, const QString& accountCode);
-// The reports answering those orders or naming the reference (of the account
-// when one is given) with a form of GS610, MA101 or a registered-list form,
-// and the notifications of the reference: "-1" and ",<doc_id>" for each.
-QString CorpActionReportDocIds(const QString& orderDocIds, const QString& reference, const QString& accountCode);
-
-} // namespace
-
-namespace {
-
-QString OwnerListOrderDocIds(const QString& reference, const QString& accountCode)
-{
-    const std::unique_ptr<TKVBQuery> rows =
-        accountCode.isEmpty()
-            ? OpenParamQuery(QStringLiteral("select doc_id from ol_order62 where corporate_action_reference_kvb = :P0 "
-                                            "union select doc_id from order63 where reference = :P0 order by 1"),
-                             {reference})
-            : OpenParamQuery(QStringLiteral("select doc_id from ol_order62 where corporate_action_reference_kvb = :P0 "
-                                            "and account_code = :P1 union select doc_id from order63 where reference = :P0 "
-                                            "and depo_acc_code = :P1 order by 1"),
-                             {reference, accountCode});
-    return AppendIds(QStringLiteral("-1"), *rows);
-}
-
-QString CorpActionReportDocIds(const QString& orderDocIds, const QString& reference, const QString& accountCode)
-{
-    // The forms of the reports that name the reference themselves rather than answer an order.
-    const QString forms = QStringLiteral("GS610,MA101,") + TReportWithXmlRegister::Forms().join(QLatin1Char(','));
-    const QString byAccount = accountCode.isEmpty() ? QString() : QStringLiteral("and account_code = :P3");
-    QVariantList values{orderDocIds, reference, forms};
-    if (!accountCode.isEmpty())
-        values << accountCode;
-    QString ids = QStringLiteral("-1");
-    {
-        const std::unique_ptr<TKVBQuery> reports = OpenParamQuery(
-            QStringLiteral("select distinct doc_id from reports where order_doc_id = any(string_to_array(:P0, ',')::integer[]) "
-                           "or (reference = :P1 %1 and out_form = any(string_to_array(:P2, ','))) order by 1")
-                .arg(byAccount),
-            values);
-        ids = AppendIds(ids, *reports);
-    }
-    const std::unique_ptr<TKVBQuery> advices =
-        OpenParamQuery(QStringLiteral("select doc_id from ol_advice where reference = :P0 order by 1"), {reference});
-    return AppendIds(ids, *advices);
-}
-
-} // namespace
-
 int GetLastReportId(int corpActionId, const QString& accountCode, qint64 reportId)
 {
     const QString reference = GetCorpActionReference(corpActionId);
     const QString docIds =
-        CorpActionReportDocIds(OwnerListOrderDocIds(reference, accountCode), reference, accountCode);
+        GetCorpActionReportDocIds(GetOwnerListOrderDocIds(reference, accountCode), reference, accountCode);
     const std::unique_ptr<TKVBQuery> reports = OpenParamQuery(
         QStringLiteral("select r.report_id from reports r inner join documents d on r.doc_id = d.doc_id "
                        "where d.doc_id = any(string_to_array(:P0, ',')::integer[]) "
@@ -191,4 +160,143 @@ QString TReportWithXmlRegister::ListReport()
 bool TReportWithXmlRegister::IsReportWithXmlRegister(const QString& reportForm)
 {
     return Forms().contains(reportForm);
+}
+
+QString GetCorpActionReferenceByDocId(int docId)
+{
+    return RequiredValue(QStringLiteral("select reference from ol_corp_actions where doc_id = :P0"), docId).toString();
+}
+
+QString GetOrder62CorpActionReference(int docId)
+{
+    return GetParamValue(QStringLiteral("select corporate_action_reference_kvb from ol_order62 where doc_id = :P0"),
+                         {docId}, {ftInteger})
+        .toString();
+}
+
+int GetOrder62CorpActionId(int docId)
+{
+    const QVariant id =
+        GetParamValue(QStringLiteral("select corp_action_id from ol_order62 where doc_id = :P0"), {docId}, {ftInteger});
+    return id.isNull() ? -1 : id.toInt();
+}
+
+bool IsOrder62Document(int docId)
+{
+    return HasAnyRow(QStringLiteral("select 1 from ol_order62 where doc_id = :P0"), {docId});
+}
+
+QString GetCorpActionCurrencyCode(int corpActionId)
+{
+    return RequiredValue(QStringLiteral("select currency_code from ol_corp_actions where corp_action_id = :P0"),
+                         corpActionId)
+        .toString()
+        .trimmed();
+}
+
+bool CorpActionHasCalcAcc(int corpActionId)
+{
+    return GetParamValue(QStringLiteral("select count(*) from ol_corp_actions ca join docs_info di "
+                                        "on di.info_type = 'CALC_ACC' and di.doc_id = ca.doc_id "
+                                        "where ca.corp_action_id = :P0"),
+                         {corpActionId}, {ftInteger})
+               .toInt() > 0;
+}
+
+bool IsCorpActionAdviceGS161(int corpActionDocId)
+{
+    const int advice = GetCorpActionAdviceDocId(corpActionDocId);
+    return GetParamValue(QStringLiteral("select out_form from reports where doc_id = :P0"), {advice}, {ftInteger})
+               .toString()
+               .trimmed() == QLatin1String("GS161");
+}
+
+QString GetCorpActionAdviceNum(int corpActionDocId)
+{
+    return GetDocNum(GetCorpActionAdviceDocId(corpActionDocId));
+}
+
+QDateTime GetCorpActionAdviceDate(int corpActionDocId)
+{
+    return GetDocDate(GetCorpActionAdviceDocId(corpActionDocId));
+}
+
+bool CorpActionHasRegisterList(int corpActionId, const QString& accountCode)
+{
+    return HasAnyRow(QStringLiteral("select 1 from ol_register_list rl join ol_corp_actions ca on rl.doc_id = ca.doc_id "
+                                    "where ca.corp_action_id = :P0 and rl.depo_acc_c = :P1 limit 1"),
+                     {corpActionId, accountCode});
+}
+
+namespace {
+
+QStringList RestSecurities(int corpActionId)
+{
+    const std::unique_ptr<TKVBQuery> rests = OpenParamQuery(
+        QStringLiteral("select security_c from ol_corp_action_rests where corp_action_id = :P0"), {corpActionId},
+        {ftInteger});
+    QStringList codes;
+    for (; !rests->Eof(); rests->Next())
+        codes << rests->FBNS(QStringLiteral("security_c"));
+    return codes;
+}
+
+} // namespace
+
+QString GetCorpActionRestSecurities(int corpActionId)
+{
+    const QStringList codes = RestSecurities(corpActionId);
+    return codes.isEmpty() ? QString() : QLatin1Char('\'') + codes.join(QStringLiteral("','")) + QLatin1Char('\'');
+}
+
+bool CorpActionHasRestSecurity(int corpActionId, const QString& securityCode)
+{
+    // A whole code: "AB" is not a rest of "ABC".
+    return RestSecurities(corpActionId).contains(securityCode);
+}
+
+bool CorpActionAccountHasRests(int corpActionId, const QString& accountCode)
+{
+    return GetParamValue(QStringLiteral("select count(*) from ol_corp_action_rests where corp_action_id = :P0 "
+                                        "and rest_type = '1' and depo_acc_c = :P1 and provision <> 'N'"),
+                         {corpActionId, accountCode}, {ftInteger, ftString})
+               .toInt() > 0;
+}
+
+QString GetCorpActionSingleAdviceAccount(int corpActionId, const QString& securityReference)
+{
+    const std::unique_ptr<TKVBQuery> accounts = OpenParamQuery(
+        QStringLiteral("select distinct r.depo_acc_c as account_code from ol_corp_action_rests r "
+                       "join ol_advice_secur s on s.security_c = r.security_c "
+                       "where r.rest_type = '1' and r.corp_action_id = :P0 and s.ref_sec = :P1"),
+        {corpActionId, securityReference}, {ftInteger, ftString});
+    return SingleDepositoryAccount(*accounts);
+}
+
+bool GetCorpActionReportNum(int corpActionId, QString& reportNum, QDateTime& reportDate)
+{
+    const QVariant row = GetParamRecord(
+        QStringLiteral("select rep_num, rep_date from ol_corp_actions where corp_action_id = :P0"), {corpActionId},
+        {ftInteger});
+    if (row.isNull())
+        return false;
+    const QVariantList values = row.toList();
+    if (values.value(0).isNull() && values.value(1).isNull())
+        return false;
+    reportNum = values.value(0).toString();
+    reportDate = values.value(1).toDateTime();
+    return true;
+}
+
+bool ExistsExecutedOrder62(int docId, const QString& accountCode)
+{
+    const QString reference = GetParamValue(
+        QStringLiteral("select corporate_action_reference_kvb from ol_order62 where doc_id = :P0"), {docId}, {ftInteger})
+                                  .toString();
+    return GetParamValue(QStringLiteral("select count(*) from documents d join ol_order62 o62 on d.doc_id = o62.doc_id "
+                                        "where o62.message_function = 'NEWM' and d.doc_status in ('EXECUTE') "
+                                        "and d.doc_id <> :P0 and o62.corporate_action_reference_kvb = :P1 "
+                                        "and o62.account_code = :P2"),
+                         {docId, reference, accountCode}, {ftInteger, ftString, ftString})
+               .toInt() != 0;
 }

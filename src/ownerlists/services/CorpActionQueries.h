@@ -61,3 +61,53 @@ public:
     // True for one of the forms (exact comparison).
     static bool IsReportWithXmlRegister(const QString& reportForm);
 };
+
+// --- the corporate action of a document and of an order 62 ---
+
+// The reference of a corporate-action document; "Недействительный DocID
+// (<id>)" when the document is no corporate action.
+QString GetCorpActionReferenceByDocId(int docId);
+// The depository's reference an order 62 answers; empty when none.
+QString GetOrder62CorpActionReference(int docId);
+// The corporate action an order 62 answers; -1 when none.
+int GetOrder62CorpActionId(int docId);
+// True when the document has an order-62 header row.
+bool IsOrder62Document(int docId);
+// The corporate action's payment currency, trimmed; the DocID error with the
+// corporate action's id when there is no such corporate action.
+QString GetCorpActionCurrencyCode(int corpActionId);
+// True when the corporate action's document carries a CALC_ACC mark.
+bool CorpActionHasCalcAcc(int corpActionId);
+
+// --- the newest notification of a corporate-action document ---
+
+// True when the newest notification came with a report of form GS161.
+bool IsCorpActionAdviceGS161(int corpActionDocId);
+QString GetCorpActionAdviceNum(int corpActionDocId);
+QDateTime GetCorpActionAdviceDate(int corpActionDocId);
+
+// --- rests and register lists of a corporate action ---
+
+// True when the corporate action's document has a register list of the account.
+bool CorpActionHasRegisterList(int corpActionId, const QString& accountCode);
+// The security codes of the corporate action's rests, each in single quotes,
+// joined by "," without blanks, repeats kept; empty when none.
+QString GetCorpActionRestSecurities(int corpActionId);
+// True when one of the corporate action's rests is of exactly that security.
+bool CorpActionHasRestSecurity(int corpActionId, const QString& securityCode);
+// True when the account has a declared rest (type '1') whose disclosure is
+// not waived (provision other than 'N').
+bool CorpActionAccountHasRests(int corpActionId, const QString& accountCode);
+// As GetCorpActionSingleAccount, among the declared rests of the securities
+// that the notification names with that security reference.
+QString GetCorpActionSingleAdviceAccount(int corpActionId, const QString& securityReference);
+// The number and date of the report the corporate action was last brought up
+// to date from: True, with both, when the corporate action has one of them;
+// False, the outputs untouched, otherwise.
+bool GetCorpActionReportNum(int corpActionId, QString& reportNum, QDateTime& reportDate);
+
+// --- orders 62 ---
+
+// True when another order 62 for the same reference and account as this one,
+// with message function NEWM, has been executed.
+bool ExistsExecutedOrder62(int docId, const QString& accountCode);
