@@ -276,4 +276,46 @@ TEST_F(TranzitFilePageTest, AVotingDocumentsSubjectIsRebuiltFromIsinAndDate)
               QStringLiteral("CA_Instr_RU000A0JX0J2_01.12.2026"));
 }
 
+TEST_F(TranzitFilePageTest, ARegisterIsCheckedAndAnotherVersionTakenOnlyAfterYes)
+{
+    const TCreatedTranzitDoc doc = NewDoc(QStringLiteral("4RESTR08"));
+    // The document is set to the newest format.
+    Exec(QStringLiteral("update tranzit_docs set doc_version_id = 229 where tranzit_doc_id = %1").arg(doc.TranzitDocId));
+    const auto page = Open(doc.DocId);
+    ASSERT_EQ(page->DocType(), tdtRegister);
+    ASSERT_EQ(page->cbPARTADVersion->currentText(), QStringLiteral("FCDR_13_01"));
+    const auto reg = [](const char* root, const char* version, const char* extra = "") {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><") + root + "><version>" + version
+               + "</version>" + extra + "</" + root + ">";
+    };
+    // An order of the 62nd kind, a file of another root: refused with their texts.
+    Add(*page, {Source(QStringLiteral("r62.xml"),
+                       reg("REGISTER_OF_SHAREHOLDERS", "FRD_07_01", "<corporate_action_reference_KVB>1</corporate_action_reference_KVB>"))});
+    EXPECT_EQ(messages.Texts().last(), QStringLiteral("Загрузка 62 распоряжения запрещена."));
+    Add(*page, {Source(QStringLiteral("other.xml"), reg("REGISTER_OF_SHAREHOLDERS_LIST", "FRD_07_01"))});
+    EXPECT_TRUE(messages.Texts().last().startsWith(QStringLiteral("Невозможно добавить файл (")));
+    EXPECT_TRUE(page->Files().Names().isEmpty());
+    // An older version: No leaves all as it was, Yes takes the file and its version.
+    const QString older = Source(QStringLiteral("reg.xml"), reg("REGISTER_OF_SHAREHOLDERS", "FRD_07_01"));
+    messages.Answer(IDNO);
+    Add(*page, {older});
+    EXPECT_TRUE(messages.Texts().last().startsWith(
+        QStringLiteral("Версия ПАРТАД выбранного файла \"FRD_07_01\" отличается от указанной в распоряжении \"FCDR_13_01\"")));
+    EXPECT_TRUE(page->Files().Names().isEmpty());
+    EXPECT_EQ(page->cbPARTADVersion->currentText(), QStringLiteral("FCDR_13_01"));
+    messages.Answer(IDYES);
+    Add(*page, {older});
+    EXPECT_EQ(page->Files().Names(), QStringList{QStringLiteral("reg.xml")});
+    EXPECT_EQ(page->cbPARTADVersion->currentText(), QStringLiteral("FRD_07_01"));
+    // A register takes one file only.
+    EXPECT_FALSE(page->frmFiles->btAddFile->isEnabled());
+    page->UpdateEdit();
+    EXPECT_EQ(Scalar(QStringLiteral("select doc_version_id from tranzit_docs where tranzit_doc_id = %1").arg(doc.TranzitDocId))
+                  .toInt(),
+              57);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tranzit_files_dtl where tranzit_doc_id = %1").arg(doc.TranzitDocId))
+                  .toInt(),
+              1);
+}
+
 } // namespace
