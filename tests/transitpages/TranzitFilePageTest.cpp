@@ -23,6 +23,7 @@
 #include "TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -316,6 +317,25 @@ TEST_F(TranzitFilePageTest, ARegisterIsCheckedAndAnotherVersionTakenOnlyAfterYes
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tranzit_files_dtl where tranzit_doc_id = %1").arg(doc.TranzitDocId))
                   .toInt(),
               1);
+}
+
+TEST_F(TranzitFilePageTest, AQuestionnaireTakesOneFileOfTheDatedMaskStoredZipped)
+{
+    const TCreatedTranzitDoc doc = NewDoc(QStringLiteral("FATCA"));
+    const auto page = Open(doc.DocId);
+    ASSERT_EQ(page->DocType(), tdtFATCA);
+    Add(*page, {Source(QStringLiteral("form.zip"), "form")});
+    ASSERT_FALSE(messages.Texts().isEmpty());
+    EXPECT_EQ(messages.Texts().last(),
+              QStringLiteral("Имя файла \"form.zip\" не соответствует маске \"*FATCA_DD_MM_GGGG_HH_MM.zip\""));
+    const QString dated = QStringLiteral("ANKETA_FATCA_01_12_2026_10_30.zip");
+    Add(*page, {Source(dated, "form")});
+    EXPECT_EQ(page->Files().Names(), QStringList{dated});
+    EXPECT_FALSE(page->frmFiles->btAddFile->isEnabled());
+    // The archive holds the chosen file under its own name.
+    QFile stored(page->Files().Entries().front().Copy);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.read(2) == QByteArray("PK"));
 }
 
 } // namespace

@@ -429,7 +429,9 @@ bool TfrmTranzitFilePage::AddFile(const QString& path)
         ValidateXMLFileAgainstSchema(path, TDocumentDescId{dtTranzit, false, FOrderDescId});
         break;
     case tdtFATCA:
-        CheckFATCAFileName(name, true);
+        // A name that is no questionnaire's archive at all is refused with the mask as well.
+        if (!CheckFATCAFileName(name, true))
+            throw Exception(QStringLiteral("Имя файла \"%1\" не соответствует маске \"*FATCA_DD_MM_GGGG_HH_MM.zip\"").arg(name));
         // The form travels zipped under its own name.
         body = zipped.filePath(name);
         ZipFile(path, body + QStringLiteral(".zip"));
