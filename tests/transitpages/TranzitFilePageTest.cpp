@@ -6,6 +6,7 @@
 #include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
 #include "core/settings/ParamStores.h"
+#include "documents/ports/DesktopOpener.h"
 #include "documents/ports/FileDialogs.h"
 #include "documents/transit/TranzitCreation.h"
 #include "editing/checks/SyntaxChecker.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,24 @@ public:
     QStringList OpenFiles(const QString&, const QString&, bool) override { return chosen; }
     QString SaveFile(const QString&, const QString&, const QString&, const QString&, int&) override { return saveAs; }
     QString SelectFolder(const QString&, const QString&) override { return {}; }
+};
+
+// Records the files it is given to open; fails when told to.
+class TRecordingOpener final : public IDesktopOpener
+{
+public:
+    bool fail = false;
+    QString opened;
+    QByteArray body;
+    void Open(const QString& fileName) override
+    {
+        opened = fileName;
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly))
+            body = file.readAll();
+        if (fail)
+            throw Exception(QStringLiteral("Нет программы для этого файла"));
+    }
 };
 
 class TranzitFilePageTest : public OrderPageTest
@@ -336,6 +356,33 @@ TEST_F(TranzitFilePageTest, AQuestionnaireTakesOneFileOfTheDatedMaskStoredZipped
     QFile stored(page->Files().Entries().front().Copy);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_TRUE(stored.read(2) == QByteArray("PK"));
+}
+
+TEST_F(TranzitFilePageTest, AFileOpensAsAPrivateCopyThatGoesWithTheDocument)
+{
+    TRecordingOpener opener;
+    IDesktopOpener* previous = SetDesktopOpener(&opener);
+    const TCreatedTranzitDoc doc = NewDoc();
+    {
+        const auto page = Open(doc.DocId);
+        Add(*page, {Source(QStringLiteral("a.txt"), "stored text")});
+        page->UpdateEdit();
+        page->frmFiles->Select({0});
+        page->frmFiles->btOpenFile->click();
+        EXPECT_EQ(QFileInfo(opener.opened).fileName(), QStringLiteral("a.txt"));
+        EXPECT_EQ(opener.body, QByteArray("stored text"));
+        EXPECT_TRUE(QFile::exists(opener.opened));
+    }
+    EXPECT_FALSE(QFile::exists(opener.opened));
+    // A viewer that fails: told, and the copy goes at once.
+    opener.fail = true;
+    const auto page = Open(doc.DocId);
+    page->frmFiles->Select({0});
+    page->frmFiles->btOpenFile->click();
+    ASSERT_FALSE(messages.Texts().isEmpty());
+    EXPECT_EQ(messages.Texts().last(), QStringLiteral("Файл %1 невозможно открыть.").arg(opener.opened));
+    EXPECT_FALSE(QFile::exists(opener.opened));
+    SetDesktopOpener(previous);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
+#include "core/ProgressService.h"
 #include "core/data/DU.h"
 #include "core/data/DBLib.h"
 #include "core/data/KVBBatchQuery.h"
@@ -13,6 +14,7 @@
 #include "documents/files/StoredFiles.h"
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/lookups/TranzitLookups.h"
+#include "documents/ports/DesktopOpener.h"
 #include "documents/ports/FileDialogs.h"
 #include "documents/transit/TranzitRecipients.h"
 #include "documents/transit/TranzitUtils.h"
@@ -27,6 +29,7 @@
 #include "pages/transit/TranzitFileList.h"
 #include "pages/transit/TranzitFileTable.h"
 #include "pages/transit/TrztFileInfoFrame.h"
+#include "xml/GarbageFileList.h"
 #include "xml/docs/XmlSchemaChecks.h"
 
 #include <QComboBox>
@@ -498,9 +501,38 @@ void TfrmTranzitFilePage::SaveFileTo(int row, const QString& path, bool withSign
         SaveStoredFile(entry.FileId, path + QStringLiteral(".sgn"), true, true);
 }
 
+QString TfrmTranzitFilePage::GarbageKey() const
+{
+    return QStringLiteral("TranzitFilePage_%1").arg(DocID);
+}
+
 void TfrmTranzitFilePage::OpenSelectedFile()
 {
-    // The private copy and its opener come with the document's garbage list.
+    const std::vector<int> rows = frmFiles->Selected();
+    if (rows.size() != 1)
+        return;
+    // A copy in a folder of the page's own: the viewer never holds the stored
+    // file, and the copies go when the document closes or the program ends.
+    if (!FOpened) {
+        FOpened = std::make_unique<QTemporaryDir>(StoreTempDir() + QStringLiteral("trzopen-XXXXXX"));
+        if (!FOpened->isValid())
+            throw Exception(QStringLiteral("Не удалось создать временную папку для файлов документа"));
+    }
+    const QString folder = FOpened->filePath(QString::number(++FOpenedCount));
+    QDir().mkpath(folder);
+    const QString copy = QDir(folder).filePath(FFiles->Entries().at(rows.front()).Name);
+    ShowProgressWindow(0, QStringLiteral("Просмотр документа"));
+    try {
+        SaveFileTo(rows.front(), copy, false);
+        AddGarbageFile(copy, GarbageKey());
+        GetDesktopOpener().Open(copy);
+    } catch (const Exception&) {
+        HideProgressWindow();
+        DeleteFileSafe(copy);
+        MsgBox(QStringLiteral("Файл %1 невозможно открыть.").arg(copy), nullptr, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    HideProgressWindow();
 }
 
 void TfrmTranzitFilePage::SaveSelectedFiles()
@@ -705,4 +737,9 @@ void TfrmTranzitFilePage::CloseData()
     TfrmDescribedPage::CloseData();
     if (FDocuments && FDocuments->Active())
         FDocuments->Close();
+    // The copies opened for viewing go with the document.
+    if (FOpened) {
+        DeleteGarbageFiles(GarbageKey());
+        FOpened.reset();
+    }
 }

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QTemporaryDir;
 class TDBCheckBox;
 class TDBCodeEdit;
 class TKVBBatchQuery;
@@ -68,7 +69,9 @@ public:
     bool AddFile(const QString& path);
     // "Удалить файл (только из списка)".
     void RemoveSelectedFiles();
-    // "Открыть файл".
+    // "Открыть файл": a copy in the page's private folder handed to the
+    // desktop's viewer, registered under the document's garbage key and deleted
+    // when the document closes; "Файл %s невозможно открыть." when the viewer fails.
     void OpenSelectedFile();
     // "Сохранить файл на диске" / "Сохранить все файлы на диске".
     void SaveSelectedFiles();
@@ -106,6 +109,8 @@ public:
 
 private:
     bool Editable() const;
+    // The key under which the copies opened for viewing wait to be deleted.
+    QString GarbageKey() const;
     int TranzitDocId() const;
     bool HasRegisterPage() const;
     void FillVersions();
@@ -117,6 +122,8 @@ private:
 
     std::unique_ptr<TKVBBatchQuery> FDocuments;
     std::unique_ptr<TTranzitFileList> FFiles;
+    std::unique_ptr<QTemporaryDir> FOpened;
+    int FOpenedCount = 0;
     TranzitFilePageDocType FDocType = tdtTranzit;
     QString FOrderType;
     QString FSchemaType;
