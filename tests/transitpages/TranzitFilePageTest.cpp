@@ -9,6 +9,7 @@
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/FileDialogs.h"
 #include "documents/transit/TranzitCreation.h"
+#include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
@@ -161,6 +162,8 @@ TEST_F(TranzitFilePageTest, RegisteredWithItsControlsAndPublishesTheHeader)
         EXPECT_NE(page->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     EXPECT_EQ(page->DocType(), tdtSTND);
     EXPECT_EQ(page->ed_contr_d_id->text(), QStringLiteral("7"));
+    // The number is the documents row's, open to the user.
+    EXPECT_FALSE(page->ed_contr_d_id->ReadOnly());
     const TTranzitHeaderValues header = PublishedTranzitHeader(params);
     EXPECT_EQ(header.recipient, QStringLiteral("MC0000100000"));
     EXPECT_EQ(header.createDate, QDate(2026, 12, 16));
@@ -290,6 +293,9 @@ TEST_F(TranzitFilePageTest, AVotingDocumentsSubjectIsRebuiltFromIsinAndDate)
     EXPECT_EQ(page->IsinCodeEdit->text(), QStringLiteral("RU0009029540"));
     EXPECT_EQ(page->ListDateEdit->Date(), QDate(2026, 12, 1));
     EXPECT_FALSE(page->cbSaveNrd->isEnabled());
+    EXPECT_FALSE(page->IsinCodeEdit->ReadOnly());
+    TypeIntoEdit(page->IsinCodeEdit, QString());
+    EXPECT_TRUE(Check(*page, doc.DocId).contains(RequiredFieldMessage(QStringLiteral("ISIN"))));
     TypeIntoEdit(page->IsinCodeEdit, QStringLiteral("RU000A0JX0J2"));
     page->UpdateEdit();
     EXPECT_EQ(Scalar(QStringLiteral("select subject from tranzit_docs where tranzit_doc_id = %1").arg(doc.TranzitDocId))

@@ -18,7 +18,9 @@
 #include "documents/ports/FileDialogs.h"
 #include "documents/transit/TranzitRecipients.h"
 #include "documents/transit/TranzitUtils.h"
+#include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/ControlRoutines.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DateEdits.h"
@@ -256,7 +258,7 @@ void TfrmTranzitFilePage::OpenBodyOrder(int ADocID)
         edCurrRegNum->setText(subject);
         const bool linked =
             GetParamValue(QStringLiteral("select count(*) from doc_doc where doc2_id = :P0"), {ADocID}).toInt() > 0;
-        edCurrRegNum->setReadOnly(readOnly || linked);
+        FRegNumLinked = linked;
     }
 
     FillVersions();
@@ -273,8 +275,6 @@ void TfrmTranzitFilePage::OpenBodyOrder(int ADocID)
         TTranzitFilePageRules::ParseVotingSubject(subject, isin, listDate);
         IsinCodeEdit->setText(isin);
         ListDateEdit->SetDate(listDate);
-        IsinCodeEdit->setReadOnly(readOnly);
-        ListDateEdit->SetReadOnly(readOnly);
     }
     if (!tblOrder().IsEmpty())
         SendToEDO->setChecked(tblOrder().FieldByName(QStringLiteral("MAIL_TYPE")).IsNull());
@@ -617,6 +617,11 @@ bool TfrmTranzitFilePage::IsModified()
 void TfrmTranzitFilePage::SetChecks()
 {
     TfrmDescribedPage::SetChecks();
+    // The edits bound to no body column are opened here (the described page
+    // opens only those of its body); a read-only document leaves them so.
+    const bool editable = !OrderReadOnly();
+    SetControlEnabled(ed_contr_d_id, editable);
+    SetControlEnabled(edCurrRegNum, editable && !FRegNumLinked);
     SetVotingDocChecks();
 }
 
@@ -624,6 +629,9 @@ void TfrmTranzitFilePage::SetVotingDocChecks()
 {
     if (!FIsStndVotingDoc)
         return;
+    const bool editable = !OrderReadOnly();
+    SetControlEnabled(IsinCodeEdit, editable, true);
+    SetControlEnabled(ListDateEdit, editable, true);
     for (QWidget* control : std::initializer_list<QWidget*>{cbSaveNrd, cbClosedEnvelope, cbTransferAgentContract,
                                                              edMaxDelivTime, Control(QStringLiteral("edSubject"))})
         control->setEnabled(false);
@@ -697,6 +705,14 @@ TErrorType TfrmTranzitFilePage::SyntaxCheck(int ADocID)
         static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
         if (!digits.match(edCurrRegNum->text()).hasMatch())
             AddError(QStringLiteral("Поле \"Рег.номер поручения\" может содержать только цифры"), edCurrRegNum);
+    }
+    // The voting document's ISIN and list date are required.
+    if (FIsStndVotingDoc) {
+        if (IsinCodeEdit->text().trimmed().isEmpty())
+            AddError(RequiredFieldMessage(QStringLiteral("ISIN")), IsinCodeEdit);
+        if (!ListDateEdit->Date().isValid())
+            AddError(RequiredFieldMessage(QStringLiteral("Дата составления списка лиц, имеющих право на участие в собрании")),
+                     ListDateEdit);
     }
     // 7. Valid until no earlier than today.
     const QDate maxTime = edMaxDelivTime->Date();

@@ -131,4 +131,6 @@ private:
     bool FInSetEnvelop = true;
     bool FUsePartadVersion = false;
     bool FIsStndVotingDoc = false;
+    // Another document links to this one: its registration number stays.
+    bool FRegNumLinked = false;
 };
