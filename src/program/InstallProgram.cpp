@@ -34,6 +34,7 @@
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
 #include "pages/orders-operations/OrderOperationPages.h"
+#include "pages/transit/TranzitFilePages.h"
 #include "program/InstallDirectories.h"
 #include "program/InstallDirectoryUpdates.h"
 #include "program/InstallOnlineInformation.h"
@@ -145,6 +146,7 @@ void installOnce()
     RegisterOrderOperationPages();
     RegisterBeneficiaryOrderPages();
     RegisterCorporateActionPages();
+    RegisterTranzitPages();
     // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
     installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.

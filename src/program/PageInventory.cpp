@@ -207,7 +207,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"trz_FKextract", "TTranzitExtractForFK, transit", false},
         {"trz_history", "TTrzt_Agr_HistoryViewF, transit", false},
         {"trz_InfoClientsND", "TfrmTrztInfoClientsND, transit", true},
-        {"trz_stnd", "TfrmTranzitFilePage, transit", false},
+        {"trz_stnd", "TfrmTranzitFilePage, transit", true},
         {"trz_SubscrList", "TTrzt_SubscrListF, transit", false},
         {"trz_treeNavigated_FKextract", "TFkotchContainerFrame, transit", false},
         {"trzfiles", "TfrmFileTranzit, transit", false},
