@@ -156,7 +156,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"62_01", "TfrmOrder62View, corporate-actions", false},
         {"63_01", "TfrmOrder63View, corporate-actions", false},
         {"653_1", "TfrmOrder653View1, corporate-actions", true},
-        {"653N_1", "TfrmOrder653NView1, corporate-actions", false},
+        {"653N_1", "TfrmOrder653NView1, corporate-actions", true},
         {"AC023_1", "TfrmOrderAC023View1, corporate-actions", false},
         {"AC023RegForm", "TAC023RegViewFrame, corporate-actions", false},
         {"AsAdvice", "TfrmAsAdviceView, corporate-actions", false},
