@@ -11,8 +11,10 @@
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/forms/PageRowList.h"
 #include "pages/corporate-actions/beneficiary/BeneficiaryNames.h"
+#include "pages/corporate-actions/beneficiary/ChooseDeponentClientDialog.h"
 #include "pages/corporate-actions/beneficiary/BeneficiaryOrderRules.h"
 #include "pages/corporate-actions/beneficiary/DeponentClientsRecord.h"
+#include "pages/corporate-actions/beneficiary/DeponentClientsRequest.h"
 #include "pages/corporate-actions/beneficiary/Order653IntermediariesFrame.h"
 #include "pages/corporate-actions/beneficiary/Order653NPages.h"
 #include "pages/corporate-actions/beneficiary/Order653NReferencedDocumentsFrame.h"
@@ -166,11 +168,15 @@ public:
             page.AddErrorForControls(BeneficiaryNotNeededMessage(), {page.ceOldBeneficiar, page.ceNewBeneficiar});
         // 13: a warning; the document may still pass.
         if (page.ExchangeMethod() == kWebExchangeMethod && initiator == deponent && (loroOrTrust || lacpsub)
-            && !values.newBeneficiary.isEmpty() && !DeponentClientHasW8TX(values.newBeneficiary))
-            OrderSyntaxChecker().AddErrorInList(
+            && !values.newBeneficiary.isEmpty()) {
+            if (!DeponentClientsRequestedToday())
+                RequestDeponentClients();
+            if (!DeponentClientHasW8TX(values.newBeneficiary))
+                OrderSyntaxChecker().AddErrorInList(
                 etWarning,
                 UnregisteredBeneficiaryWarning(values.newBeneficiary, deponent, LastDeponentClientsRequestDate()),
                 page.PageIndex, page.ceNewBeneficiar);
+        }
         // 14
         page.IntermediariesFrame->SyntaxCheck();
         page.ReferencedDocumentsFrame->SyntaxCheck();
@@ -328,9 +334,14 @@ void TfrmOrder653NView1::UpdateDeponentClientsButton()
 
 void TfrmOrder653NView1::DeponentClientsClicked()
 {
-    // The request and the choice of the deponent's clients are not built yet:
-    // the button shows what the last request says.
-    UpdateDeponentClientsButton();
+    if (!DeponentClientsRequestedToday())
+        RequestDeponentClients();
+    const QString code = ChooseDeponentClient(this);
+    if (code.isEmpty() || OrderReadOnly() || !BeginEditBody())
+        return;
+    ceNewBeneficiar->SetText(code);
+    tblOrder().FieldByName(QStringLiteral("new_beneficiary_code")).SetAsString(code);
+    IntermediariesFrame->setEnabled(ceNewBeneficiar->Found());
 }
 
 void TfrmOrder653NView1::NewBeneficiaryChanged(TChangeCircumstances circumstances)
