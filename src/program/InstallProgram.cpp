@@ -28,6 +28,7 @@
 #include "mainwindow/settings/ProgramSettingsWindows.h"
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "pages/corporate-actions/beneficiary/BeneficiaryOrderPages.h"
+#include "pages/corporate-actions/lei/OrderAC023Pages.h"
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
@@ -141,6 +142,7 @@ void installOnce()
     RegisterOrderAccountPages();
     RegisterOrderOperationPages();
     RegisterBeneficiaryOrderPages();
+    RegisterIdentVerifPages();
     // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
     installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.
