@@ -2,6 +2,7 @@
 
 #include "core/data/DBLib.h"
 #include "core/data/KVBBatchQuery.h"
+#include "core/settings/ParamStores.h"
 #include "editing/checks/FieldChecks.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
@@ -13,7 +14,7 @@
 #include "pages/corporate-actions/lei/OrderAC023Pages.h"
 
 #include <QDateTime>
-#include <QLayout>
+#include <QGridLayout>
 
 #include <type_traits>
 
@@ -48,6 +49,8 @@ public:
     void Defaulted(TfrmDescribedPage& described) const override
     {
         auto& page = static_cast<TfrmOrderAC023View1&>(described);
+        // The registration page of a new document publishes its initiator by now.
+        page.ReadInitiator();
         if (!page.Contrag().isEmpty()) {
             page.SetFieldDefault(QStringLiteral("doc_type"), RegistrationDocumentOf(page.Country()).docType);
             page.SetFieldDefault(QStringLiteral("registration_num"), page.RegistrationNum());
@@ -108,8 +111,15 @@ TfrmOrderAC023View1::TfrmOrderAC023View1(TPageDescription description, QWidget* 
     QWidget* date = Control(QStringLiteral("deCreateDate"));
     dteCreateTime = PageBuilder::TimeEdit(date->parentWidget(), QStringLiteral("dteCreateTime"),
                                           QStringLiteral("create_date"));
-    if (QLayout* row = Control(QStringLiteral("pnRequest1"))->layout())
-        row->addWidget(dteCreateTime);
+    // Beside the date, under the date's caption that names both.
+    if (auto* row = qobject_cast<QGridLayout*>(date->parentWidget()->layout()))
+    {
+        row->addWidget(dteCreateTime, 1, 1);
+        dteCreateTime->setMaximumWidth(date->sizeHint().width());
+        row->setColumnStretch(2, 1);
+    }
+    // A whole LEI (20 characters) is read at a glance.
+    edLEICode->setMinimumWidth(edLEICode->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 20);
     // The phones' form is explained in their hint, kept long enough to read.
     for (TkvbDBEdit* phone : {edContactTel, edContactMobileTel, edContactFax}) {
         phone->setToolTip(PhoneNumberHint());
@@ -124,7 +134,9 @@ TfrmOrderAC023View1::~TfrmOrderAC023View1()
 
 QString TfrmOrderAC023View1::OrderReceiver() const
 {
-    return OrdersText_OrderAC023Page("deposit_c", DocID);
+    // A new document's registration page publishes what it holds before it is written.
+    const QString published = DocParamStore ? DocParamStore->GetPBNS(QStringLiteral("Receiver")).trimmed() : QString();
+    return published.isEmpty() ? OrdersText_OrderAC023Page("deposit_c", DocID) : published;
 }
 
 QString TfrmOrderAC023View1::Text(QWidget* control) const
@@ -135,7 +147,13 @@ QString TfrmOrderAC023View1::Text(QWidget* control) const
 void TfrmOrderAC023View1::OpenFrames(int ADocID)
 {
     Control<QLineEdit>(QStringLiteral("edContrDId"))->setText(OrdersText_OrderAC023Page("contr_d_id", ADocID));
-    contrag = OrdersText_OrderAC023Page("contrag_c", ADocID);
+    ReadInitiator();
+}
+
+void TfrmOrderAC023View1::ReadInitiator()
+{
+    const QString published = DocParamStore ? DocParamStore->GetPBNS(QStringLiteral("Initiator")).trimmed() : QString();
+    contrag = published.isEmpty() ? OrdersText_OrderAC023Page("contrag_c", DocID) : published;
     country.clear();
     registrationNum.clear();
     if (contrag.isEmpty())

@@ -34,6 +34,9 @@ public:
     const QString& RegistrationNum() const { return registrationNum; }
     // The receiver of the document's orders row.
     QString OrderReceiver() const;
+    // The initiator (as the registration page publishes it, else as stored),
+    // its short name, country and registration number read again.
+    void ReadInitiator();
     // The trimmed text of a control of the page.
     QString Text(QWidget* control) const;
 

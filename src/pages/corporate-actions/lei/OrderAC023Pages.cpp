@@ -30,7 +30,7 @@ const TPanelDesc kPanels_OrderAC023Pages[] = {
 const TFieldDesc kFields_OrderAC023Pages[] = {
     {.name = "deCreateDate", .column = "create_date", .caption = "Дата и время создания :", .kind = Date,
      .panel = "pnRequest1", .order = 10, .required = TRequired::Declared},
-    {.name = "edContrDId", .caption = "Исходящий номер:", .panel = "pnRequest1", .order = 30, .length = 35,
+    {.name = "edContrDId", .caption = "Исходящий номер:", .panel = "pnRequest2", .order = 5, .length = 35,
      .readOnly = true},
     {.name = "edDeclOrganizationName", .column = "decl_organization_name",
      .caption = "Полное фирменное наименование организации заявителя:", .panel = "pnRequest2", .order = 10,
