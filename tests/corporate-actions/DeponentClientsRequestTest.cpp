@@ -138,6 +138,12 @@ TEST_F(DeponentClientsRequestTest, TheDialogGivesTheCodeOfTheRowChosenWithOkOnly
                            + rows.FieldByName(QStringLiteral("f_or_p")).AsString();
         rows.Locate(QStringLiteral("code"), QStringLiteral("C1"));
         caption = choose.windowTitle();
+        // A picture to look at, when asked for.
+        if (const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            choose.show();
+            QApplication::processEvents();
+            choose.grab().save(folder + QStringLiteral("/choose-deponent-client.png"));
+        }
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(ChooseDeponentClient(), QStringLiteral("C1"));
