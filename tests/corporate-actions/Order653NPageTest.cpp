@@ -342,3 +342,34 @@ TEST_F(Order653NPageTest, IntermediariesOfABeneficiaryNotAmongTheClientsAreDisca
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Order653NPageTest, AnIsinOfSeveralSecuritiesMakesTheCodeRequiredAndNarrowsItsLookup)
+{
+    Exec(QStringLiteral("insert into securities (security_c, short_name, isin_code, dc, isactive) values "
+                        "('S653N2', 'Акции налога, второй выпуск', 'US6530000001', 'KVB', 'Y')"));
+    StoreValidOrder(QStringLiteral("security_code = null"));
+    auto page = Open();
+    page->IsinLeft();
+    QStringList found = Check(*page);
+    EXPECT_TRUE(found.contains(
+        QStringLiteral("Обязательное поле \"Код КВБ ценной бумаги \" должно быть заполнено @ceSecurityCode")))
+        << found.join(QLatin1Char('\n')).toStdString();
+    // The code's lookup offers the securities of the ISIN only.
+    ASSERT_TRUE(page->BeginEditBody());
+    page->tblOrder().FieldByName(QStringLiteral("security_code")).SetAsString(QStringLiteral("S653N2"));
+    EXPECT_TRUE(page->ceSecurityCode->Find()) << "the ISIN's second security is among them";
+    page->tblOrder().FieldByName(QStringLiteral("security_code")).SetAsString(QStringLiteral("S653M"));
+    EXPECT_FALSE(page->ceSecurityCode->Find()) << "another ISIN's security is not";
+
+    // An ISIN of one security leaves the code optional.
+    page->tblOrder().FieldByName(QStringLiteral("isin")).SetAsString(QStringLiteral("US6530000002"));
+    page->tblOrder().FieldByName(QStringLiteral("security_code")).Clear();
+    page->IsinLeft();
+    found = Check(*page);
+    for (const QString& line : found)
+        EXPECT_FALSE(line.contains(QStringLiteral("Код КВБ ценной бумаги"))) << line.toStdString();
+}
+
+} // namespace

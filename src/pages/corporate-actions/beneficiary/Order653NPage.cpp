@@ -104,7 +104,9 @@ public:
 
     void ChecksDeclared(TfrmDescribedPage& described) const override
     {
-        static_cast<TfrmOrder653NView1&>(described).DeclareAccountChecks();
+        auto& page = static_cast<TfrmOrder653NView1&>(described);
+        page.DeclareAccountChecks();
+        page.DeclareSecurityCodeCheck();
     }
 
     // The fourteen steps, in the order they are reported.
@@ -401,12 +403,17 @@ void TfrmOrder653NView1::SecurityCodeChanged(TChangeCircumstances circumstances)
     FRestoring = false;
 }
 
-void TfrmOrder653NView1::IsinLeft()
+void TfrmOrder653NView1::DeclareSecurityCodeCheck()
 {
     const QString securityCode = QStringLiteral("security_code");
     DeleteChecksOfFields({securityCode});
     if (SecuritiesWithIsin(Text(ceIsin)) > 1)
         AddRequiredCheck(securityCode, kSecurityCaption_Order653NPage);
+}
+
+void TfrmOrder653NView1::IsinLeft()
+{
+    DeclareSecurityCodeCheck();
     MarkEdits();
 }
 

@@ -74,7 +74,9 @@ public:
     void IsinChanged(TChangeCircumstances circumstances);
     // The security code typed: its ISIN taken, or the previous code back.
     void SecurityCodeChanged(TChangeCircumstances circumstances);
-    // Leaving the ISIN: an ISIN of several securities makes the code required.
+    // An ISIN of several securities makes the code required.
+    void DeclareSecurityCodeCheck();
+    // Leaving the ISIN: the code's check declared again, the edits marked.
     void IsinLeft();
     // The security code's lookup narrowed to the ISIN, when one is given.
     void NarrowSecurityLookup();
