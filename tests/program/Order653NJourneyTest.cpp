@@ -9,6 +9,7 @@
 
 #include "core/files/ZipUtils.h"
 #include "xml/XMLDocHelper.h"
+#include "xml/docs/OrderLoader.h"
 #include "pages/corporate-actions/beneficiary/Order653IntermediariesFrame.h"
 #include "pages/corporate-actions/beneficiary/Order653NPage.h"
 #include "pages/corporate-actions/beneficiary/Order653NReferencedDocumentsFrame.h"
@@ -65,7 +66,7 @@ protected:
                           "b.old_withholding_tax_rate, b.new_beneficiary_code, (select string_agg(d.doc_name || '/' || "
                           "d.doc_number, ',' order by d.doc_number) from tax_deduction_change_order_docs d where "
                           "d.doc_id = b.doc_id), (select string_agg(i.intermediary_number || i.intermediary_code || ':' "
-                          "|| i.beneficiary_order_beneficiaries_id, ',') from beneficiary_order_intermediaries i where "
+                          "|| coalesce(i.beneficiary_order_beneficiaries_id, 0), ',') from beneficiary_order_intermediaries i where "
                           "i.doc_id = b.doc_id)) from tax_deduction_change_order b where b.doc_id = %1")
                           .arg(docId));
     }
@@ -82,6 +83,7 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
     QString packageFault = QStringLiteral("(no package)");
     QString orderXml;
     QString printed;
+    int loaded = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -221,6 +223,12 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
                 packageFault.clear();
             else
                 packageFault = parsed.ParseError().Reason;
+            // No schema is named for the change: the file is read back instead, into the same rows.
+            Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(docId));
+            loaded = LoadDocFromXMLFile(content, false, TDocStatus::dsUnknown, QString());
+            Exec(QStringLiteral("update orders set contr_d_id = left(contr_d_id, length(contr_d_id) - 4) "
+                                "where doc_id = %1")
+                     .arg(docId));
         }
 
         // The print form in its preview, rendered to PDF.
@@ -250,6 +258,11 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
     EXPECT_EQ(sent.size(), 1);
     EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
     EXPECT_TRUE(orderXml.contains(QStringLiteral("<ClntId>T653NCLI</ClntId>"))) << orderXml.toStdString();
+    ASSERT_GT(loaded, 0);
+    EXPECT_NE(loaded, docId);
+    // The file names no deponent (the loaded row has none); an intermediary
+    // the loader writes belongs to no beneficiary row, as the page's do.
+    EXPECT_EQ(Stored(loaded), Stored(docId).section(QLatin1Char('|'), 1));
     const QString number = Column(QStringLiteral("select doc_num from documents where doc_id = %1").arg(docId));
     for (const QString& part : {number, QStringLiteral("REF-334"), QStringLiteral("T653NCLI"), QStringLiteral("W-1")})
         EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();

@@ -7,6 +7,7 @@
 
 #include "core/files/ZipUtils.h"
 #include "xml/XMLDocHelper.h"
+#include "xml/docs/OrderLoader.h"
 #include "pages/corporate-actions/lei/OrderAC023Page.h"
 
 #include <tuple>
@@ -48,6 +49,7 @@ TEST_F(OrderAC023Journey, TheRequestIsFilledOnThePageCheckedSignedSentAndPrinted
     QString packageFault = QStringLiteral("(no package)");
     QString orderXml;
     QString printed;
+    int loaded = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -164,6 +166,12 @@ TEST_F(OrderAC023Journey, TheRequestIsFilledOnThePageCheckedSignedSentAndPrinted
             } catch (const Exception& e) {
                 packageFault = e.message();
             }
+            // The file the depository receives loads back into the same request.
+            Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(docId));
+            loaded = LoadDocFromXMLFile(content, false, TDocStatus::dsUnknown, QString());
+            Exec(QStringLiteral("update orders set contr_d_id = left(contr_d_id, length(contr_d_id) - 4) "
+                                "where doc_id = %1")
+                     .arg(docId));
         }
 
         // The print form in its preview, rendered to PDF.
@@ -190,6 +198,10 @@ TEST_F(OrderAC023Journey, TheRequestIsFilledOnThePageCheckedSignedSentAndPrinted
     EXPECT_EQ(sent.size(), 1);
     EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
     EXPECT_TRUE(orderXml.contains(QStringLiteral("529900T8BM49AURSDO55"))) << orderXml.toStdString();
+    ASSERT_GT(loaded, 0);
+    EXPECT_NE(loaded, docId);
+    // The creation time is read to the second the file keeps.
+    EXPECT_EQ(Stored(loaded), Stored(docId));
     const QString number = Column(QStringLiteral("select contr_d_id from orders where doc_id = %1").arg(docId));
     for (const QString& part : {number, QStringLiteral("529900T8BM49AURSDO55"), QStringLiteral("+7-495-1234567")})
         EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
