@@ -10,9 +10,16 @@
 #include "core/files/ZipUtils.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/docs/OrderLoader.h"
+#include "SoapPeerControl.h"
+
+#include "core/data/KvbTable.h"
+#include "exchange/web/SoapHTTPRIO.h"
+#include "pages/corporate-actions/beneficiary/ChooseDeponentClientDialog.h"
 #include "pages/corporate-actions/beneficiary/Order653IntermediariesFrame.h"
 #include "pages/corporate-actions/beneficiary/Order653NPage.h"
 #include "pages/corporate-actions/beneficiary/Order653NReferencedDocumentsFrame.h"
+
+#include <QUuid>
 
 #include <tuple>
 
@@ -84,6 +91,24 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
     QString orderXml;
     QString printed;
     int loaded = 0;
+    QStringList offered;
+    bool buttonEnabled = false;
+    const QString soapUrl = qEnvironmentVariable("ZELT_TEST_SOAP_URL");
+    const QString soapCa = qEnvironmentVariable("ZELT_TEST_SOAP_CA");
+    if (soapUrl.isEmpty()) {
+        if (qEnvironmentVariableIntValue("ZELT_TEST_REQUIRE_SOAP") == 1)
+            FAIL() << "no SOAP peer: run the suite through ./test";
+        GTEST_SKIP() << "no SOAP peer (run the suite through ./test)";
+    }
+    const QString soapSession = QStringLiteral("clients653n-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    ControlSoapPeer(soapUrl, soapCa, soapSession,
+                    {{QStringLiteral("data"),
+                      QStringLiteral("<depoClntDtls><depoClntDtls><kvbCode>T653NCLI</kvbCode><name>Клиент с W8TX</name>"
+                                     "<prsnTp>1</prsnTp><w8txRegDt>2026-01-10</w8txRegDt></depoClntDtls>"
+                                     "<depoClntDtls><kvbCode>T653NNO</kvbCode><name>Без W8TX</name></depoClntDtls>"
+                                     "</depoClntDtls>")
+                          .toUtf8()},
+                     {QStringLiteral("lastPage"), "Y"}});
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -96,6 +121,17 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
                 ++passwords;
                 password->setText(kJourneyPassword);
+                return int(QDialog::Accepted);
+            }
+            // The deponent's clients the service listed: the one with a W8TX form is chosen.
+            if (auto* choose = dynamic_cast<TChooseDeponentClientDlg*>(&dialog)) {
+                TKVBQuery& rows = choose->tblDeponentClients();
+                for (rows.First(); !rows.Eof(); rows.Next())
+                    offered << rows.FieldByName(QStringLiteral("code")).AsString().trimmed();
+                choose->tblDeponentClients().Locate(QStringLiteral("code"), QStringLiteral("T653NCLI"));
+                choose->show();
+                QApplication::processEvents();
+                Picture(*choose, QStringLiteral("order653n-journey-clients.png"));
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);
@@ -132,11 +168,18 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
                  {std::pair{"account", "LQ0000000653"}, std::pair{"section", "00000000000000653"},
                   std::pair{"reference", "REF-334"}, std::pair{"isin", "US0378331005"},
                   std::pair{"security_code", "037833100"}, std::pair{"option_number", "001"},
-                  std::pair{"securities_quantity", "120"}, std::pair{"old_withholding_tax_rate", "30"},
-                  std::pair{"new_beneficiary_code", "T653NCLI"}})
+                  std::pair{"securities_quantity", "120"}, std::pair{"old_withholding_tax_rate", "30"}})
                 body.FieldByName(QLatin1String(column)).SetAsString(QLatin1String(value));
             body.Post();
             page->DeclareAccountChecks();
+            // The new beneficiary among the deponent's clients the web service lists.
+            ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
+            ParamStore()->SetPBNS(QStringLiteral("WS_URL"), soapUrl + QStringLiteral("/s/") + soapSession);
+            THTTPRIO::SetTrustedCertificates(soapCa);
+            page->UpdateDeponentClientsButton();
+            buttonEnabled = page->btnDeponentClients->isEnabled();
+            page->btnDeponentClients->click();
+            QApplication::processEvents();
             // Two documents and the new beneficiary's intermediary, as the lists' add commands start them.
             TKVBBatchQuery& documents = page->ReferencedDocumentsQuery();
             for (const auto& [name, number] : {std::pair{"Справка W8BEN", "W-1"}, std::pair{"Договор", "D-2"}}) {
@@ -158,6 +201,8 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
             QApplication::processEvents();
             Picture(*edit, QStringLiteral("order653n-journey-filled.png"));
             checked = CheckAndSave(*edit);
+            // The package goes over the exchange folders.
+            ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
             for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
                 checked << info.Description;
         });
@@ -246,6 +291,8 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
         printed = PdfText(m_exchange.file(QStringLiteral("order653n.pdf")));
     });
     EXPECT_EQ(pageId, QStringLiteral("653N_1"));
+    EXPECT_TRUE(buttonEnabled);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("T653NCLI")}) << "only the client with a W8TX form is offered";
     // "GF652RegForm", "653N_1", "reports", "history", "files".
     EXPECT_EQ(pages.join(QLatin1Char('/')), QStringLiteral("Рег. форма/Распоряжение/Отчеты/Свойства/Файлы"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << checked.join(QLatin1Char('/')).toStdString();
