@@ -8,6 +8,7 @@
 #include "editing/controls/FltPanel.h"
 #include "pages/corporate-actions/beneficiary/DeponentClientsRequest.h"
 
+#include <QDateTime>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
