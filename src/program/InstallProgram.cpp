@@ -28,7 +28,6 @@
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "mainwindow/settings/ProgramSettingsWindows.h"
 #include "ownerlists/CorpActionLookupsPort.h"
-#include "pages/corporate-actions/beneficiary/BeneficiaryOrderPages.h"
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
@@ -144,7 +143,6 @@ void installOnce()
     InstallEditingPorts();
     RegisterOrderAccountPages();
     RegisterOrderOperationPages();
-    RegisterBeneficiaryOrderPages();
     RegisterCorporateActionPages();
     RegisterTranzitPages();
     // The edit window binds its tool bars to the main window's document actions and copies its directory menu.

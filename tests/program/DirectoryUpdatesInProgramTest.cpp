@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QUuid>
 
-#include <curl/curl.h>
+#include "SoapPeerControl.h"
 #include <zip.h>
 
 namespace {
@@ -46,12 +46,6 @@ public:
         return RecordingMessageService::ShowMessage(kind, caption, text, flags, control);
     }
 };
-
-size_t Append(char* data, size_t size, size_t count, void* target)
-{
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
-    return size * count;
-}
 
 class DirectoryUpdatesInProgram : public KeyedProgramWalk
 {
@@ -131,22 +125,7 @@ protected:
     // A request to the SOAP peer's control side.
     static void Control(const QString& url, const QString& ca, const QString& session, const QMap<QString, QByteArray>& settings)
     {
-        QByteArray body;
-        for (auto it = settings.begin(); it != settings.end(); ++it)
-            body += it.key().toUtf8() + "64=" + it.value().toBase64() + '\n';
-        CURL* curl = curl_easy_init();
-        QByteArray answer;
-        const QByteArray address = (url + QStringLiteral("/control/") + session).toUtf8();
-        const QByteArray caFile = ca.toLocal8Bit();
-        curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-        const CURLcode code = curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
-        ASSERT_EQ(code, CURLE_OK) << curl_easy_strerror(code);
+        ControlSoapPeer(url, ca, session, settings);
     }
 
     UpdateMessages updateMessages;

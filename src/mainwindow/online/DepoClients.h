@@ -11,13 +11,10 @@
 
 class IOnlineInformation;
 
-// The temporary table of the fetched clients on the calling thread's
-// connection, made when missing and emptied otherwise.
-void PrepareDepoClientsTable();
-
 // Fetches every page of the clients (the client code narrows the list) into
 // the temporary table, then rewrites deponent_clients from it in one
-// transaction with the fetch time. Answers the number of clients.
+// transaction with the fetch time (exchange/web/DepoClientsFetch), the person
+// kind stored LEGL, INDV or nothing. Answers the number of clients.
 int FetchDepoClients(IOnlineInformation& service, const QString& clientCode);
 
 // The statement that shows the fetched clients with their country names.

@@ -1,10 +1,14 @@
 #include "pages/corporate-actions/CorporateActionPages.h"
 
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/corporate-actions/beneficiary/BeneficiaryOrderPages.h"
+#include "pages/corporate-actions/lei/OrderAC023Pages.h"
 #include "pages/corporate-actions/tax/GF652Pages.h"
 
 void RegisterCorporateActionPages()
 {
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
     RegisterGF652Pages(registry);
+    RegisterBeneficiaryOrderPages();
+    RegisterIdentVerifPages();
 }

@@ -1,6 +1,7 @@
 #include "pages/orders-accounts/OrderAccountPages.h"
 
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/orders-accounts/AC023RegViewFrame.h"
 #include "pages/orders-accounts/GF652RegViewFrame.h"
 #include "pages/orders-accounts/ISOOrderRegViewFrame.h"
 #include "pages/orders-accounts/MatchingViewFrame.h"
@@ -19,6 +20,7 @@ void RegisterOrderAccountPages()
     registry.RegisterEditorOnce<TfrmOrderRegView>(QStringLiteral("regform"));
     registry.RegisterEditorOnce<TISOOrderRegViewFrame>(QStringLiteral("IsoRegForm"));
     registry.RegisterEditorOnce<TGF652RegViewFrame>(QStringLiteral("GF652RegForm"));
+    registry.RegisterEditorOnce<TAC023RegViewFrame>(QStringLiteral("AC023RegForm"));
     registry.RegisterEditorOnce<TMatchingViewFrame>(QStringLiteral("matching"));
     registry.RegisterEditorOnce<TOrderHistroryFrame>(QStringLiteral("history"));
     registry.RegisterEditorOnce<TReportFrame>(QStringLiteral("reports"));
