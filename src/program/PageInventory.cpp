@@ -119,7 +119,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"351_6", "TfrmOrder351View6, orders-operations", true},
         {"351_7", "TfrmOrder351View7, orders-operations", true},
         {"352_1", "TfrmOrder352View1, orders-operations", true},
-        {"3536_request_1", "TfrmOrder3536RequestView1, orders-operations", false},
+        {"3536_request_1", "TfrmOrder3536RequestView1, orders-operations", true},
         {"35_10", "TfrmOrder35View10, orders-operations", true},
         {"35_11", "TfrmOrder35View10, orders-operations", true},
         {"35_4", "TfrmOrder35View4, orders-operations", true},

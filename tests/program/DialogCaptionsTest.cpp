@@ -84,6 +84,7 @@
 #include "pages/corporate-actions/reports/ReportView.h"
 #include "pages/corporate-actions/reports/ReportViewIS4A1.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
+#include "pages/orders-operations/FundUnitOwners.h"
 #include "pages/orders-accounts/Order530ParamForm.h"
 #include "pages/orders-accounts/Order94DepoAccountForm.h"
 #include "pages/orders-accounts/Order94DepoAccountSectionForm.h"
@@ -358,6 +359,7 @@ protected:
              [] { return std::make_unique<TFreeFormatMessageRegistrarPhoneForm>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
             {QStringLiteral("TOrder26SecurityForm"), [] { return std::make_unique<TOrder26SecurityForm>(); }},
+            {QStringLiteral("TOrder3536OwnerForm"), [] { return std::make_unique<TOrder3536OwnerForm>(); }},
             {QStringLiteral("TfrmOrder530Param"), [] { return std::make_unique<TfrmOrder530Param>(); }},
             {QStringLiteral("TOrder94DepoAccountForm"), [] { return std::make_unique<TOrder94DepoAccountForm>(); }},
             {QStringLiteral("TOrder94DepoAccountSectionForm"),

@@ -7,6 +7,7 @@
 #include "editing/frames/RegistratorCode.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/orders-operations/FundUnitRequestPage.h"
 #include "pages/orders-operations/Order36Page.h"
 #include "pages/orders-operations/TransferPageParts.h"
 
@@ -297,6 +298,8 @@ void RegisterOrder36Pages(TOrderEditorFactory& registry)
         {"36_13", PageClass_Order36Pages<TfrmOrder36View11>("36_11")},
         {"362_1", PageClass_Order36Pages<TfrmOrder362View1>("362_1")},
         {"3635_1", PageClass_Order36Pages<TfrmOrder3635View1>("3635_1")},
+        // The application of the fund-unit orders (35/2 too).
+        {"3536_request_1", DescribedPageClass<TfrmOrder3536RequestView1>(FundUnitRequestDescription())},
     };
     for (const auto& [id, page] : pages)
         registry.RegisterEditorOnce(QString::fromLatin1(id), page);

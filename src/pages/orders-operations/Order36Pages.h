@@ -11,5 +11,6 @@ class TOrderEditorFactory;
 // each a delta over the one before.
 TPageDescription Order36Description(const QString& id);
 // Registers every version under its identifier and, for the later formats
-// that show the newest page, "36_12" and "36_13".
+// that show the newest page, "36_12" and "36_13"; and the fund-unit orders'
+// application page ("3536_request_1").
 void RegisterOrder36Pages(TOrderEditorFactory& registry);
