@@ -7,6 +7,7 @@
 #include "editing/checks/CheckMessages.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/ClientRequisitions.h"
 #include "editing/frames/OrderDealInfo.h"
 #include "editing/frames/OrderDocBases.h"
