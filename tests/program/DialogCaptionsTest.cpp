@@ -91,6 +91,7 @@
 #include "pages/corporate-actions/beneficiary/Order653IntermediaryForm.h"
 #include "pages/corporate-actions/beneficiary/Order653NReferedDocumentsForm.h"
 #include "pages/corporate-actions/beneficiary/ChooseDeponentClientDialog.h"
+#include "pages/orders-operations/FundUnitOwners.h"
 #include "pages/orders-accounts/Order530ParamForm.h"
 #include "pages/orders-accounts/Order94DepoAccountForm.h"
 #include "pages/orders-accounts/Order94DepoAccountSectionForm.h"
@@ -371,6 +372,7 @@ protected:
             {QStringLiteral("TOrder653NReferedDocumentsForm"),
              [] { return std::make_unique<TOrder653NReferedDocumentsForm>(); }},
             {QStringLiteral("TChooseDeponentClientDlg"), [] { return std::make_unique<TChooseDeponentClientDlg>(); }},
+            {QStringLiteral("TOrder3536OwnerForm"), [] { return std::make_unique<TOrder3536OwnerForm>(); }},
             {QStringLiteral("TfrmOrder530Param"), [] { return std::make_unique<TfrmOrder530Param>(); }},
             {QStringLiteral("TOrder94DepoAccountForm"), [] { return std::make_unique<TOrder94DepoAccountForm>(); }},
             {QStringLiteral("TOrder94DepoAccountSectionForm"),

@@ -71,4 +71,24 @@ TEST(EditingPagesInstalled, TheCreditingOrderPagesAreRegisteredAtStart)
     }
 }
 
+// Every format version of the debiting orders 36, 36/2 and 36/35 has its
+// page, the later formats of 36 showing the newest one; the fund-unit orders
+// have their application's page.
+TEST(EditingPagesInstalled, TheDebitingOrderPagesAreRegisteredAtStart)
+{
+    InstallProgram();
+    const std::pair<const char*, const char*> pages[] = {
+        {"36_4", "TfrmOrder36View4"},   {"36_5", "TfrmOrder36View5"},   {"36_6", "TfrmOrder36View6"},
+        {"36_7", "TfrmOrder36View7"},   {"36_8", "TfrmOrder36View8"},   {"36_9", "TfrmOrder36View9"},
+        {"36_10", "TfrmOrder36View10"}, {"36_11", "TfrmOrder36View11"}, {"36_12", "TfrmOrder36View11"},
+        {"36_13", "TfrmOrder36View11"}, {"362_1", "TfrmOrder362View1"}, {"3635_1", "TfrmOrder3635View1"},
+        {"3536_request_1", "TfrmOrder3536RequestView1"},
+    };
+    for (const auto& [uid, className] : pages) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << uid;
+    }
+}
+
 } // namespace

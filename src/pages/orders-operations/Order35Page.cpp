@@ -31,210 +31,37 @@
 
 namespace {
 
-const QString kBasesSql_Order35Page = QStringLiteral("select * from order_doc_bases where doc_id = :doc_id");
-// The sender's identity documents are kept under the order's id, of person type "O".
-const QString kSenderDocsSql_Order35Page = QStringLiteral(
-    "select person_reg_doc_id, person_id as doc_id, person_type, doc_type, doc_num, doc_ser, doc_date, org, "
-    "doc_type_name, doc_place from person_reg_docs where person_id = :doc_id and person_type = 'O' "
-    "order by person_id, person_reg_doc_id");
-const QString kAccountSql_Order35Page = QStringLiteral("select * from accounts where person_code = :p0");
-const QString kSectionSql_Order35Page =
-    QStringLiteral("select * from sections where person_code = :p0 and account_code = :p1");
-const QString kIdentifierSql_Order35Page = QStringLiteral(
-    "select *, account_code || ' / ' || section_code section_id_name from sections where person_code = :p0 ");
-
 const QString kSenderName_Order35Page = QStringLiteral("full_name");
 const QString kAccount_Order35Page = QStringLiteral("dep_acc_c");
 const QString kSection_Order35Page = QStringLiteral("sec_c");
 const QString kIdentifier_Order35Page = QStringLiteral("section_id");
 const QString kSecurity_Order35Page = QStringLiteral("security_c");
 const QString kBasisCode_Order35Page = QStringLiteral("code_base_transactions");
-const QString kBasisName_Order35Page = QStringLiteral("name_base_transactions");
 const QString kQuantity_Order35Page = QStringLiteral("security_q");
 const QString kCounterOrder_Order35Page = QStringLiteral("need_cvit");
 const QString kClientName_Order35Page = QStringLiteral("client_name");
 const QString kSettlementDate_Order35Page = QStringLiteral("oper_date");
-// The basis codes the order's type may give, of the format's version.
-const QString kBasisCodesSql_Order35Page = QStringLiteral(
-    "select kvb_code, display_value from v_partad_dicts_all_version pd where partad_dict_id = 'BACO' and kvb_code in "
-    "(select kvb_code from rmm_partad_code_ot pc where pd.partad_dict_id = pc.partad_dict_id and pc.ot_code = :p0 "
-    "and pc.version = 'FCDR_13_01' and in_use = 'Y')");
 const QString kSenderAccount_Order35Page = QStringLiteral("sr_acc_c");
 const QString kPrice_Order35Page = QStringLiteral("sec_price");
-const QString kCurrency_Order35Page = QStringLiteral("curr_code");
 
-// The lookups of the receiver's account, section and identifier narrowed to its participant.
-void SetReceiverLookups(TfrmOrder35BaseView4& page)
-{
-    const QString participant = page.BodyText(QStringLiteral("deponent_c"));
-    const QString account = page.BodyText(QStringLiteral("dep_acc_c"));
-    if (auto* edit = page.Control<TDBCodeEdit>(QStringLiteral("edAccount")))
-        edit->SetBoundLookup(kAccountSql_Order35Page, {participant});
-    if (auto* edit = page.Control<TDBCodeEdit>(QStringLiteral("edSection")))
-        edit->SetBoundLookup(kSectionSql_Order35Page, {participant, account});
-    if (auto* edit = page.Control<TDBCodeEdit>(QStringLiteral("SectionIdentCodeEdit")))
-        edit->SetBoundLookup(kIdentifierSql_Order35Page, {participant});
-}
-
-// The encumbrances list follows the receiver's account and section.
-void SetEncumbranceAccount(TfrmOrder35BaseView4& page)
-{
-    if (!page.EncumbrancesListFrame)
-        return;
-    const QString section = page.BodyText(QStringLiteral("sec_c"));
-    page.EncumbrancesListFrame->SetSectionCode(section);
-    page.EncumbrancesListFrame->SetSectionType(DepoAccountPrefix(section));
-    page.EncumbrancesListFrame->SetAccountType(
-        GetAccountType(page.BodyText(QStringLiteral("deponent_c")), page.BodyText(QStringLiteral("dep_acc_c"))));
-}
-
-// A code chosen by the user: in the dialog or as he typed.
-bool ChosenByUser_Order35Page(TChangeCircumstances circumstances)
-{
-    return circumstances == ccAfterDialog || circumstances == ccDueToFastFind;
-}
-
-class TOrder35PageRules final : public IPageRules
-{
-public:
-    void ControlEvent(TfrmDescribedPage& described, const QString& control, TControlEvent event,
-                      TChangeCircumstances circumstances) const override
-    {
-        auto& page = static_cast<TfrmOrder35BaseView4&>(described);
-        switch (event) {
-        case TControlEvent::Entered:
-            page.ControlEntered(control);
-            break;
-        case TControlEvent::Clicked:
-            if (control == QLatin1String("EncumbrancesFrameEnableCheckBox") && page.EncumbrancesFlag)
-                page.EncumbrancesFlag->Clicked();
-            break;
-        case TControlEvent::CodeChosen:
-            // The basis code the user took (not one read or refreshed) re-declares the checks.
-            if (control == QLatin1String("edCodeBaseTransactions") && ChosenByUser_Order35Page(circumstances))
-                if (auto* edit = page.Control<TDBCodeEdit>(control))
-                    page.SetBACOCode(edit->Text().trimmed());
-            break;
-        case TControlEvent::Changed:
-            if (!page.OpeningBody())
-                page.ControlChanged(control);
-            break;
-        case TControlEvent::Left:
-            break;
-        }
-    }
-
-    void ChecksDeclared(TfrmDescribedPage& described) const override
-    {
-        static_cast<TfrmOrder35BaseView4&>(described).SetVersionChecks();
-    }
-
-    // The frames are bound now: the checks that reach into them are declared again.
-    void BodyOpened(TfrmDescribedPage& described) const override
-    {
-        auto& page = static_cast<TfrmOrder35BaseView4&>(described);
-        SetReceiverLookups(page);
-        page.SetChecks();
-    }
-
-    void CrossCheck(TfrmDescribedPage& described) const override
-    {
-        static_cast<TfrmOrder35BaseView4&>(described).CheckCrediting();
-    }
-};
+// The sender of the crediting orders and the columns of his edits.
+const TDocumentedParty kSender_Order35Page{.frame = "frameSenderEx",
+                                          .codeColumn = "SENDER_COD",
+                                          .nameColumn = "full_name",
+                                          .bicColumn = "person_bic",
+                                          .accountColumn = "sr_acc_c",
+                                          .accountTypeColumn = "sr_acc_type",
+                                          .codeCaption = "Код отправителя"};
 
 } // namespace
 
-const IPageRules& Order35PageRules()
-{
-    static const TOrder35PageRules rules;
-    return rules;
-}
-
 TfrmOrder35BaseView4::TfrmOrder35BaseView4(TPageDescription description, QWidget* parent)
-    : TfrmDescribedPage(std::move(description), parent)
+    : TfrmTransferOrderPage(std::move(description), kSender_Order35Page, QStringLiteral("35"), parent)
 {
-    FrameRegistratorCode = Control<TFrameRegistratorCode>(QStringLiteral("FrameRegistratorCode"));
-    OrderDocBasesFrame = Control<TfrmOrderDocBases>(QStringLiteral("OrderDocBasesFrame"));
-    FrameOrderDealInfo = Control<TFrameOrderDealInfo>(QStringLiteral("FrameOrderDealInfo"));
-    frameSenderEx = Control<TframeClientRequisitionsEx>(QStringLiteral("frameSenderEx"));
-    EncumbrancesFrameEnableCheckBox = Control<TDBCheckBox>(QStringLiteral("EncumbrancesFrameEnableCheckBox"));
-    EncumbrancesListFrame = Control<TEncumbrancesListFrame>(QStringLiteral("EncumbrancesListFrame"));
-    FDocBases = std::make_unique<TPageRowList>(*OrderDocBasesFrame, QStringLiteral("DocBasesQuery"),
-                                               QStringLiteral("order_doc_base_id"), kBasesSql_Order35Page);
-    if (frameSenderEx) {
-        // The sender's columns of the crediting body.
-        frameSenderEx->edClientCode->SetDataSource(nullptr, QStringLiteral("SENDER_COD"));
-        frameSenderEx->edFullName->SetDataSource(nullptr, kSenderName_Order35Page);
-        frameSenderEx->edBic->SetDataSource(nullptr, QStringLiteral("person_bic"));
-        frameSenderEx->edAccount->SetDataSource(nullptr, kSenderAccount_Order35Page);
-        frameSenderEx->edACC_TYPE->SetDataSource(nullptr, QStringLiteral("sr_acc_type"));
-        frameSenderEx->SetAdditionalCheck(false);
-        FSenderDocs = std::make_unique<TPageRowList>(*frameSenderEx->frmPersonRegDocs, QStringLiteral("SenderDocsQuery"),
-                                                     QStringLiteral("person_reg_doc_id"), kSenderDocsSql_Order35Page);
-        FSenderDocs->Rows().SetFieldColumn(QStringLiteral("doc_id"), QStringLiteral("person_id"));
-    }
-    if (EncumbrancesListFrame && EncumbrancesFrameEnableCheckBox) {
-        EncumbrancesListFrame->SetOrderType(QStringLiteral("35"));
-        EncumbrancesFlag =
-            std::make_unique<TEncumbrancesFlag>(*this, *EncumbrancesFrameEnableCheckBox, *EncumbrancesListFrame);
-        // A cleared mark is stored as a blank, which the body must read as it
-        // is to tell it from a mark never set.
-        tblOrder().SetTrimStringFields(false);
-    }
+    frameSenderEx = PartyFrame;
 }
 
-TfrmOrder35BaseView4::~TfrmOrder35BaseView4()
-{
-    // Closing the body shows every control empty; the rules must not hear of it.
-    Unhook();
-    try {
-        CloseData();
-    } catch (const std::exception&) {
-        // A body that cannot be closed cleanly goes with the page all the same.
-    }
-}
-
-TKVBBatchQuery& TfrmOrder35BaseView4::DocBases() const
-{
-    return FDocBases->Rows();
-}
-
-TKVBBatchQuery& TfrmOrder35BaseView4::SenderDocs() const
-{
-    return FSenderDocs->Rows();
-}
-
-QString TfrmOrder35BaseView4::BodyText(const QString& column) const
-{
-    const TKVBBatchQuery& body = tblOrder();
-    if (!body.Active() || body.IsEmpty())
-        return QString();
-    const TField* field = body.FindField(column);
-    return field ? field->AsString().trimmed() : QString();
-}
-
-QString TfrmOrder35BaseView4::SecurityKind() const
-{
-    const QString security = BodyText(kSecurity_Order35Page);
-    return security.isEmpty() ? QString() : GetSecurityNDKind(security);
-}
-
-QString TfrmOrder35BaseView4::ReceiverAccountGroup() const
-{
-    return GetAccountGroupOfAccount(BodyText(kAccount_Order35Page), {QStringLiteral("OWNR"), QStringLiteral("TRST")});
-}
-
-bool TfrmOrder35BaseView4::DealShown() const
-{
-    const TPanelDesc* deal = Description().Panel(QStringLiteral("pnDeal"));
-    return FrameOrderDealInfo && deal && !deal->hidden;
-}
-
-bool TfrmOrder35BaseView4::SenderFrameUsed() const
-{
-    return frameSenderEx && frameSenderEx->isEnabled();
-}
+TfrmOrder35BaseView4::~TfrmOrder35BaseView4() = default;
 
 ISetChecksInterface& TfrmOrder35BaseView4::SenderChecks()
 {
@@ -267,79 +94,15 @@ void TfrmOrder35BaseView4::SetSenderChecks()
         checks.AddCheck(kSenderAccount_Order35Page, QStringLiteral("Номер счета"), ctRequired, QString(), QString());
 }
 
-void TfrmOrder35BaseView4::SetPriceCurrencyChecks()
-{
-    DeleteChecksOfFields({kPrice_Order35Page, kCurrency_Order35Page});
-    if (BodyText(kPrice_Order35Page).isEmpty() && BodyText(kCurrency_Order35Page).isEmpty())
-        return;
-    AddRequiredCheck(kPrice_Order35Page, QStringLiteral("Сумма (цена) сделки"));
-    AddRequiredCheck(kCurrency_Order35Page, QStringLiteral("Валюта сделки"));
-}
-
 void TfrmOrder35BaseView4::SetVersionChecks()
 {
     SetSenderChecks();
     if (PairsPriceAndCurrency())
         SetPriceCurrencyChecks();
-    if (Has(QStringLiteral("TransactionBaseNameEdit")))
-        SetBaseNameChecks();
-    if (Has(QStringLiteral("SectionIdentCodeEdit")))
-        SetSectionIdentChecks();
-    if (frameSenderEx)
-        frameSenderEx->MarkEdits();
+    TfrmTransferOrderPage::SetVersionChecks();
 }
 
-void TfrmOrder35BaseView4::SetBACOCode(const QString& code)
-{
-    if (code == FBACOCode)
-        return;
-    FBACOCode = code;
-    if (EncumbrancesListFrame)
-        EncumbrancesListFrame->SetBACOCode(code);
-    SetChecks();
-}
-
-void TfrmOrder35BaseView4::SetBaseNameChecks()
-{
-    DeleteChecksOfFields({kBasisName_Order35Page});
-    if (BasisNameRequired(FBACOCode))
-        AddRequiredCheck(kBasisName_Order35Page, QStringLiteral("Наименование основания операции"));
-    else
-        AddDisabledCheck(kBasisName_Order35Page, QStringLiteral("Наименование основания операции"));
-}
-
-void TfrmOrder35BaseView4::SetSectionIdentChecks()
-{
-    DeleteChecksOfFields({kAccount_Order35Page, kSection_Order35Page, kIdentifier_Order35Page});
-    const TSectionIdentRules rules = SectionIdentRules(BodyText(kAccount_Order35Page), BodyText(kSection_Order35Page), BodyText(kIdentifier_Order35Page));
-    if (rules.accountDisabled)
-        AddDisabledCheck(kAccount_Order35Page, QStringLiteral("Счет депо"));
-    if (rules.sectionRequired)
-        AddRequiredCheck(kSection_Order35Page, QStringLiteral("Раздел счета депо"));
-    if (rules.sectionDisabled)
-        AddDisabledCheck(kSection_Order35Page, QStringLiteral("Раздел счета депо"));
-    AddOnlyNumeralsCheck(kIdentifier_Order35Page, QStringLiteral("Идентификатор раздела"));
-    if (rules.identifierDisabled)
-        AddDisabledCheck(kIdentifier_Order35Page, QStringLiteral("Идентификатор раздела"));
-}
-
-void TfrmOrder35BaseView4::ControlChanged(const QString& control)
-{
-    static const QStringList receiver{QStringLiteral("edDeponent"), QStringLiteral("edAccount"),
-                                      QStringLiteral("edSection"), QStringLiteral("SectionIdentCodeEdit")};
-    static const QStringList weighed{QStringLiteral("edSecurity"), QStringLiteral("edPrice"),
-                                     QStringLiteral("edCurrency")};
-    if (receiver.contains(control)) {
-        SetReceiverLookups(*this);
-        SetEncumbranceAccount(*this);
-    }
-    if (receiver.contains(control) || weighed.contains(control)) {
-        SetVersionChecks();
-        MarkEdits();
-    }
-}
-
-void TfrmOrder35BaseView4::CheckCrediting()
+void TfrmOrder35BaseView4::CheckOrder()
 {
     // The sender on the page's own edits: his full name or his BIC/BEI, one of them.
     if (!frameSenderEx && Has(QStringLiteral("edSenderName"))) {
@@ -360,127 +123,8 @@ void TfrmOrder35BaseView4::CheckCrediting()
             if (BaseDocumentDateLater(bases.ValueAt(row, dateField).toDate(), today))
                 AddError(BaseDocumentDateMessage(), OrderDocBasesFrame->GetGrid());
     }
-    if (Has(QStringLiteral("SectionIdentCodeEdit"))
-        && SectionIdentMissing(BodyText(kAccount_Order35Page), BodyText(kSection_Order35Page), BodyText(kIdentifier_Order35Page)))
-        AddErrorForControls(SectionIdentMissingMessage(),
-                            {Control(QStringLiteral("edAccount")), Control(QStringLiteral("edSection")),
-                             Control(QStringLiteral("SectionIdentCodeEdit"))});
+    CheckSectionIdent();
 }
-
-TErrorType TfrmOrder35BaseView4::SyntaxCheck(int ADocID)
-{
-    // The checks that follow the values weigh the values as they are now: a
-    // number typed into its edit tells the page no change.
-    SetVersionChecks();
-    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
-    checker.RememberErrorIndex();
-    TfrmDescribedPage::SyntaxCheck(ADocID);
-    // The frames report their errors to the checker; their own answers weigh
-    // warnings as failures, so the checker's result is the page's.
-    CheckFrames();
-    checker.ChangePageIndex(PageIndex);
-    checker.ForgetErrorIndex();
-    return checker.CheckResult();
-}
-
-void TfrmOrder35BaseView4::CheckFrames()
-{
-    FrameRegistratorCode->SyntaxCheck();
-    OrderDocBasesFrame->SyntaxCheck();
-    if (DealShown() && FrameOrderDealInfo->isEnabled())
-        FrameOrderDealInfo->SyntaxCheck();
-    if (SenderFrameUsed())
-        frameSenderEx->SyntaxCheck();
-    if (EncumbrancesFlag) {
-        EncumbrancesListFrame->SetBACOCode(BodyText(kBasisCode_Order35Page));
-        EncumbrancesFlag->Check();
-    }
-}
-
-void TfrmOrder35BaseView4::OpenFrames(int ADocID)
-{
-    FrameRegistratorCode->SetDataSet(&tblOrder());
-    FrameRegistratorCode->SetReadOnly(OrderReadOnly());
-    FDocBases->Open(ADocID, OrderReadOnly());
-    if (DealShown()) {
-        FrameOrderDealInfo->SetDataSet(&tblOrder());
-        FrameOrderDealInfo->SetFrameReadOnly(OrderReadOnly());
-    }
-    if (SenderFrameUsed()) {
-        FSenderDocs->Open(ADocID, OrderReadOnly());
-        frameSenderEx->SetDataSetEx(&tblOrder(), &FSenderDocs->Rows());
-        frameSenderEx->SetFrameReadOnly(OrderReadOnly());
-    }
-    // The basis code stored with the order is the one taken, so that its
-    // name keeps its rule when the order is opened again.
-    FBACOCode = BodyText(kBasisCode_Order35Page);
-    if (EncumbrancesFlag) {
-        EncumbrancesListFrame->SetBACOCode(FBACOCode);
-        SetEncumbranceAccount(*this);
-        EncumbrancesFlag->Open(ADocID);
-    }
-}
-
-void TfrmOrder35BaseView4::UpdateEdit()
-{
-    // The body, then the bases, then the encumbrances: one save of the window.
-    TfrmDescribedPage::UpdateEdit();
-    // The window puts the body back when the save fails; the details are put
-    // back here, so that bases written before a failing encumbrance are still
-    // pending when the transaction has taken them back.
-    std::vector<TKVBBatchQuery*> details;
-    if (DocBases().Active())
-        details.push_back(&DocBases());
-    if (FSenderDocs && SenderDocs().Active())
-        details.push_back(&SenderDocs());
-    if (EncumbrancesListFrame)
-        for (TKVBBatchQuery* query : {&EncumbrancesListFrame->DataSet(), &EncumbrancesListFrame->OrderDocBasesQuery(),
-                                      &EncumbrancesListFrame->PersonRegDocsQuery()})
-            if (query->Active())
-                details.push_back(query);
-    TBatchState pending(details);
-    const bool basesModified = FDocBases->Modified();
-    const bool docsModified = FSenderDocs && FSenderDocs->Modified();
-    try {
-        FDocBases->Save();
-        if (FSenderDocs)
-            FSenderDocs->Save();
-        if (EncumbrancesListFrame)
-            EncumbrancesListFrame->FixChanges();
-    } catch (...) {
-        pending.Restore();
-        OrderDocBasesFrame->SetModified(basesModified);
-        if (FSenderDocs)
-            frameSenderEx->frmPersonRegDocs->SetModified(docsModified);
-        throw;
-    }
-}
-
-void TfrmOrder35BaseView4::CancelEdit()
-{
-    TfrmDescribedPage::CancelEdit();
-    FDocBases->Cancel();
-    if (FSenderDocs)
-        FSenderDocs->Cancel();
-    if (EncumbrancesListFrame)
-        EncumbrancesListFrame->CancelEdit();
-}
-
-void TfrmOrder35BaseView4::CloseData()
-{
-    TfrmDescribedPage::CloseData();
-    if (FDocBases)
-        FDocBases->Close();
-    if (FSenderDocs)
-        FSenderDocs->Close();
-}
-
-bool TfrmOrder35BaseView4::IsModified()
-{
-    return TfrmDescribedPage::IsModified() || FDocBases->Modified() || (FSenderDocs && FSenderDocs->Modified())
-        || (EncumbrancesListFrame && EncumbrancesListFrame->Modified());
-}
-
 
 // --- order 35 ---
 
@@ -509,9 +153,9 @@ TfrmOrder35View5::~TfrmOrder35View5() = default;
 
 TfrmOrder35View6::~TfrmOrder35View6() = default;
 
-void TfrmOrder35View6::CheckCrediting()
+void TfrmOrder35View6::CheckOrder()
 {
-    TfrmOrder35View5::CheckCrediting();
+    TfrmOrder35View5::CheckOrder();
     if (RdrRegAccountWrong(BodyText(QStringLiteral("add_info")), BodyText(kSenderAccount_Order35Page)))
         AddError(RdrRegAccountMessage(), SenderEdit(kSenderAccount_Order35Page));
 }
@@ -526,9 +170,9 @@ void TfrmOrder35View7::SetSenderChecks()
         SenderChecks().AddCheck(kSenderAccount_Order35Page, QStringLiteral("Номер счета"), ctRequired, QString(), QString());
 }
 
-void TfrmOrder35View7::CheckCrediting()
+void TfrmOrder35View7::CheckOrder()
 {
-    TfrmOrder35View6::CheckCrediting();
+    TfrmOrder35View6::CheckOrder();
     const TSenderDocFaults faults =
         SenderDocFaults(NeedsSenderDocChecks(), SecurityKind(), ReceiverAccountGroup(), SenderFrameUsed(),
                         SenderFrameUsed() && SenderDocs().Active() ? SenderDocs().RecordCount() : 0);
@@ -544,9 +188,7 @@ void TfrmOrder35View8::OpenFrames(int ADocID)
 {
     TfrmOrder35View7::OpenFrames(ADocID);
     FrameRegistratorCode->edReestrBic->SetMaxLength(11);
-    // The basis codes of the order's type, the type bound.
-    if (auto* edit = Control<TDBCodeEdit>(QStringLiteral("edCodeBaseTransactions")))
-        edit->SetBoundLookup(kBasisCodesSql_Order35Page, {DocParamStore ? DocParamStore->GetPBNS(QStringLiteral("OrderType")) : QString()});
+    NarrowBasisCodes();
 }
 
 void TfrmOrder35View8::SetVersionChecks()
@@ -557,9 +199,9 @@ void TfrmOrder35View8::SetVersionChecks()
         AddRequiredCheck(kBasisCode_Order35Page, QStringLiteral("Код основания операции"));
 }
 
-void TfrmOrder35View8::CheckCrediting()
+void TfrmOrder35View8::CheckOrder()
 {
-    TfrmOrder35View7::CheckCrediting();
+    TfrmOrder35View7::CheckOrder();
     const TKVBBatchQuery& bases = DocBases();
     if (BaseDocumentMissing(NeedsBaseDocument(), RegistrarCode(), RegistrarBic(),
                             bases.Active() ? bases.RecordCount() : 0))
@@ -620,9 +262,9 @@ void TfrmOrder352View1::SetVersionChecks()
     AddDisabledCheck(QStringLiteral("add_info"), QStringLiteral("Дополнительная\r\nинформация"));
 }
 
-void TfrmOrder352View1::CheckCrediting()
+void TfrmOrder352View1::CheckOrder()
 {
-    TfrmOrder35View8::CheckCrediting();
+    TfrmOrder35View8::CheckOrder();
     const QString code = BodyText(kBasisCode_Order35Page);
     if (!code.isEmpty() && !BasisCodeKnown(code))
         AddError(BasisCodeUnknownMessage(code), Control(QStringLiteral("edCodeBaseTransactions")));
@@ -667,9 +309,9 @@ TfrmOrder351View6::~TfrmOrder351View6() = default;
 
 TfrmOrder351View7::~TfrmOrder351View7() = default;
 
-void TfrmOrder351View7::CheckCrediting()
+void TfrmOrder351View7::CheckOrder()
 {
-    TfrmOrder351View6::CheckCrediting();
+    TfrmOrder351View6::CheckOrder();
     if (SecurityKind() == kCentralDepositoryKind)
         AddError(CentralDepositoryForbiddenMessage(), Control(QStringLiteral("edSecurity")));
 }
@@ -709,13 +351,13 @@ void TfrmOrder37View4::ControlEntered(const QString& control)
                                    int(FrameRegistratorCode->SelectedSettlPlaceID()));
 }
 
-void TfrmOrder37View4::CheckCrediting()
+void TfrmOrder37View4::CheckOrder()
 {
     // A warning only: the order can still be sent.
     if (BridgeWarningDue(RegistrarCode(), BodyText(kSecurity_Order35Page)))
         OrderSyntaxChecker().AddErrorInList(etWarning, BridgeWarningMessage(), PageIndex,
                                             Control(QStringLiteral("edSecurity")));
-    TfrmOrder35BaseView4::CheckCrediting();
+    TfrmOrder35BaseView4::CheckOrder();
 }
 
 TfrmOrder37View5::~TfrmOrder37View5() = default;
@@ -731,9 +373,9 @@ void TfrmOrder37View6::OpenFrames(int ADocID)
 
 TfrmOrder37View7::~TfrmOrder37View7() = default;
 
-void TfrmOrder37View7::CheckCrediting()
+void TfrmOrder37View7::CheckOrder()
 {
-    TfrmOrder37View6::CheckCrediting();
+    TfrmOrder37View6::CheckOrder();
     if (SecurityKind() == kCentralDepositoryKind)
         AddError(CentralDepositoryForbiddenMessage(), Control(QStringLiteral("edSecurity")));
 }
@@ -760,9 +402,9 @@ void TfrmOrder37View10::ControlEntered(const QString& control)
                                  {code, RegistrarBic(), code});
 }
 
-void TfrmOrder37View10::CheckCrediting()
+void TfrmOrder37View10::CheckOrder()
 {
-    TfrmOrder37View9::CheckCrediting();
+    TfrmOrder37View9::CheckOrder();
     const QString code = RegistrarCode();
     QWidget* poolEdit = Control(QStringLiteral("edPackReference"));
     QWidget* priorityEdit = Control(QStringLiteral("edPriorInd"));

@@ -1,30 +1,18 @@
 #pragma once
 
-#include "editing/window/DescribedPage.h"
+#include "pages/orders-operations/TransferOrderPage.h"
 
 #include <memory>
 
 class ISetChecksInterface;
-class TDBCheckBox;
-class TEncumbrancesFlag;
-class TEncumbrancesListFrame;
-class TFrameOrderDealInfo;
-class TFrameRegistratorCode;
-class TKVBBatchQuery;
-class TPageRowList;
-class TframeClientRequisitionsEx;
-class TfrmOrderDocBases;
 
-// The page of the crediting orders made from its description (Order35Pages).
-// What a table cannot say stays here: the place-of-settlement, deal and
-// sender frames bound to the body, the list of bases and the encumbrances
-// opened with the body, saved after it in the window's one transaction,
-// cancelled and closed with it; the rules (CreditingOrderRules) reach the
-// page's values through it. What a version's description holds decides what
-// the page does with it: the deal block where it is shown, the section
-// identifier, the basis name and the encumbrances where they are. The
-// versions below differ by the rules they weigh, each over the one before.
-class TfrmOrder35BaseView4 : public TfrmDescribedPage
+// The page of the crediting orders made from its description (Order35Pages)
+// over the transfer orders' page, which keeps the frames, the bases, the
+// sender's documents and the encumbrances with the body. What is the
+// crediting orders' own stays here: the sender's checks by the place of
+// settlement, and the rules (CreditingOrderRules) over the page's values.
+// The versions below differ by the rules they weigh, each over the one before.
+class TfrmOrder35BaseView4 : public TfrmTransferOrderPage
 {
     Q_OBJECT
 
@@ -32,32 +20,15 @@ public:
     explicit TfrmOrder35BaseView4(TPageDescription description, QWidget* parent = nullptr);
     ~TfrmOrder35BaseView4() override;
 
-    TFrameRegistratorCode* FrameRegistratorCode = nullptr;
-    TfrmOrderDocBases* OrderDocBasesFrame = nullptr;
-    TFrameOrderDealInfo* FrameOrderDealInfo = nullptr;
     // The sender with his identity documents; null before 35_7.
     TframeClientRequisitionsEx* frameSenderEx = nullptr;
-    TDBCheckBox* EncumbrancesFrameEnableCheckBox = nullptr;
-    TEncumbrancesListFrame* EncumbrancesListFrame = nullptr;
-    // The mark over the encumbrances; null on a page without them.
-    std::unique_ptr<TEncumbrancesFlag> EncumbrancesFlag;
 
-    // The document's bases.
-    TKVBBatchQuery& DocBases() const;
     // The sender's identity documents, kept with the order; on a page with the sender frame only.
-    TKVBBatchQuery& SenderDocs() const;
-    // The body's trimmed text of the column; empty without a body.
-    QString BodyText(const QString& column) const;
-    QString RegistrarCode() const { return BodyText(QStringLiteral("reestr_cod")); }
-    QString RegistrarBic() const { return BodyText(QStringLiteral("reestr_bic")); }
-    // The settlement kind of the security ("КВБД", "НД"); empty without a security.
-    QString SecurityKind() const;
+    TKVBBatchQuery& SenderDocs() const { return PartyDocs(); }
     // The group of the receiver's account among owner and trust accounts.
-    QString ReceiverAccountGroup() const;
-    // The deal block is shown by the description.
-    bool DealShown() const;
+    QString ReceiverAccountGroup() const { return AccountGroup(); }
     // The sender frame takes the sender's edits where the page has one.
-    bool SenderFrameUsed() const;
+    bool SenderFrameUsed() const { return PartyFrameUsed(); }
     // The checks of the sender: the page's, or the sender frame's.
     ISetChecksInterface& SenderChecks();
     // The edit of the sender's column (full_name, person_bic, sr_acc_c).
@@ -65,50 +36,18 @@ public:
 
     // The sender's account is required where the place of settlement keeps one for him.
     virtual void SetSenderChecks();
-    // The amount and the currency are given together or not at all.
-    void SetPriceCurrencyChecks();
     // Whether the version pairs the amount and the currency.
     virtual bool PairsPriceAndCurrency() const { return false; }
-    // The checks that follow the values: the sender's, the pair, the basis
-    // name and the section identifier; a version adds its own.
-    virtual void SetVersionChecks();
-    // The checks that weigh the place, the sender and the bases; a version adds its own.
-    virtual void CheckCrediting();
-    // The user entered the control: a version narrows its lookup.
-    virtual void ControlEntered(const QString&) {}
-    // A value changed by the user: the lookups and the checks that follow it.
-    virtual void ControlChanged(const QString& control);
+    // The sender's checks, the pair, the basis name and the section identifier.
+    void SetVersionChecks() override;
+    // The place, the sender, the bases and the section identifier.
+    void CheckOrder() override;
 
     // Whether the page checks the sender's documents for a security of the
     // central-depository scheme, and whether it asks for a base document
     // without a place of settlement.
     virtual bool NeedsSenderDocChecks() const { return false; }
     virtual bool NeedsBaseDocument() const { return false; }
-
-    // The operation-basis code taken last; a change re-declares the checks.
-    const QString& BACOCode() const { return FBACOCode; }
-    void SetBACOCode(const QString& code);
-    // The basis name required or withdrawn by the basis code's fixed name.
-    void SetBaseNameChecks();
-    // The account, section and identifier asked for by what is given.
-    void SetSectionIdentChecks();
-
-    // --- overridden ---
-    TErrorType SyntaxCheck(int ADocID) override;
-    void UpdateEdit() override;
-    void CancelEdit() override;
-    void CloseData() override;
-    bool IsModified() override;
-
-protected:
-    void OpenFrames(int ADocID) override;
-
-private:
-    void CheckFrames();
-
-    std::unique_ptr<TPageRowList> FDocBases;
-    std::unique_ptr<TPageRowList> FSenderDocs;
-    QString FBACOCode;
 };
 
 // --- order 35 ---
@@ -145,7 +84,7 @@ public:
     using TfrmOrder35View5::TfrmOrder35View5;
     ~TfrmOrder35View6() override;
 
-    void CheckCrediting() override;
+    void CheckOrder() override;
 };
 
 // 35_7: the sender with his identity documents, kept with the order; a
@@ -160,7 +99,7 @@ public:
     ~TfrmOrder35View7() override;
 
     void SetSenderChecks() override;
-    void CheckCrediting() override;
+    void CheckOrder() override;
     bool NeedsSenderDocChecks() const override { return true; }
 };
 
@@ -174,7 +113,7 @@ public:
     ~TfrmOrder35View8() override;
 
     void SetVersionChecks() override;
-    void CheckCrediting() override;
+    void CheckOrder() override;
     bool NeedsBaseDocument() const override { return true; }
 
 protected:
@@ -221,7 +160,7 @@ public:
     bool NeedsBaseDocument() const override { return false; }
     bool PairsPriceAndCurrency() const override { return true; }
     void SetVersionChecks() override;
-    void CheckCrediting() override;
+    void CheckOrder() override;
 
 protected:
     void OpenFrames(int ADocID) override;
@@ -274,7 +213,7 @@ public:
     ~TfrmOrder351View7() override;
 
     bool PairsPriceAndCurrency() const override { return true; }
-    void CheckCrediting() override;
+    void CheckOrder() override;
 };
 
 // --- order 37 ---
@@ -291,7 +230,7 @@ public:
     ~TfrmOrder37View4() override;
 
     void SetVersionChecks() override;
-    void CheckCrediting() override;
+    void CheckOrder() override;
     void ControlEntered(const QString& control) override;
 
 protected:
@@ -330,7 +269,7 @@ public:
     using TfrmOrder37View6::TfrmOrder37View6;
     ~TfrmOrder37View7() override;
 
-    void CheckCrediting() override;
+    void CheckOrder() override;
 };
 
 // 37_8: the encumbrances of order 37; the amount with its currency.
@@ -366,7 +305,7 @@ public:
     using TfrmOrder37View9::TfrmOrder37View9;
     ~TfrmOrder37View10() override;
 
-    void CheckCrediting() override;
+    void CheckOrder() override;
     // The priority's lookup lists the place's priorities in use.
     void ControlEntered(const QString& control) override;
 };

@@ -9,6 +9,7 @@
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-operations/Order35Page.h"
+#include "pages/orders-operations/TransferPageParts.h"
 
 #include <QPushButton>
 
@@ -20,16 +21,6 @@ namespace {
 
 using enum TPanelKind;
 using enum TFieldKind;
-
-const PageBuilder::TLookupColumn kSecurityColumns_Order35Pages[] = {
-    {.field = "security_c", .caption = "Код"},
-    {.field = "short_name", .caption = "Наименование"},
-    {.field = "state_regi", .caption = "Регистрационный номер"},
-    {.field = "isin_code", .caption = "ISIN"},
-    {.field = "issuer_code", .caption = "Код Эмитента/УК (для инв.паев)"},
-    {.field = "sec_type_07", .caption = "Группа ценных бумаг"},
-    {.field = "kvb_dcc_bridge", .caption = "Мост КВБ-ДКК"},
-};
 
 // --- the base page of the crediting orders ---
 
@@ -93,7 +84,7 @@ const TFieldDesc kBaseFields_Order35Pages[] = {
      .sql = "select security_c, short_name, state_regi, issuer_code, sec_type_07, isin_code, kvb_dcc_bridge from "
             "v_securities where 1 = 1  and (dc = 'KVB' or dc = 'SLF') ",
      .notFound = "Код бумаги не найден в справочнике", .nameCaption = "Краткое наименование",
-     .nameEdit = "edSecurityName", .columns = kSecurityColumns_Order35Pages, .required = TRequired::Declared},
+     .nameEdit = "edSecurityName", .columns = kTransferSecurityColumns, .required = TRequired::Declared},
     {.name = "edQuantity", .column = "security_q", .caption = "Количество (в шт.)", .kind = Decimal,
      .panel = "pnSecurity", .order = 20, .precision = 20, .scale = 0, .required = TRequired::Declared},
     {.name = "edPrice", .column = "sec_price", .caption = "Сумма (цена) сделки", .kind = Decimal, .panel = "pnPrice",
@@ -120,26 +111,14 @@ const TPageTable kBase_Order35Pages{.id = "35_base4",
                                     .tabCaption = "Поручение",
                                     .panels = kBasePanels_Order35Pages,
                                     .fields = kBaseFields_Order35Pages,
-                                    .rules = &Order35PageRules()};
+                                    .rules = &TransferOrderPageRules()};
 
 // --- what several versions add alike ---
-
-// The rows of two tables as one, for a version that adds both.
-template <class Row, std::size_t N, std::size_t M>
-std::array<Row, N + M> Join_Order35Pages(const Row (&first)[N], const Row (&second)[M])
-{
-    std::array<Row, N + M> joined;
-    std::copy(std::begin(first), std::end(first), joined.begin());
-    std::copy(std::begin(second), std::end(second), joined.begin() + N);
-    return joined;
-}
 
 // The help on filling in the crediting orders, a page of the database.
 QWidget* MakeHelpButton_Order35Pages(QWidget* parent)
 {
-    auto* button = new QPushButton(QStringLiteral("Подсказка"), parent);
-    QObject::connect(button, &QPushButton::clicked, [] { OpenHelpPage(QStringLiteral("ORD35_VEXH")); });
-    return button;
+    return MakeTransferHelpButton(parent, QStringLiteral("ORD35_VEXH"));
 }
 
 const TPanelDesc kHelpPanels_Order35Pages[] = {
@@ -183,31 +162,13 @@ const TDescChange kReceiverRequired_Order35Pages[] = {
     {.kind = TChangeKind::Require, .name = "edSection", .required = TRequired::Declared},
 };
 
-const TPanelDesc kEncumbrancePanels_Order35Pages[] = {
-    {.name = "pnEncumbrancesFlag", .kind = Row, .parent = "pnMain", .order = 130},
-    {.name = "pnEncumbrances", .kind = Column, .parent = "pnMain", .order = 140},
-};
-
-const TFieldDesc kEncumbranceFields_Order35Pages[] = {
-    {.name = "EncumbrancesFrameEnableCheckBox", .column = "promise_ch",
-     .caption = "Ценные бумаги обременены обязательствами", .kind = Check, .panel = "pnEncumbrancesFlag",
-     .order = 10, .unchecked = " "},
-    {.name = "EncumbrancesListFrame", .kind = Frame, .panel = "pnEncumbrances", .order = 10,
-     .make = [](QWidget* parent) -> QWidget* { return new TEncumbrancesListFrame(parent); }, .stretch = true},
-};
-
-const PageBuilder::TLookupColumn kIdentifierColumns_Order35Pages[] = {
-    {.field = "account_code", .caption = "Номер счета"},
-    {.field = "section_code", .caption = "Номер раздела"},
-};
-
 // The section identifier stands for the account and the section; the page's
 // rules say which of them is asked for.
 const TFieldDesc kIdentifierFields_Order35Pages[] = {
     {.name = "SectionIdentCodeEdit", .column = "section_id", .caption = "Идентификатор раздела", .kind = Code,
      .panel = "gbReceiver", .order = 15, .length = 8, .codeField = "section_id", .nameField = "section_id_name",
      .dialogCaption = "Идентификаторы разделов", .codeCaption = "Идентификатор", .hideName = true,
-     .columns = kIdentifierColumns_Order35Pages, .numeric = true},
+     .columns = kTransferIdentifierColumns, .numeric = true},
 };
 
 const TDescChange kIdentifierChanges_Order35Pages[] = {
@@ -227,14 +188,6 @@ const TDescChange kNoFlags_Order35Pages[] = {
     {.kind = TChangeKind::Remove, .name = "cbNeedCvit"},
     {.kind = TChangeKind::Remove, .name = "cbRecivPayment"},
 };
-
-// The basis name on a row of its own, wide enough for its text.
-const TPanelDesc kBasisNamePanels_Order35Pages[] = {
-    {.name = "pnBasisName", .kind = Row, .parent = "pnMain", .order = 96},
-};
-const TFieldDesc kBasisNameField_Order35Pages = {.name = "TransactionBaseNameEdit", .column = "name_base_transactions",
-                                                 .caption = "Наименование основания операции",
-                                                 .panel = "pnBasisName", .order = 10, .span = 4, .length = 210};
 
 // --- order 35: 35_4 ... 35_10 ---
 
@@ -282,22 +235,12 @@ const TPageTable kV7_Order35Pages{.id = "35_7",
                                   .changes = kV7Changes_Order35Pages};
 
 // 35_8: the operation basis.
-const TPanelDesc kBasisPanels_Order35Pages[] = {
-    {.name = "pnBasis", .kind = Row, .parent = "pnMain", .order = 95},
-};
-const TFieldDesc kV8Fields_Order35Pages[] = {
-    {.name = "edCodeBaseTransactions", .column = "code_base_transactions", .caption = "Код основания операции",
-     .kind = Code, .panel = "pnBasis", .order = 10, .length = 4, .codeField = "kvb_code",
-     .nameField = "display_value", .dialogCaption = "Коды основания операций",
-     .sql = "select kvb_code, display_value from v_partad_dicts_all_version where partad_dict_id = 'BACO'",
-     .nameEdit = "edCodeBaseTransactionsName"},
-};
 const TPageTable kV8_Order35Pages{
-    .id = "35_8", .base = "35_7", .panels = kBasisPanels_Order35Pages, .fields = kV8Fields_Order35Pages};
+    .id = "35_8", .base = "35_7", .panels = kTransferBasisPanels, .fields = kTransferBasisFields};
 
 // 35_9: the basis name and the encumbrances.
-const auto kV9Panels_Order35Pages = Join_Order35Pages(kBasisNamePanels_Order35Pages, kEncumbrancePanels_Order35Pages);
-const auto kV9Fields_Order35Pages = Join_Order35Pages<TFieldDesc>({kBasisNameField_Order35Pages}, kEncumbranceFields_Order35Pages);
+const auto kV9Panels_Order35Pages = JoinRows(kTransferBasisNamePanels, kTransferEncumbrancePanels);
+const auto kV9Fields_Order35Pages = JoinRows(std::span<const TFieldDesc>(&kTransferBasisNameField, 1), kTransferEncumbranceFields);
 const TPageTable kV9_Order35Pages{
     .id = "35_9", .base = "35_8", .panels = kV9Panels_Order35Pages, .fields = kV9Fields_Order35Pages};
 
@@ -309,7 +252,7 @@ const TPageTable kV10_Order35Pages{.id = "35_10",
 
 // --- order 35/2 (352_1): the fund-unit acquisition, most blocks withdrawn ---
 
-const TFieldDesc kV352Fields_Order35Pages[] = {kBasisNameField_Order35Pages};
+const TFieldDesc kV352Fields_Order35Pages[] = {kTransferBasisNameField};
 const TDescChange kV352Changes_Order35Pages[] = {
     {.kind = TChangeKind::Hide, .name = "pnOperation"}, {.kind = TChangeKind::Hide, .name = "pnSenderEx"},
     {.kind = TChangeKind::Hide, .name = "gbSenderClient"}, {.kind = TChangeKind::Hide, .name = "pnBaseOn"},
@@ -319,7 +262,7 @@ const TDescChange kV352Changes_Order35Pages[] = {
 };
 const TPageTable kV352_Order35Pages{.id = "352_1",
                                     .base = "35_8",
-                                    .panels = kBasisNamePanels_Order35Pages,
+                                    .panels = kTransferBasisNamePanels,
                                     .fields = kV352Fields_Order35Pages,
                                     .changes = kV352Changes_Order35Pages};
 
@@ -357,7 +300,7 @@ const TPanelDesc kV37_5Panels_Order35Pages[] = {
     {.name = "gbReceiverClient", .kind = Group, .caption = "Клиент получателя", .parent = "pnMain", .order = 20},
 };
 const auto kV37_5Fields_Order35Pages =
-    Join_Order35Pages<TFieldDesc>({kHelpField_Order35Pages}, kReceiverClientFields_Order35Pages);
+    JoinRows(std::span<const TFieldDesc>(&kHelpField_Order35Pages, 1), std::span<const TFieldDesc>(kReceiverClientFields_Order35Pages));
 const TPageTable kV37_5_Order35Pages{.id = "37_5",
                                      .base = "37_4",
                                      .panels = kV37_5Panels_Order35Pages,
@@ -367,8 +310,8 @@ const TPageTable kV37_6_Order35Pages{.id = "37_6", .base = "37_5", .changes = kS
 const TPageTable kV37_7_Order35Pages{.id = "37_7", .base = "37_6", .changes = kReceiverRequired_Order35Pages};
 const TPageTable kV37_8_Order35Pages{.id = "37_8",
                                      .base = "37_7",
-                                     .panels = kEncumbrancePanels_Order35Pages,
-                                     .fields = kEncumbranceFields_Order35Pages};
+                                     .panels = kTransferEncumbrancePanels,
+                                     .fields = kTransferEncumbranceFields};
 const TPageTable kV37_9_Order35Pages{.id = "37_9",
                                      .base = "37_8",
                                      .fields = kIdentifierFields_Order35Pages,

@@ -2,7 +2,6 @@
 
 #include "editing/window/PageDescription.h"
 
-class IPageRules;
 class TOrderEditorFactory;
 
 // The descriptions of the crediting orders' pages: the base page
@@ -14,7 +13,3 @@ TPageDescription Order35Description(const QString& id);
 // Registers every version under its identifier and, for the later formats
 // that show the newest pages, "35_11" and "37_11".
 void RegisterOrder35Pages(TOrderEditorFactory& registry);
-// The crediting page's rules: the sender's checks follow the place of
-// settlement and the security, the amount and currency go together, and the
-// checks that weigh the place, the sender, the bases and the encumbrances.
-const IPageRules& Order35PageRules();

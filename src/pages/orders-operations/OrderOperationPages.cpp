@@ -2,9 +2,11 @@
 
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-operations/Order35Pages.h"
+#include "pages/orders-operations/Order36Pages.h"
 
 void RegisterOrderOperationPages()
 {
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
     RegisterOrder35Pages(registry);
+    RegisterOrder36Pages(registry);
 }
