@@ -41,6 +41,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"530", {"530"}},
     {"35", {"35", "37"}},
     {"35/1", {"35/1"}},
+    {"35/2", {"35/2"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>
