@@ -1,10 +1,7 @@
 // A collective-investment transfer instruction copied through the program as
-// InstallProgram() installs it, with its real edit window. The transit
-// documents' header page is not in this version, so the instruction's page
-// cannot read the header it publishes: the copy is refused with that reason
-// and taken back whole, every detail row of the registrar format with it,
-// and the original keeps its rows. (The copy's rows themselves are shown
-// where the copy statements are tested, below the window.)
+// InstallProgram() installs it, with its real edit window: the copy opens
+// over the transit header page and the instruction's page, takes every detail
+// row of the registrar format, and the original keeps its own.
 #include "ProgramWalkSupport.h"
 
 #include "core/text/CodePages.h"
@@ -29,7 +26,7 @@ protected:
     QString Chains(int version) { return Scalar(FRCIConsultantChainsSql().arg(version)).toString(); }
 };
 
-TEST_F(FRCIInstructionCopy, WhileTheHeaderPageIsMissingTheCopyIsRefusedAndTakenBackWhole)
+TEST_F(FRCIInstructionCopy, TheCopyTakesEveryDetailRowAndTheOriginalKeepsItsOwn)
 {
     EditWindowAnswers editWindow;
     const QString file = Write(QStringLiteral("instruction.xml"),
@@ -38,25 +35,29 @@ TEST_F(FRCIInstructionCopy, WhileTheHeaderPageIsMissingTheCopyIsRefusedAndTakenB
     int source = 0;
     int documents = 0;
     int detailRows = 0;
+    const QString detailCount = QStringLiteral("select (select count(*) from pg_id) + (select count(*) from pg_account) + "
+                                               "(select count(*) from pg_person_dtl_info)");
     Walk([&](TfrmMain&) {
         DocManager().LoadOrderFile(file);
         source = LastDocId();
         documents = Scalar(QStringLiteral("select count(*) from documents")).toInt();
-        detailRows = Scalar(QStringLiteral("select (select count(*) from pg_id) + (select count(*) from pg_account) + "
-                                           "(select count(*) from pg_person_dtl_info)"))
-                         .toInt();
+        detailRows = Scalar(detailCount).toInt();
         DocManager().CopyDoc(source);
     });
-    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Страница заголовка транзитного документа не передала свои параметры")});
-    EXPECT_EQ(LastDocId(), source);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents")).toInt(), documents);
-    EXPECT_EQ(Scalar(QStringLiteral("select (select count(*) from pg_id) + (select count(*) from pg_account) + "
-                                    "(select count(*) from pg_person_dtl_info)"))
-                  .toInt(),
-              detailRows);
-    const QString rows = Rows(CurrentVersion(source));
-    EXPECT_TRUE(rows.contains(QStringLiteral("IDMR1"))) << rows.toStdString();
-    EXPECT_EQ(Chains(CurrentVersion(source)), QStringLiteral("Консультант > Старший консультант"));
+    // The copy is checked as it opens: the loaded instruction lacks what the
+    // user fills before sending, and the check says so.
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("При проверке обнаружены ошибки, без устранения которых "
+                                                         "документ может быть не принят к исполнению.")});
+    const int copy = LastDocId();
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents")).toInt(), documents + 1);
+    EXPECT_EQ(Scalar(detailCount).toInt(), 2 * detailRows) << "the copy has every detail row of the original";
+    for (const int doc : {source, copy}) {
+        SCOPED_TRACE(doc);
+        const QString rows = Rows(CurrentVersion(doc));
+        EXPECT_TRUE(rows.contains(QStringLiteral("IDMR1"))) << rows.toStdString();
+        EXPECT_EQ(Chains(CurrentVersion(doc)), QStringLiteral("Консультант > Старший консультант"));
+    }
 }
 
 } // namespace

@@ -24,9 +24,10 @@ const PageBuilder::TLookupColumn kSecurityColumns_Order653NPages[] = {
     {.field = "unserved", .caption = "Снята с обслуживания"},
 };
 
-#define SECURITIES_SQL_ORDER653N                                                                                      \
-    "select security_c, short_name, isin_code, case when isactive = 'Y' then 'Нет' else 'Да' end unserved "        \
-    "from securities"
+// The securities looked up by ISIN or by code, with whether they are still serviced.
+constexpr char kSecuritiesSql_Order653NPages[] =
+    "select security_c, short_name, isin_code, case when isactive = 'Y' then 'Нет' else 'Да' end unserved "
+    "from securities";
 
 const TPanelDesc kPanels_Order653NPages[] = {
     {.name = "pnMain", .kind = Column, .order = 10},
@@ -70,11 +71,11 @@ const TFieldDesc kFields_Order653NPages[] = {
      .length = 16, .required = TRequired::Declared},
     {.name = "ceIsin", .column = "isin", .caption = "ISIN ценной бумаги", .kind = Code, .panel = "pnAction2",
      .order = 20, .length = 12, .codeField = "isin_code", .nameField = "short_name", .dialogCaption = "Ценные бумаги",
-     .sql = SECURITIES_SQL_ORDER653N, .codeCaption = "Код ISIN", .hideName = true,
+     .sql = kSecuritiesSql_Order653NPages, .codeCaption = "Код ISIN", .hideName = true,
      .columns = kIsinColumns_Order653NPages, .required = TRequired::Declared},
     {.name = "ceSecurityCode", .column = "security_code", .caption = "Код КВБ ценной бумаги ", .kind = Code,
      .panel = "pnAction3", .order = 10, .length = 12, .codeField = "security_c", .nameField = "short_name",
-     .dialogCaption = "Ценные бумаги", .sql = SECURITIES_SQL_ORDER653N,
+     .dialogCaption = "Ценные бумаги", .sql = kSecuritiesSql_Order653NPages,
      .notFound = "Код ценной бумаги не найден в справочнике", .codeCaption = "Код ценной бумаги",
      .nameEdit = "edSecurityShortName", .columns = kSecurityColumns_Order653NPages},
     // The option number is typed (three digits or "UNSO"): four characters at most.
@@ -112,7 +113,6 @@ const TFieldDesc kFields_Order653NPages[] = {
      .stretch = true},
 };
 
-#undef SECURITIES_SQL_ORDER653N
 
 const TPageTable kPage_Order653NPages{.id = "653N_1",
                                       .table = "tax_deduction_change_order",

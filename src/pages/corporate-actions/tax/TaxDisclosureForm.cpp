@@ -54,7 +54,7 @@ TTaxDisclosureForm::TTaxDisclosureForm(QWidget* parent) : TfrmDirectoryItemBase(
     countries.codeField = QStringLiteral("code");
     countries.nameField = QStringLiteral("name");
     countries.dialogCaption = QStringLiteral("Страны");
-    countries.sql = QStringLiteral("select country_code code, russian_name name\nfrom countries\norder by code");
+    countries.sql = QStringLiteral("select country_code code, short_name name\nfrom countries\norder by code");
     countries.codeCaption = QStringLiteral("Код страны");
     countries.columns = kCountryColumns;
     CountryCodeEdit = PageBuilder::CodeEdit(pnBody, QStringLiteral("CountryCodeEdit"), QStringLiteral("tax_jurisdiction"),

@@ -35,6 +35,13 @@ namespace {
 const QString kDepositoryCode = QStringLiteral("KVB000000000");
 const QString kTaxOrderType = QStringLiteral("65/2");
 
+// The name of the statement's parameter at that position, as the values list
+// binds it.
+QString Parameter_TaxDisclosureRules(qsizetype position)
+{
+    return QStringLiteral(":p%1").arg(position);
+}
+
 // The element's children of the local name, in document order.
 QList<xmlNodePtr> ChildrenNamed(xmlNodePtr parent, const char* name)
 {
@@ -363,7 +370,7 @@ QString TTaxReportAccounts::AccountLookup(const QString& deponent, QList<QVarian
     }
     QStringList selects;
     for (const TTaxReportAccount& account : FAccounts) {
-        selects << QStringLiteral("select cast(:p%1 as varchar(12)) as account_code").arg(values.size());
+        selects << QStringLiteral("select cast(%1 as varchar(12)) as account_code").arg(Parameter_TaxDisclosureRules(values.size()));
         values << account.code;
     }
     return selects.join(QStringLiteral(" union all "));
@@ -379,7 +386,7 @@ QString TTaxReportAccounts::SectionLookup(const QString& account, QList<QVariant
     }
     QStringList selects;
     for (const TTaxReportSection& section : known->sections) {
-        selects << QStringLiteral("select cast(:p%1 as varchar(17)) as section_code").arg(values.size());
+        selects << QStringLiteral("select cast(%1 as varchar(17)) as section_code").arg(Parameter_TaxDisclosureRules(values.size()));
         values << section.code;
     }
     return selects.join(QStringLiteral(" union all "));
