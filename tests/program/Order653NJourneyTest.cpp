@@ -237,29 +237,9 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
         const QMap<QString, QByteArray> opened =
             sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
         for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
-            const QString signedFile = m_exchange.file(QStringLiteral("signed.p7"));
             const QString content = m_exchange.file(QStringLiteral("content.xml"));
-            QFile out(signedFile);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(it.value());
-            out.close();
-            TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-binary"),
-                              QStringLiteral("-inform"), QStringLiteral("DER"), QStringLiteral("-in"), signedFile,
-                              QStringLiteral("-CAfile"), TestPki::instance().cert(QStringLiteral("root2001")),
-                              QStringLiteral("-certfile"), TestPki::instance().cert(QStringLiteral("p2001")),
-                              QStringLiteral("-purpose"), QStringLiteral("any"), QStringLiteral("-out"), content});
-            QFile in(content);
-            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-            QByteArray xml = in.readAll();
-            in.close();
-            if (xml.startsWith("PK")) {
-                const QMap<QString, QByteArray> inner = UnzippedEntries(content);
-                ASSERT_EQ(inner.size(), 1);
-                xml = inner.first();
-                QFile plain(content);
-                ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-                plain.write(xml);
-            }
+            QByteArray xml;
+            ReadSignedXml(it.value(), m_exchange.file(QStringLiteral("signed.p7")), content, xml);
             orderXml = QString::fromUtf8(xml);
             TXMLDocHelper parsed;
             parsed.SetValidateOnParse(false);

@@ -107,6 +107,35 @@ private:
 };
 
 // The workstation's own participant, the initiator of its orders.
+// The XML of one signed document of a sent package: the signature written to
+// signedFile and verified against the test PKI's root, the content unzipped
+// when it was packed, and the plain XML left in content for a schema check.
+inline void ReadSignedXml(const QByteArray& signedBytes, const QString& signedFile, const QString& content,
+                          QByteArray& xml)
+{
+    QFile out(signedFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(signedBytes);
+    out.close();
+    TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-binary"), QStringLiteral("-inform"),
+                      QStringLiteral("DER"), QStringLiteral("-in"), signedFile, QStringLiteral("-CAfile"),
+                      TestPki::instance().cert(QStringLiteral("root2001")), QStringLiteral("-certfile"),
+                      TestPki::instance().cert(QStringLiteral("p2001")), QStringLiteral("-purpose"), QStringLiteral("any"),
+                      QStringLiteral("-out"), content});
+    QFile in(content);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    xml = in.readAll();
+    in.close();
+    if (xml.startsWith("PK")) {
+        const QMap<QString, QByteArray> inner = UnzippedEntries(content);
+        ASSERT_EQ(inner.size(), 1);
+        xml = inner.first();
+        QFile plain(content);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write(xml);
+    }
+}
+
 inline const QString kJourneyOwnCode = QStringLiteral("MC0001200000");
 inline const QString kJourneyPassword = QStringLiteral("ключ-1");
 inline const QString kJourneyDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
