@@ -1,7 +1,7 @@
 // The page of the tax deduction change instruction on a copy of the chain's
 // database with a deponent of its own, a nominee account, clients, securities
 // and a request of the deponent's W8TX clients: the defaults of a new
-// instruction, the fourteen check steps with the Part's texts and controls,
+// instruction, the fourteen check steps with their texts and controls,
 // the clients button's rule, the rates' typing, a security no longer serviced
 // declined, and an instruction with documents and an intermediary saved and
 // read back.

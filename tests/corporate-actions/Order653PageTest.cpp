@@ -2,7 +2,7 @@
 // database with CA313 requests, clients, intermediaries, accounts and
 // sections of its own: the chain of intermediaries, the beneficiaries with
 // their intermediaries deleted and restored, the names from the directories,
-// the fill from the request, the account rules, the checks with the Part's
+// the fill from the request, the account rules, the checks with their
 // texts, the total kept to the sum, and a filled order saved and read back.
 #include "core/MsgDialogs.h"
 #include "core/data/KVBBatchQuery.h"

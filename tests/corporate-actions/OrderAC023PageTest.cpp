@@ -1,7 +1,7 @@
 // The page of the LEI verification request on a copy of the chain's
 // database: the defaults its initiator gives (Russia: the OGRN; elsewhere:
 // the registration number), and the checks of the recipient, the
-// registration number, the phones and the LEI with the Part's texts.
+// registration number, the phones and the LEI with their texts.
 #include "core/MsgDialogs.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"

@@ -491,8 +491,8 @@ QString TransformBulletin(xmlDocPtr bulletin, const QString& stylesheet)
     if (!bulletin || !xmlDocGetRootElement(bulletin))
         return QString();
     const TXslStylesheet transformation(stylesheet);
-    // The stylesheets name the elements as the bulletin's specification
-    // writes them; the depository puts its Document in a namespace.
+    // The stylesheets name the elements without a namespace, as the bulletin
+    // lists them; the depository puts its Document in a namespace.
     const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> input(xmlCopyDoc(bulletin, 1), xmlFreeDoc);
     DropNamespaces(xmlDocGetRootElement(input.get()));
     xmlDocPtr result = transformation.Transform(input.get());
