@@ -985,20 +985,61 @@ TReconcileAction TForReconcileError::ReconcileErrorHandler(TKVBClientDataSet&, c
     return raSkip;
 }
 
+// One write of several datasets: a transaction per connection, opened when
+// its first dataset is applied, the batches applied so far, and the refusals
+// reconciled. Committed whole, or rolled back with every dataset keeping all
+// its changes.
+class TSeveralDataSetsApply
+{
+public:
+    TKVBClientDataSet::TBatch& Join(TKVBClientDataSet& ds)
+    {
+        if (!ds.Provider())
+            throw EDBClient(NoProviderText);
+        const QSqlDatabase db = ds.Provider()->Connection();
+        const bool open = std::any_of(transactions.begin(), transactions.end(), [&](const auto& t) {
+            return t->Connection().connectionName() == db.connectionName();
+        });
+        if (!open)
+            transactions.push_back(std::make_unique<TApplyTransaction>(db));
+        return batches[&ds];
+    }
+    // Reconciles the batch's refusals; true when it had none.
+    bool Reconciled(TKVBClientDataSet& ds, const TKVBClientDataSet::TBatch& batch)
+    {
+        for (const auto& e : batch.errors)
+            reconcile.ReconcileErrorHandler(ds, e.error, e.kind);
+        return batch.errors.empty();
+    }
+    void Commit()
+    {
+        for (const auto& t : transactions)
+            t->Commit();
+        for (auto& [ds, batch] : batches)
+            ds->MergeApplied(batch);
+    }
+    [[noreturn]] void RollBack()
+    {
+        transactions.clear(); // rolled back: every dataset keeps all its changes
+        throw Exception(QStringLiteral("Проблемы с обновлением CDS данных. \n") + reconcile.LastErrorText);
+    }
+    [[noreturn]] static void OutOfMemory(const EDBClient& e)
+    {
+        throw EDBClient(QStringLiteral("Недостаточно оперативной памяти для окончания операции.\n") + e.message());
+    }
+
+    std::map<TKVBClientDataSet*, TKVBClientDataSet::TBatch> batches;
+
+private:
+    std::vector<std::unique_ptr<TApplyTransaction>> transactions;
+    TForReconcileError reconcile;
+};
+
 void ApplyClientUpdates(const QList<TKVBClientDataSet*>& dataSets, int passes)
 {
     if (passes <= 0)
         return;
-    // One transaction per connection, opened when its first dataset is applied.
-    std::vector<std::unique_ptr<TApplyTransaction>> transactions;
-    auto ensureTransaction = [&](const QSqlDatabase& db) {
-        for (const auto& t : transactions)
-            if (t->Connection().connectionName() == db.connectionName())
-                return;
-        transactions.push_back(std::make_unique<TApplyTransaction>(db));
-    };
-    std::map<TKVBClientDataSet*, TKVBClientDataSet::TBatch> batches;
-    TForReconcileError reconcile;
+    TSeveralDataSetsApply write;
     try {
         for (int pass = 1; pass <= passes; ++pass) {
             const bool last = pass == passes;
@@ -1006,58 +1047,36 @@ void ApplyClientUpdates(const QList<TKVBClientDataSet*>& dataSets, int passes)
             for (TKVBClientDataSet* ds : dataSets) {
                 if (!ds || !ds->Active())
                     continue;
-                TKVBClientDataSet::TBatch& batch = batches[ds];
-                if (ds->PendingCount(batch) == 0)
+                if (ds->PendingCount(write.batches[ds]) == 0)
                     continue;
-                if (!ds->Provider())
-                    throw EDBClient(NoProviderText);
-                ensureTransaction(ds->Provider()->Connection());
+                TKVBClientDataSet::TBatch& batch = write.Join(*ds);
                 ds->ApplyPending(batch, last ? 0 : -1);
-                for (const auto& e : batch.errors)
-                    reconcile.ReconcileErrorHandler(*ds, e.error, e.kind);
-                if (!batch.errors.empty())
+                if (!write.Reconciled(*ds, batch))
                     failed = true;
             }
             if (!failed) {
-                for (const auto& t : transactions)
-                    t->Commit();
-                for (auto& [ds, batch] : batches)
-                    ds->MergeApplied(batch);
+                write.Commit();
                 return;
             }
         }
     } catch (const EDBClient& e) {
-        throw EDBClient(QStringLiteral("Недостаточно оперативной памяти для окончания операции.\n") + e.message());
+        TSeveralDataSetsApply::OutOfMemory(e);
     }
-    transactions.clear(); // rolled back: every dataset keeps all its changes
-    throw Exception(QStringLiteral("Проблемы с обновлением CDS данных. \n") + reconcile.LastErrorText);
+    write.RollBack();
 }
 
 void ApplyClientUpdatesInTreeOrder(const QList<TKVBClientDataSet*>& dataSets)
 {
-    std::vector<std::unique_ptr<TApplyTransaction>> transactions;
-    auto ensureTransaction = [&](const QSqlDatabase& db) {
-        for (const auto& t : transactions)
-            if (t->Connection().connectionName() == db.connectionName())
-                return;
-        transactions.push_back(std::make_unique<TApplyTransaction>(db));
-    };
-    std::map<TKVBClientDataSet*, TKVBClientDataSet::TBatch> batches;
-    TForReconcileError reconcile;
+    TSeveralDataSetsApply write;
     const auto deletion = [](TUpdateKind kind) { return kind == ukDelete; };
     const auto other = [](TUpdateKind kind) { return kind != ukDelete; };
     // Applies the changes of the kinds of one dataset; false after a refused row.
     const auto apply = [&](TKVBClientDataSet* ds, const std::function<bool(TUpdateKind)>& kinds) {
         if (!ds || !ds->Active() || ds->ChangeCount() == 0)
             return true;
-        if (!ds->Provider())
-            throw EDBClient(NoProviderText);
-        ensureTransaction(ds->Provider()->Connection());
-        TKVBClientDataSet::TBatch& batch = batches[ds];
+        TKVBClientDataSet::TBatch& batch = write.Join(*ds);
         ds->ApplyPending(batch, 0, kinds);
-        for (const auto& e : batch.errors)
-            reconcile.ReconcileErrorHandler(*ds, e.error, e.kind);
-        return batch.errors.empty();
+        return write.Reconciled(*ds, batch);
     };
     try {
         bool refused = false;
@@ -1066,17 +1085,13 @@ void ApplyClientUpdatesInTreeOrder(const QList<TKVBClientDataSet*>& dataSets)
         for (auto it = dataSets.cbegin(); it != dataSets.cend() && !refused; ++it)
             refused = !apply(*it, other);
         if (!refused) {
-            for (const auto& t : transactions)
-                t->Commit();
-            for (auto& [ds, batch] : batches)
-                ds->MergeApplied(batch);
+            write.Commit();
             return;
         }
     } catch (const EDBClient& e) {
-        throw EDBClient(QStringLiteral("Недостаточно оперативной памяти для окончания операции.\n") + e.message());
+        TSeveralDataSetsApply::OutOfMemory(e);
     }
-    transactions.clear(); // rolled back: every dataset keeps all its changes
-    throw Exception(QStringLiteral("Проблемы с обновлением CDS данных. \n") + reconcile.LastErrorText);
+    write.RollBack();
 }
 
 bool ClientDataSetsModified(const QList<TKVBClientDataSet*>& dataSets)

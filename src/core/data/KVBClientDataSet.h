@@ -178,6 +178,7 @@ protected:
 private:
     friend void ApplyClientUpdates(const QList<TKVBClientDataSet*>& dataSets, int passes);
     friend void ApplyClientUpdatesInTreeOrder(const QList<TKVBClientDataSet*>& dataSets);
+    friend class TSeveralDataSetsApply;
     struct TLogEntry;
     struct TBatch;
     struct TSavedState;
