@@ -30,7 +30,12 @@ protected:
     void AddApplication(int docId)
     {
         Exec(QStringLiteral("insert into order3536_request (doc_id, appl_type, acc_balan, appl_att, security_code) "
-                            "values (%1, 'ACQUISITION', '25', 'Y', 'S35A')")
+                            "values (%1, 'SINGLE_BUY', '25', 'Y', 'S35A');"
+                            "insert into order3536_request_owner (request_owner_id, doc_id, opr_jur_or_ind, oclient_name, "
+                            "jury_addr, oclient_acc, okvb_code, odoc_num, odoc_date, register_organ, bank_name, bank_city, "
+                            "bank_bic, bank_corr, inn, pay_name, pay_account) values (%1 + 9000, %1, 'J', 'ООО Пайщик', "
+                            "'Москва', 'OW-1', '11', '1027700000001', date '2002-07-01', 'ИФНС № 1', 'Банк', 'Москва', "
+                            "'044525225', '30101810400000000225', '7701234567', 'ООО Пайщик', '40702810000000000003')")
                  .arg(docId));
     }
 
@@ -154,7 +159,7 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
               QStringLiteral("518"));
     EXPECT_EQ(Column(Stored(copy)), expected);
     EXPECT_EQ(printData, QString::number(docId));
-    EXPECT_EQ(Column(Application(copy)), QStringLiteral("ACQUISITION/25/Y/S35A"));
+    EXPECT_EQ(Column(Application(copy)), QStringLiteral("SINGLE_BUY/25/Y/S35A"));
     for (const char* part : {"Получатель", "Счет депо", "MS0000000033", "S35A", "Документы-основания", "З-352"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
