@@ -153,6 +153,17 @@ void TfrmOrder36View6::CheckOrder()
 
 TfrmOrder36View7::~TfrmOrder36View7() = default;
 
+void TfrmOrder36View7::SetVersionChecks()
+{
+    TfrmOrder36View6::SetVersionChecks();
+    if (!ChecksNoticeSourceFound())
+        return;
+    // Declared once however often the checks are set again.
+    QWidget* notice = Control(QStringLiteral("edNotifReg"));
+    Checks().DelChecks(QStringLiteral("notif_reg"), notice);
+    Checks().AddCECheck(notice, QStringLiteral("Уведомление из"));
+}
+
 TfrmOrder36View8::~TfrmOrder36View8() = default;
 
 void TfrmOrder36View8::SetReceiverChecks()
