@@ -18,12 +18,14 @@
 #include "coreui/DialogRunner.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/frames/SecList.h"
+#include "editing/window/DescribedPage.h"
 #include "editing/window/EditOrder.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/send/SendDocsDlg.h"
 #include "pages/orders-accounts/Order10Page.h"
 #include "pages/orders-accounts/OrderHistroryFrame.h"
 #include "pages/orders-accounts/OrderRegView.h"
+#include "xml/docs/OrderLoader.h"
 #include "xml/docs/XmlSchemaChecks.h"
 #include "xml/preview/HTMLPreview.h"
 #include "xml/preview/Html2Pdf.h"
@@ -291,6 +293,133 @@ protected:
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(&edit, &out);
         QApplication::processEvents();
+    }
+
+    // The operation of the order type in use under its name, with the users' right to it.
+    void PutInUse(const QString& type, const QString& name = QStringLiteral("Поручение на зачисление ценных бумаг"))
+    {
+        Exec(QStringLiteral(
+                 "insert into order_codes (order_type_id, order_name, period, doc_type, in_use) values "
+                 "('%1', '%2', 0, 'ORDER', 'Y') on conflict do nothing;"
+                 "update order_codes set in_use = 'Y' where order_type_id = '%1';"
+                 "insert into doc_type_code_reference (doc_type, order_type_id, name) values ('ORDER', '%1', null) "
+                 "on conflict do nothing;"
+                 "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+                 "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' and "
+                 "r.doc_type = 'ORDER' and r.order_type_id = '%1' and not exists (select from s_users_doc_rights x "
+                 "where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id);"
+                 "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select "
+                 "c.doc_category_id, r.rec_id from doc_categories c, doc_type_code_reference r where c.code = "
+                 "'kvbOrders' and r.doc_type = 'ORDER' and r.order_type_id = '%1' and not exists (select from "
+                 "doc_category_doc_type_codes x where x.doc_category_id = c.doc_category_id and "
+                 "x.doc_type_code_rec_id = r.rec_id)")
+                 .arg(type, name));
+    }
+
+    // An order of the descriptor, made as the program makes a new one (the
+    // new-order dialog leaves order 35 and 37 out); its document id.
+    int AddOrder(int descriptor, const QString& number)
+    {
+        const int doc = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
+                                              "keep_status, doc_read, user_created) values (current_date, 'ORDER', "
+                                              "'%1', 'EDIT', 'WORK', 'N', 'Y') returning doc_id")
+                                   .arg(number))
+                            .toInt();
+        Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, createdate, "
+                            "execute_dt, expirat_dt) values (%1, %2, 'KVB000000000', '%3', '%4', current_date, "
+                            "current_date, current_date + 30)")
+                 .arg(doc)
+                 .arg(descriptor)
+                 .arg(kJourneyOwnCode, number));
+        Exec(QStringLiteral("insert into s_change_log (doc_id, user_id, event_id) select %1, user_id, 'CREATEDOC' "
+                            "from s_users where user_code = lower('%2')")
+                 .arg(doc)
+                 .arg(GetWindowsUserName()));
+        return doc;
+    }
+
+    // The newest active descriptor of the order type.
+    int ActiveDescriptor(const QString& type)
+    {
+        return Scalar(QStringLiteral("select order_desc_id from order_descriptors where order_type_id = '%1' and "
+                                     "isactive = 'Y' order by order_desc_id desc limit 1")
+                          .arg(type))
+            .toInt();
+    }
+
+    // The page of the class in the edit window, its tab made current.
+    template <class Page>
+    static Page* ShownPage(TfrmEditOrder& edit)
+    {
+        auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        auto* page = edit.findChild<Page*>();
+        if (!tabs || !page)
+            return nullptr;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        return page;
+    }
+
+    // The document made current in the main window's list, as a click on its row makes it.
+    void MakeCurrent(TfrmMain& window, int docId)
+    {
+        const int category =
+            Scalar(QStringLiteral("select doc_category_id from doc_categories where code = 'kvbOrders'")).toInt();
+        TfrmMainView* view = window.ActiveListView();
+        ASSERT_NE(view, nullptr);
+        view->SetPosition(docId, category);
+        QTest::qWait(400); // the cursor rests: the document becomes current
+        ASSERT_EQ(view->CurrentDocID(), docId);
+    }
+
+    // "Выгрузить": the current document written where the file dialog says;
+    // empty when the file keeps to its descriptor's schema, else the fault.
+    QString WrittenAndChecked(TfrmMain& window, int docId, const QString& file)
+    {
+        MakeCurrent(window, docId);
+        dialogs.saveName = file;
+        Trigger(window, "acSaveToFile");
+        const int descriptor =
+            Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(docId)).toInt();
+        try {
+            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, descriptor});
+            return QString();
+        } catch (const Exception& e) {
+            return e.message();
+        }
+    }
+
+    // The file loaded back as the automatic import loads it, under another
+    // outgoing number than the document it was written from; the copy's id.
+    int LoadedBack(int docId, const QString& file)
+    {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
+        Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(docId));
+        return LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    }
+
+    // "Просмотр": the document's print form in its preview, rendered to the
+    // PDF file named (kept in ZELT_SCREENSHOT_DIR when asked for); its text.
+    QString PrintedThroughPreview(TfrmMain& window, int docId, JourneyModalScript& script, const QString& pdfName)
+    {
+        MakeCurrent(window, docId);
+        const QString pdfFile = m_exchange.file(pdfName);
+        script.Then([&](QWidget& modal) {
+            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
+            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
+            THtml2Pdf pdf;
+            pdf.Viewer = preview->Browser->document();
+            pdf.Render(pdfFile);
+            const QString keep = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+            if (!keep.isEmpty())
+                QFile::copy(pdfFile, keep + QLatin1Char('/') + pdfName);
+            preview->reject();
+        });
+        Trigger(window, "acPreviewDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        return PdfText(pdfFile);
     }
 
     JourneyMessages journeyMessages;
