@@ -396,6 +396,7 @@ TEST_F(DebitingPageVersionsTest, TheDefaultsAndTheOlderEncumbranceMarkFollowTheV
     auto older = OpenPage(QStringLiteral("36_4"));
     ASSERT_NE(older, nullptr);
     EXPECT_EQ(older->BodyText(QStringLiteral("need_cvit")), QStringLiteral("N"));
+    EXPECT_EQ(older->BodyText(QStringLiteral("promise_ch")), QStringLiteral("N"));
     older.reset();
     // From 36_10 a stored "N" becomes the box's blank while the order can be edited; a read-only one keeps it.
     StoreValidOrder();

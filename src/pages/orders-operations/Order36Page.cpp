@@ -120,8 +120,14 @@ TfrmOrder36View4::~TfrmOrder36View4() = default;
 void TfrmOrder36View4::SetDefaultValue()
 {
     TfrmOrder36BaseView4::SetDefaultValue();
-    if (CanEditBody())
-        SetFieldIfNull(QStringLiteral("need_cvit"), QStringLiteral("N"));
+    if (!CanEditBody())
+        return;
+    SetFieldIfNull(QStringLiteral("need_cvit"), QStringLiteral("N"));
+    // The pages that ask the pledge question answer it "not encumbered" until
+    // the user says otherwise (the fund-unit pages, which hide it, too); the
+    // encumbrance box of the later pages keeps its own default.
+    if (!EncumbrancesFrameEnableCheckBox)
+        SetFieldIfNull(QStringLiteral("promise_ch"), QStringLiteral("N"));
 }
 
 void TfrmOrder36View4::SetReceiverChecks()
