@@ -17,6 +17,7 @@
 #include "core/settings/ParamStores.h"
 #include "coreui/DialogRunner.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/DBControls.h"
 #include "editing/frames/SecList.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/EditOrder.h"
@@ -25,11 +26,14 @@
 #include "pages/orders-accounts/Order10Page.h"
 #include "pages/orders-accounts/OrderHistroryFrame.h"
 #include "pages/orders-accounts/OrderRegView.h"
+#include "pages/orders-operations/FundUnitOwners.h"
+#include "pages/orders-operations/FundUnitRequestPage.h"
 #include "xml/docs/OrderLoader.h"
 #include "xml/docs/XmlSchemaChecks.h"
 #include "xml/preview/HTMLPreview.h"
 #include "xml/preview/Html2Pdf.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +145,31 @@ inline void ReadSignedXml(const QByteArray& signedBytes, const QString& signedFi
 inline const QString kJourneyOwnCode = QStringLiteral("MC0001200000");
 inline const QString kJourneyPassword = QStringLiteral("ключ-1");
 inline const QString kJourneyDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+
+// One owner of fund units as the journeys give him in the owners' editor: a
+// natural person with his passport and his bank's requisites, each edit by
+// its object name in the order the user fills them.
+inline const QList<QPair<QString, QString>> kJourneyNaturalOwner = {
+    {QStringLiteral("cbPersonType"), QStringLiteral("Физ. лицо")},
+    {QStringLiteral("edOwnerName"), QStringLiteral("Иванов Иван Иванович")},
+    {QStringLiteral("cbTaxStatus"), QStringLiteral("налоговый резидент")},
+    {QStringLiteral("edBirthDate"), QStringLiteral("05.04.1980")},
+    {QStringLiteral("ed_client_inn"), QStringLiteral("771234567890")},
+    {QStringLiteral("ed_jury_addr"), QStringLiteral("Москва, ул. Тверская, 1")},
+    {QStringLiteral("ed_oclient_acc"), QStringLiteral("OW-ACC-1")},
+    {QStringLiteral("edDocType"), QStringLiteral("21")},
+    {QStringLiteral("ed_odoc_ser"), QStringLiteral("45 03")},
+    {QStringLiteral("ed_odoc_num"), QStringLiteral("112233")},
+    {QStringLiteral("edDocDate"), QStringLiteral("10.09.2015")},
+    {QStringLiteral("ed_register_organ"), QStringLiteral("ОВД района")},
+    {QStringLiteral("ed_bank_name"), QStringLiteral("Банк получателя")},
+    {QStringLiteral("ed_bank_city"), QStringLiteral("Москва")},
+    {QStringLiteral("ed_bank_bic"), QStringLiteral("044525225")},
+    {QStringLiteral("ed_bank_corr"), QStringLiteral("30101810400000000225")},
+    {QStringLiteral("ed_inn"), QStringLiteral("771234567890")},
+    {QStringLiteral("ed_pay_name"), QStringLiteral("Иванов И.И.")},
+    {QStringLiteral("ed_pay_account"), QStringLiteral("40817810000000000001")},
+};
 
 class OrderJourney : public KeyedProgramWalk
 {
@@ -360,6 +389,85 @@ protected:
                 tabs->setCurrentIndex(i);
         QApplication::processEvents();
         return page;
+    }
+
+    // The fixture order (tests/fixtures/<name>/<name>.sql) written into the document's rows.
+    void AddFixtureRows(const QString& name, int docId)
+    {
+        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/%1/%1.sql").arg(name));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        Exec(QString::fromUtf8(fixture.readAll()).arg(docId));
+    }
+
+    // The item of the combo box with the text chosen as the user chooses it.
+    static void Choose(QComboBox& box, const QString& text)
+    {
+        const int index = box.findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box.setCurrentIndex(index);
+        emit box.activated(index);
+        QApplication::processEvents();
+    }
+
+    // The fund-unit orders' application on its page, as the user fills it:
+    // the request type chosen, the balance typed (when given), and one owner
+    // added through the owners' editor: its combo boxes chosen and its edits
+    // typed, by object name, in the order given; OK pressed. The texts the
+    // editor showed when it stayed open.
+    QStringList FillApplication(TfrmEditOrder& edit, const QString& requestType, const QString& balance,
+                                const QList<QPair<QString, QString>>& owner)
+    {
+        QStringList refused;
+        auto* request = ShownPage<TfrmOrder3536RequestView1>(edit);
+        if (!request) {
+            ADD_FAILURE() << "no application page";
+            return refused;
+        }
+        Choose(*request->Control<TDBComboBox>(QStringLiteral("cbApplType")), requestType);
+        if (!balance.isEmpty())
+            TypeLine(*request->Control<QLineEdit>(QStringLiteral("edAccBalance")), balance);
+        // The editor opens modally inside the add command, under the window's
+        // own handler: it is answered by a watch of its own.
+        bool answered = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* form = qobject_cast<TOrder3536OwnerForm*>(QApplication::activeModalWidget());
+            if (answered || !form || !form->isVisible())
+                return;
+            answered = true;
+            for (const auto& [name, text] : owner) {
+                QWidget* control = form->findChild<QWidget*>(name);
+                if (!control) {
+                    ADD_FAILURE() << "no edit " << name.toStdString();
+                    continue;
+                }
+                if (auto* box = qobject_cast<QComboBox*>(control))
+                    Choose(*box, text);
+                else if (auto* code = qobject_cast<TCodeEdit*>(control))
+                    Type(*code, text);
+                else if (auto* line = qobject_cast<QLineEdit*>(control))
+                    TypeLine(*line, text);
+                else
+                    ADD_FAILURE() << "not an edit " << name.toStdString();
+            }
+            const int shown = int(journeyMessages.Messages().size());
+            form->btOk->click();
+            QApplication::processEvents();
+            if (form->isVisible()) {
+                for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
+                    refused << journeyMessages.Messages()[i].text;
+                refused << QStringLiteral("(the editor stays open)");
+                form->reject();
+            }
+        });
+        watch.start();
+        request->OwnersFrame->bt_AddClick();
+        watch.stop();
+        QApplication::processEvents();
+        if (!answered)
+            refused << QStringLiteral("(the editor did not open)");
+        return refused;
     }
 
     // The document made current in the main window's list, as a click on its row makes it.
