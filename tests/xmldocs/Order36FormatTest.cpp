@@ -261,6 +261,26 @@ TEST_F(Order362FormatTest, TheWrittenRedemptionWithTwoOwnersConformsAndLoadsBack
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
 
+// The fund-unit exchange (36/35) shares the redemption's format: its
+// application names the security the units are exchanged for.
+TEST_F(Order362FormatTest, TheExchangeWritesTheSecurityItIsExchangedForInItsApplication)
+{
+    const int doc = AddFixtureOrder(QStringLiteral("order362"));
+    Exec(QStringLiteral("update orders set order_desc_id = 520 where doc_id = %1; update order3536_request set "
+                        "appl_type = 'EXCHANGE', security_code = 'PIF000000363' where doc_id = %1")
+             .arg(doc));
+    const QString file = WrittenAs(doc);
+    const QString body = Body(file);
+    EXPECT_TRUE(body.contains(QStringLiteral("<GF033><appl_type>EXCHANGE</appl_type>"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("</owners><security_c>PIF000000363</security_c></GF033>")))
+        << body.toStdString();
+    EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+    const int copy = LoadedBack(doc, file);
+    EXPECT_EQ(Column(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(copy)),
+              QStringLiteral("520"));
+    EXPECT_EQ(Rows(copy), Rows(doc));
+}
+
 TEST_F(Order362FormatTest, TheSchemaRefusesAnApplicationWithoutOwnersOfAnotherKindOrWithAnotherDateFormat)
 {
     const QString written = WrittenText(AddFixtureOrder(QStringLiteral("order362")));
