@@ -812,7 +812,9 @@ void walkForms(FormSink& sink)
         // (530, versions 126 and 140), the account parameter changes of the
         // third format (93), the disclosure of account sections (94) and the
         // crediting orders: 35/1 (version 103), 35/2 (123), 35 and 37 of
-        // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149).
+        // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149);
+        // the debiting orders: 36/2 and 36/35 (123), 36 of formats 10 (132.4),
+        // 11 (140) and 12 (149).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -824,6 +826,8 @@ void walkForms(FormSink& sink)
             {"132.4", "199", "93"},         {"136", "168", "94"},
             {"103", "399", "351"},          {"123", "518", "352"},      {"132.4", "187, 189", "35"},
             {"140", "259", "37"},           {"149", "422, 424", "35_12"},
+            {"123", "519, 520", "362"},     {"132.4", "190", "36"},     {"140", "260", "36_12"},
+            {"149", "423", "36_13"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))

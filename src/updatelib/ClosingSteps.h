@@ -43,7 +43,8 @@ void RefreshCatalogTexts();
 // format 6 that have no schema are given it, and so are those of orders 26
 // and 26/1, whose print data (MF026 over report26_1) come with their form,
 // and those of the order changes (530) of both formats, and those of the
-// crediting orders 35, 35/1, 35/2 and 37.
+// crediting orders 35, 35/1, 35/2 and 37 and of the debiting orders 36, 36/2
+// and 36/35.
 void ReloadPrintForms();
 // Loads the print forms of the ISO 20022 notification types of the schema:
 // for each registered type with a message version for it, the resource

@@ -219,6 +219,16 @@ TEST_F(DebitingPageVersionsTest, EachVersionRefusesByItsRulesWithTheTextOnTheCon
         {"36_8", "no quantity", "update order36 set security_q = null where doc_id = %1",
          {RequiredFieldMessage(QStringLiteral("Количество (в шт.)")) + " @ edQuantity"}},
         {"36_7", "no quantity before the rule", "update order36 set security_q = null where doc_id = %1", {}},
+        // The notice source one of its dictionary, in 36_7 alone.
+        {"36_7", "a notice source outside its dictionary", "update order36 set notif_reg = 'NOPE' where doc_id = %1",
+         {QStringLiteral("Значение \"NOPE\" поля \"Уведомление из\" отсутствует в справочнике @ edNotifReg")}},
+        {"36_7", "a notice source of its dictionary",
+         "insert into display_values (group_id, field_name, field_value, display_value) values ('order36', "
+         "'notif_reg', 'T36REG', 'Реестр') on conflict do nothing; update order36 set notif_reg = 'T36REG' where "
+         "doc_id = %1",
+         {}},
+        {"36_8", "a notice source outside its dictionary, no longer weighed",
+         "update order36 set notif_reg = 'NOPE' where doc_id = %1", {}},
         {"36_8", "a security of the scheme without the receiver's account",
          "update order36 set recv_acc_c = null where doc_id = %1",
          {RequiredFieldMessage(QStringLiteral("Номер счета")) + " @ edAccount"}, false, "T36KVBD"},
@@ -386,6 +396,7 @@ TEST_F(DebitingPageVersionsTest, TheDefaultsAndTheOlderEncumbranceMarkFollowTheV
     auto older = OpenPage(QStringLiteral("36_4"));
     ASSERT_NE(older, nullptr);
     EXPECT_EQ(older->BodyText(QStringLiteral("need_cvit")), QStringLiteral("N"));
+    EXPECT_EQ(older->BodyText(QStringLiteral("promise_ch")), QStringLiteral("N"));
     older.reset();
     // From 36_10 a stored "N" becomes the box's blank while the order can be edited; a read-only one keeps it.
     StoreValidOrder();

@@ -1,14 +1,14 @@
 // The fund-unit acquisition (order 35/2) through InstallProgram(): made from
 // the new-order dialog, it opens on its page "352_1", where the receiver's
-// account and section, the fund's units and a base document are filled;
-// checked and saved; written to its exchange file with its application,
-// which keeps to the orders' schema and loads back into the same rows; and
-// printed.
+// account and section, the fund's units and a base document are filled, and
+// on its application's page, where the request type is chosen and one
+// acquirer added through the owners' editor; checked and saved; written to
+// its exchange file with its application, which keeps to the orders' schema
+// and loads back into the same rows; and printed.
 #include "CreditingJourney.h"
 
 #include "editing/frames/OrderDocBases.h"
 #include "pages/orders-operations/Order35Page.h"
-#include "xml/docs/OrderLoader.h"
 
 namespace {
 
@@ -20,24 +20,20 @@ protected:
         CreditingJourney::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The application's page is the fund-unit orders' own, with its
-        // journey: this one is of the acquisition page, so the descriptor
-        // shows the pages before and after it.
-        Exec(QStringLiteral("delete from order_views where order_desc_id = 518 and editor_uid = '3536_request_1'"));
+        // The registrars' type of a natural person's passport.
+        Exec(QStringLiteral("insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, in_use, "
+                            "schema_type, version, fixed_name) values ('INDV', '21', 'PASS', 'Паспорт гражданина', "
+                            "'Y', 'PARTAD_RCI', 'FRCI_08_02', 'Y') on conflict do nothing"));
     }
 
-    // The application the request page keeps with the order: the acquisition of the units.
-    void AddApplication(int docId)
-    {
-        Exec(QStringLiteral("insert into order3536_request (doc_id, appl_type, acc_balan, appl_att, security_code) "
-                            "values (%1, 'ACQUISITION', '25', 'Y', 'S35A')")
-                 .arg(docId));
-    }
-
+    // The application and its acquirers, one text.
     static QString Application(int docId)
     {
-        return QStringLiteral("select concat_ws('/', appl_type, acc_balan, appl_att, security_code) from "
-                              "order3536_request where doc_id = %1")
+        return QStringLiteral("select concat_ws('/', r.appl_type, r.acc_balan, r.appl_att, (select string_agg("
+                              "concat_ws(':', w.opr_jur_or_ind, w.oclient_name, to_char(w.regist_dat, 'YYYY-MM-DD'), "
+                              "w.tax_status, w.okvb_code, w.odoc_num, w.bank_bic), ',' order by w.request_owner_id) "
+                              "from order3536_request_owner w where w.doc_id = r.doc_id)) from order3536_request r "
+                              "where r.doc_id = %1")
             .arg(docId);
     }
 };
@@ -45,10 +41,9 @@ protected:
 TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrinted)
 {
     const int before = LastDocId();
-    const int category =
-        Scalar(QStringLiteral("select doc_category_id from doc_categories where code = 'kvbOrders'")).toInt();
     QString pageId;
     QStringList checked;
+    QStringList ownerRefused;
     QString schemaFault = QStringLiteral("(not written)");
     int docId = 0;
     int copy = 0;
@@ -93,6 +88,10 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
             page->OrderDocBasesFrame->SetModified(true);
             QApplication::processEvents();
             Picture(*edit, QStringLiteral("order352-journey-filled.png"));
+            // The application: a single acquisition by one natural person.
+            ownerRefused = FillApplication(*edit, QStringLiteral("однократное приобретение"), QString(),
+                                           kJourneyNaturalOwner);
+            Picture(*edit, QStringLiteral("order352-journey-application.png"));
             checked = CheckAndSave(*edit);
         });
         Trigger(window, "acCreateNewOrder");
@@ -101,46 +100,16 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
         docId = LastDocId();
         ASSERT_GT(docId, before);
         descriptor = Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(docId)).toInt();
-        AddApplication(docId);
         // The descriptor's print data for the reports reads the order with its application.
         const QString report = Column(QStringLiteral("select sql_str from sqls s join sql_descriptors d using (sql_id) "
                                                      "where d.order_desc_id = 518 and d.sql_type = 'RPT'"));
         printData = Column(QString(report).replace(QLatin1String("%s"), QString()).replace(QLatin1String("%d"),
                                                                                          QString::number(docId)));
-
-        // "Выгрузить" writes the exchange file where the file dialog says.
-        TfrmMainView* view = window.ActiveListView();
-        ASSERT_NE(view, nullptr);
-        view->SetPosition(docId, category);
-        QTest::qWait(400); // the cursor rests: the document becomes current
-        ASSERT_EQ(view->CurrentDocID(), docId);
-        dialogs.saveName = file;
-        Trigger(window, "acSaveToFile");
-        try {
-            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, descriptor});
-            schemaFault.clear();
-        } catch (const Exception& e) {
-            schemaFault = e.message();
-        }
-        // Loaded back as the automatic import loads it, under another outgoing number.
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
-        Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(docId));
-        copy = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
-
-        // The print form in its preview, rendered to PDF.
-        view->SetPosition(docId, category);
-        QTest::qWait(400);
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("order352.pdf")));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("order352.pdf")));
+        // "Выгрузить" writes the exchange file, loaded back as the automatic
+        // import loads it; the print form rendered to PDF.
+        schemaFault = WrittenAndChecked(window, docId, file);
+        copy = LoadedBack(docId, file);
+        printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order352-journey.pdf"));
     });
     EXPECT_EQ(descriptor, 518);
     EXPECT_EQ(pageId, QStringLiteral("352_1"));
@@ -154,7 +123,11 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
               QStringLiteral("518"));
     EXPECT_EQ(Column(Stored(copy)), expected);
     EXPECT_EQ(printData, QString::number(docId));
-    EXPECT_EQ(Column(Application(copy)), QStringLiteral("ACQUISITION/25/Y/S35A"));
+    EXPECT_EQ(ownerRefused, QStringList());
+    const QString application =
+        QStringLiteral("SINGLE_BUY/N/I:Иванов Иван Иванович:1980-04-05:1:21:112233:044525225");
+    EXPECT_EQ(Column(Application(docId)), application);
+    EXPECT_EQ(Column(Application(copy)), application);
     for (const char* part : {"Получатель", "Счет депо", "MS0000000033", "S35A", "Документы-основания", "З-352"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }

@@ -14,7 +14,6 @@
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/RegistratorCode.h"
 #include "pages/orders-operations/Order35Page.h"
-#include "xml/docs/OrderLoader.h"
 
 namespace {
 
@@ -27,8 +26,6 @@ protected:
 
 TEST_F(Order35Journey, TheCreditingOrderOpensOnItsNewestPageIsFilledSavedWrittenLoadedBackAndPrinted)
 {
-    const int category =
-        Scalar(QStringLiteral("select doc_category_id from doc_categories where code = 'kvbOrders'")).toInt();
     QString pageId;
     QStringList checked;
     QStringList errorLines;
@@ -43,26 +40,16 @@ TEST_F(Order35Journey, TheCreditingOrderOpensOnItsNewestPageIsFilledSavedWritten
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         docId = AddOrder35();
         descriptor = Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(docId)).toInt();
-        TfrmMainView* view = window.ActiveListView();
-        ASSERT_NE(view, nullptr);
-        view->SetPosition(docId, category);
-        QTest::qWait(400); // the cursor rests: the document becomes current
-        ASSERT_EQ(view->CurrentDocID(), docId);
+        MakeCurrent(window, docId);
 
         JourneyModalScript script;
         script.Then([&](QWidget& modal) {
             auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
             ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-            ASSERT_NE(tabs, nullptr);
             edit->resize(1100, 1000);
-            auto* page = edit->findChild<TfrmOrder35View10*>();
+            auto* page = ShownPage<TfrmOrder35View10>(*edit);
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
-                    tabs->setCurrentIndex(i);
-            QApplication::processEvents();
             // The receiver, the place of settlement, the sender and the security, as the user types them.
             Type(*page->Control<TCodeEdit>(QStringLiteral("edDeponent")), QStringLiteral("T10DEP2"));
             Type(*page->Control<TCodeEdit>(QStringLiteral("edAccount")), QStringLiteral("MS0000000033"));
@@ -104,40 +91,11 @@ TEST_F(Order35Journey, TheCreditingOrderOpensOnItsNewestPageIsFilledSavedWritten
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
 
-        // "Выгрузить" writes the exchange file where the file dialog says.
-        view->SetPosition(docId, category);
-        QTest::qWait(400);
-        ASSERT_EQ(view->CurrentDocID(), docId);
-        dialogs.saveName = file;
-        Trigger(window, "acSaveToFile");
-        try {
-            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, descriptor});
-            schemaFault.clear();
-        } catch (const Exception& e) {
-            schemaFault = e.message();
-        }
-        // Loaded back as the automatic import loads it, under another outgoing number.
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
-        Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(docId));
-        copy = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
-
-        // The print form in its preview, rendered to PDF.
-        view->SetPosition(docId, category);
-        QTest::qWait(400);
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("order35.pdf")));
-            const QString keep = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
-            if (!keep.isEmpty())
-                QFile::copy(m_exchange.file(QStringLiteral("order35.pdf")), keep + QStringLiteral("/order35-journey.pdf"));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("order35.pdf")));
+        // "Выгрузить" writes the exchange file, loaded back as the automatic
+        // import loads it; the print form rendered to PDF.
+        schemaFault = WrittenAndChecked(window, docId, file);
+        copy = LoadedBack(docId, file);
+        printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order35-journey.pdf"));
     });
     EXPECT_EQ(descriptor, 422);
     // "35_11" opens the newest page of order 35, read from the description of "35_10".

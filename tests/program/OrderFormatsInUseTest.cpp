@@ -42,6 +42,9 @@ const TOrderInUse kOrdersInUse[] = {
     {"35", {"35", "37"}},
     {"35/1", {"35/1"}},
     {"35/2", {"35/2"}},
+    {"36", {"36"}},
+    {"36/2", {"36/2"}},
+    {"36/35", {"36/35"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

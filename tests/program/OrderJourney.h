@@ -17,17 +17,23 @@
 #include "core/settings/ParamStores.h"
 #include "coreui/DialogRunner.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/DBControls.h"
 #include "editing/frames/SecList.h"
+#include "editing/window/DescribedPage.h"
 #include "editing/window/EditOrder.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/send/SendDocsDlg.h"
 #include "pages/orders-accounts/Order10Page.h"
 #include "pages/orders-accounts/OrderHistroryFrame.h"
 #include "pages/orders-accounts/OrderRegView.h"
+#include "pages/orders-operations/FundUnitOwners.h"
+#include "pages/orders-operations/FundUnitRequestPage.h"
+#include "xml/docs/OrderLoader.h"
 #include "xml/docs/XmlSchemaChecks.h"
 #include "xml/preview/HTMLPreview.h"
 #include "xml/preview/Html2Pdf.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -139,6 +145,31 @@ inline void ReadSignedXml(const QByteArray& signedBytes, const QString& signedFi
 inline const QString kJourneyOwnCode = QStringLiteral("MC0001200000");
 inline const QString kJourneyPassword = QStringLiteral("ключ-1");
 inline const QString kJourneyDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+
+// One owner of fund units as the journeys give him in the owners' editor: a
+// natural person with his passport and his bank's requisites, each edit by
+// its object name in the order the user fills them.
+inline const QList<QPair<QString, QString>> kJourneyNaturalOwner = {
+    {QStringLiteral("cbPersonType"), QStringLiteral("Физ. лицо")},
+    {QStringLiteral("edOwnerName"), QStringLiteral("Иванов Иван Иванович")},
+    {QStringLiteral("cbTaxStatus"), QStringLiteral("налоговый резидент")},
+    {QStringLiteral("edBirthDate"), QStringLiteral("05.04.1980")},
+    {QStringLiteral("ed_client_inn"), QStringLiteral("771234567890")},
+    {QStringLiteral("ed_jury_addr"), QStringLiteral("Москва, ул. Тверская, 1")},
+    {QStringLiteral("ed_oclient_acc"), QStringLiteral("OW-ACC-1")},
+    {QStringLiteral("edDocType"), QStringLiteral("21")},
+    {QStringLiteral("ed_odoc_ser"), QStringLiteral("45 03")},
+    {QStringLiteral("ed_odoc_num"), QStringLiteral("112233")},
+    {QStringLiteral("edDocDate"), QStringLiteral("10.09.2015")},
+    {QStringLiteral("ed_register_organ"), QStringLiteral("ОВД района")},
+    {QStringLiteral("ed_bank_name"), QStringLiteral("Банк получателя")},
+    {QStringLiteral("ed_bank_city"), QStringLiteral("Москва")},
+    {QStringLiteral("ed_bank_bic"), QStringLiteral("044525225")},
+    {QStringLiteral("ed_bank_corr"), QStringLiteral("30101810400000000225")},
+    {QStringLiteral("ed_inn"), QStringLiteral("771234567890")},
+    {QStringLiteral("ed_pay_name"), QStringLiteral("Иванов И.И.")},
+    {QStringLiteral("ed_pay_account"), QStringLiteral("40817810000000000001")},
+};
 
 class OrderJourney : public KeyedProgramWalk
 {
@@ -291,6 +322,212 @@ protected:
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(&edit, &out);
         QApplication::processEvents();
+    }
+
+    // The operation of the order type in use under its name, with the users' right to it.
+    void PutInUse(const QString& type, const QString& name = QStringLiteral("Поручение на зачисление ценных бумаг"))
+    {
+        Exec(QStringLiteral(
+                 "insert into order_codes (order_type_id, order_name, period, doc_type, in_use) values "
+                 "('%1', '%2', 0, 'ORDER', 'Y') on conflict do nothing;"
+                 "update order_codes set in_use = 'Y' where order_type_id = '%1';"
+                 "insert into doc_type_code_reference (doc_type, order_type_id, name) values ('ORDER', '%1', null) "
+                 "on conflict do nothing;"
+                 "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+                 "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' and "
+                 "r.doc_type = 'ORDER' and r.order_type_id = '%1' and not exists (select from s_users_doc_rights x "
+                 "where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id);"
+                 "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select "
+                 "c.doc_category_id, r.rec_id from doc_categories c, doc_type_code_reference r where c.code = "
+                 "'kvbOrders' and r.doc_type = 'ORDER' and r.order_type_id = '%1' and not exists (select from "
+                 "doc_category_doc_type_codes x where x.doc_category_id = c.doc_category_id and "
+                 "x.doc_type_code_rec_id = r.rec_id)")
+                 .arg(type, name));
+    }
+
+    // An order of the descriptor, made as the program makes a new one (the
+    // new-order dialog leaves order 35 and 37 out); its document id.
+    int AddOrder(int descriptor, const QString& number)
+    {
+        const int doc = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
+                                              "keep_status, doc_read, user_created) values (current_date, 'ORDER', "
+                                              "'%1', 'EDIT', 'WORK', 'N', 'Y') returning doc_id")
+                                   .arg(number))
+                            .toInt();
+        Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, createdate, "
+                            "execute_dt, expirat_dt) values (%1, %2, 'KVB000000000', '%3', '%4', current_date, "
+                            "current_date, current_date + 30)")
+                 .arg(doc)
+                 .arg(descriptor)
+                 .arg(kJourneyOwnCode, number));
+        Exec(QStringLiteral("insert into s_change_log (doc_id, user_id, event_id) select %1, user_id, 'CREATEDOC' "
+                            "from s_users where user_code = lower('%2')")
+                 .arg(doc)
+                 .arg(GetWindowsUserName()));
+        return doc;
+    }
+
+    // The newest active descriptor of the order type.
+    int ActiveDescriptor(const QString& type)
+    {
+        return Scalar(QStringLiteral("select order_desc_id from order_descriptors where order_type_id = '%1' and "
+                                     "isactive = 'Y' order by order_desc_id desc limit 1")
+                          .arg(type))
+            .toInt();
+    }
+
+    // The page of the class in the edit window, its tab made current.
+    template <class Page>
+    static Page* ShownPage(TfrmEditOrder& edit)
+    {
+        auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        auto* page = edit.findChild<Page*>();
+        if (!tabs || !page)
+            return nullptr;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        return page;
+    }
+
+    // The fixture order (tests/fixtures/<name>/<name>.sql) written into the document's rows.
+    void AddFixtureRows(const QString& name, int docId)
+    {
+        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/%1/%1.sql").arg(name));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        Exec(QString::fromUtf8(fixture.readAll()).arg(docId));
+    }
+
+    // The item of the combo box with the text chosen as the user chooses it.
+    static void Choose(QComboBox& box, const QString& text)
+    {
+        const int index = box.findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box.setCurrentIndex(index);
+        emit box.activated(index);
+        QApplication::processEvents();
+    }
+
+    // The fund-unit orders' application on its page, as the user fills it:
+    // the request type chosen, the balance typed (when given), and one owner
+    // added through the owners' editor: its combo boxes chosen and its edits
+    // typed, by object name, in the order given; OK pressed. The texts the
+    // editor showed when it stayed open.
+    QStringList FillApplication(TfrmEditOrder& edit, const QString& requestType, const QString& balance,
+                                const QList<QPair<QString, QString>>& owner)
+    {
+        QStringList refused;
+        auto* request = ShownPage<TfrmOrder3536RequestView1>(edit);
+        if (!request) {
+            ADD_FAILURE() << "no application page";
+            return refused;
+        }
+        Choose(*request->Control<TDBComboBox>(QStringLiteral("cbApplType")), requestType);
+        if (!balance.isEmpty())
+            TypeLine(*request->Control<QLineEdit>(QStringLiteral("edAccBalance")), balance);
+        // The editor opens modally inside the add command, under the window's
+        // own handler: it is answered by a watch of its own.
+        bool answered = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* form = qobject_cast<TOrder3536OwnerForm*>(QApplication::activeModalWidget());
+            if (answered || !form || !form->isVisible())
+                return;
+            answered = true;
+            for (const auto& [name, text] : owner) {
+                QWidget* control = form->findChild<QWidget*>(name);
+                if (!control) {
+                    ADD_FAILURE() << "no edit " << name.toStdString();
+                    continue;
+                }
+                if (auto* box = qobject_cast<QComboBox*>(control))
+                    Choose(*box, text);
+                else if (auto* code = qobject_cast<TCodeEdit*>(control))
+                    Type(*code, text);
+                else if (auto* line = qobject_cast<QLineEdit*>(control))
+                    TypeLine(*line, text);
+                else
+                    ADD_FAILURE() << "not an edit " << name.toStdString();
+            }
+            const int shown = int(journeyMessages.Messages().size());
+            form->btOk->click();
+            QApplication::processEvents();
+            if (form->isVisible()) {
+                for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
+                    refused << journeyMessages.Messages()[i].text;
+                refused << QStringLiteral("(the editor stays open)");
+                form->reject();
+            }
+        });
+        watch.start();
+        request->OwnersFrame->bt_AddClick();
+        watch.stop();
+        QApplication::processEvents();
+        if (!answered)
+            refused << QStringLiteral("(the editor did not open)");
+        return refused;
+    }
+
+    // The document made current in the main window's list, as a click on its row makes it.
+    void MakeCurrent(TfrmMain& window, int docId)
+    {
+        const int category =
+            Scalar(QStringLiteral("select doc_category_id from doc_categories where code = 'kvbOrders'")).toInt();
+        TfrmMainView* view = window.ActiveListView();
+        ASSERT_NE(view, nullptr);
+        view->SetPosition(docId, category);
+        QTest::qWait(400); // the cursor rests: the document becomes current
+        ASSERT_EQ(view->CurrentDocID(), docId);
+    }
+
+    // "Выгрузить": the current document written where the file dialog says;
+    // empty when the file keeps to its descriptor's schema, else the fault.
+    QString WrittenAndChecked(TfrmMain& window, int docId, const QString& file)
+    {
+        MakeCurrent(window, docId);
+        dialogs.saveName = file;
+        Trigger(window, "acSaveToFile");
+        const int descriptor =
+            Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(docId)).toInt();
+        try {
+            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, descriptor});
+            return QString();
+        } catch (const Exception& e) {
+            return e.message();
+        }
+    }
+
+    // The file loaded back as the automatic import loads it, under another
+    // outgoing number than the document it was written from; the copy's id.
+    int LoadedBack(int docId, const QString& file)
+    {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
+        Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(docId));
+        return LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    }
+
+    // "Просмотр": the document's print form in its preview, rendered to the
+    // PDF file named (kept in ZELT_SCREENSHOT_DIR when asked for); its text.
+    QString PrintedThroughPreview(TfrmMain& window, int docId, JourneyModalScript& script, const QString& pdfName)
+    {
+        MakeCurrent(window, docId);
+        const QString pdfFile = m_exchange.file(pdfName);
+        script.Then([&](QWidget& modal) {
+            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
+            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
+            THtml2Pdf pdf;
+            pdf.Viewer = preview->Browser->document();
+            pdf.Render(pdfFile);
+            const QString keep = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+            if (!keep.isEmpty())
+                QFile::copy(pdfFile, keep + QLatin1Char('/') + pdfName);
+            preview->reject();
+        });
+        Trigger(window, "acPreviewDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        return PdfText(pdfFile);
     }
 
     JourneyMessages journeyMessages;

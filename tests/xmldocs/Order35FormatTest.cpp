@@ -217,7 +217,7 @@ TEST_F(Order352FormatTest, TheWrittenAcquisitionConformsToTheOrdersSchemaAndLoad
         "<deponent_c>DEPN00000352</deponent_c><dep_acc_c>ACC000000352</dep_acc_c>")))
         << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral(
-        "</MF035><GF033><appl_type>ACQUISITION</appl_type><acc_balan>10.5</acc_balan><appl_att>Y</appl_att>")))
+        "</MF035><GF033><appl_type>SINGLE_BUY</appl_type><acc_balan>10.5</acc_balan><appl_att>Y</appl_att>")))
         << body.toStdString();
     EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
 

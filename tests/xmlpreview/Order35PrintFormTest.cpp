@@ -4,52 +4,14 @@
 // style sheet and the orders' common layout), and the page they make is
 // rendered to PDF with every field under its page's caption.
 
-#include "../xmldocs/XmlDocsTestSupport.h"
-#include "PreviewTestSupport.h"
-
-#include "documents/manager/DocManager.h"
-#include "documents/ports/DocumentWriter.h"
-#include "documents/ports/XmlPreviews.h"
-#include "xml/docs/DocumentWriterPort.h"
+#include "OrderPrintFormTestSupport.h"
 
 namespace {
 
-class Order35PrintFormTest : public CountersXmlDocsTest
+class Order35PrintFormTest : public OrderPrintFormTest
 {
 protected:
-    void SetUp() override
-    {
-        CountersXmlDocsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ParamStore()->SetPBNS(QStringLiteral("SIGNER_FIO"), QStringLiteral("Петров П. П."));
-        ParamStore()->SetPBNS(QStringLiteral("SIGNER_POS"), QStringLiteral("Главный специалист"));
-        m_previousWriter = SetDocumentWriter(nullptr);
-        InstallDocumentWriterPort();
-        m_previousPreviews = SetXmlPreviews(&m_previews);
-    }
-    void TearDown() override
-    {
-        SetXmlPreviews(m_previousPreviews);
-        SetDocumentWriter(m_previousWriter);
-        CountersXmlDocsTest::TearDown();
-    }
-
-    // The fixture order (tests/fixtures/order35) under the descriptor; its document id.
-    int AddOrder35(int descriptor)
-    {
-        const int doc = AddOrder(descriptor);
-        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/order35/order35.sql"));
-        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
-        Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
-        return doc;
-    }
-
-    TRenderingPreviews m_previews;
-
-private:
-    IDocumentWriter* m_previousWriter = nullptr;
-    IXmlPreviews* m_previousPreviews = nullptr;
+    int AddOrder35(int descriptor) { return AddFixtureOrder(QStringLiteral("order35"), descriptor); }
 };
 
 TEST_F(Order35PrintFormTest, ThePrintedOrderShowsItsFieldsUnderThePagesCaptionsInEachFormat)
@@ -95,16 +57,10 @@ TEST_F(Order35PrintFormTest, ThePrintedOrderShowsItsFieldsUnderThePagesCaptionsI
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.descriptor);
-        EXPECT_EQ(Column(QStringLiteral("select print_form_id from rpt_rel_od where order_desc_id = %1 and "
-                                        "isactive = 'Y' and print_form_id <> 195")
-                             .arg(c.descriptor)),
-                  QString::number(c.form));
-        m_previews.PdfFile = m_dir.file(QStringLiteral("order35_%1.pdf").arg(c.descriptor));
-        TDocManager manager;
-        manager.ShowXMLPrintForm(AddOrder35(c.descriptor), true);
+        EXPECT_EQ(PrintFormOf(c.descriptor), QString::number(c.form));
+        const QString text = PrintedText(AddOrder35(c.descriptor), QStringLiteral("order35_%1.pdf").arg(c.descriptor));
         EXPECT_EQ(m_previews.Files, (QStringList{QStringLiteral("orders_base.xsl"), QStringLiteral("style_def.css"),
                                                  QStringLiteral("template.xsl"), QStringLiteral("~file.xml")}));
-        const QString text = PdfFlowText(m_previews.PdfFile);
         ASSERT_FALSE(text.isEmpty());
         for (const char* expected : common)
             EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));

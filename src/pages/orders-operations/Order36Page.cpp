@@ -120,8 +120,14 @@ TfrmOrder36View4::~TfrmOrder36View4() = default;
 void TfrmOrder36View4::SetDefaultValue()
 {
     TfrmOrder36BaseView4::SetDefaultValue();
-    if (CanEditBody())
-        SetFieldIfNull(QStringLiteral("need_cvit"), QStringLiteral("N"));
+    if (!CanEditBody())
+        return;
+    SetFieldIfNull(QStringLiteral("need_cvit"), QStringLiteral("N"));
+    // The pages that ask the pledge question answer it "not encumbered" until
+    // the user says otherwise (the fund-unit pages, which hide it, too); the
+    // encumbrance box of the later pages keeps its own default.
+    if (!EncumbrancesFrameEnableCheckBox)
+        SetFieldIfNull(QStringLiteral("promise_ch"), QStringLiteral("N"));
 }
 
 void TfrmOrder36View4::SetReceiverChecks()
@@ -152,6 +158,17 @@ void TfrmOrder36View6::CheckOrder()
 }
 
 TfrmOrder36View7::~TfrmOrder36View7() = default;
+
+void TfrmOrder36View7::SetVersionChecks()
+{
+    TfrmOrder36View6::SetVersionChecks();
+    if (!ChecksNoticeSourceFound())
+        return;
+    // Declared once however often the checks are set again.
+    QWidget* notice = Control(QStringLiteral("edNotifReg"));
+    Checks().DelChecks(QStringLiteral("notif_reg"), notice);
+    Checks().AddCECheck(notice, QStringLiteral("Уведомление из"));
+}
 
 TfrmOrder36View8::~TfrmOrder36View8() = default;
 

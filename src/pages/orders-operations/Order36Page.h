@@ -83,7 +83,7 @@ public:
     void CheckOrder() override;
 };
 
-// 36_7: the notice source (by its description).
+// 36_7: the notice source, one of its dictionary.
 class TfrmOrder36View7 : public TfrmOrder36View6
 {
     Q_OBJECT
@@ -91,6 +91,11 @@ class TfrmOrder36View7 : public TfrmOrder36View6
 public:
     using TfrmOrder36View6::TfrmOrder36View6;
     ~TfrmOrder36View7() override;
+    // Whether a typed notice source must be one of its dictionary: this
+    // version's own check, which the later versions, whose checks start
+    // anew, do not keep.
+    virtual bool ChecksNoticeSourceFound() const { return true; }
+    void SetVersionChecks() override;
 };
 
 // 36_8: the sender and the security required; the receiver's account for
@@ -102,6 +107,7 @@ class TfrmOrder36View8 : public TfrmOrder36View7
 public:
     using TfrmOrder36View7::TfrmOrder36View7;
     ~TfrmOrder36View8() override;
+    bool ChecksNoticeSourceFound() const override { return false; }
 
     void SetReceiverChecks() override;
 };
