@@ -6,7 +6,10 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "coreui/HintPause.h"
 #include "editing/controls/ControlRoutines.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "pages/corporate-actions/lei/IdentVerifRules.h"
 #include "pages/corporate-actions/lei/OrderAC023Page.h"
 #include "pages/corporate-actions/lei/OrderAC023Pages.h"
 
@@ -148,6 +151,21 @@ TEST_F(OrderAC023PageTest, TheChecksOfTheRecipientTheNumberThePhonesAndTheLei)
             EXPECT_EQ(found, c.expected) << found.join(QLatin1Char('\n')).toStdString();
         }
     }
+}
+
+TEST_F(OrderAC023PageTest, ThePhonesExplainTheirFormInAHintTheProgramKeepsWhileThePageIsOpen)
+{
+    SetHintHidePause(2500);
+    {
+        auto page = Open(QStringLiteral("AC23RU000001"));
+        for (TkvbDBEdit* phone : {page->edContactTel, page->edContactMobileTel, page->edContactFax}) {
+            EXPECT_EQ(phone->toolTip(), PhoneNumberHint()) << phone->objectName().toStdString();
+            EXPECT_LT(phone->toolTipDuration(), 0) << "the program's pause, not one of the edit's own";
+        }
+        EXPECT_EQ(HintHidePause(), 15000);
+    }
+    EXPECT_EQ(HintHidePause(), 2500) << "the earlier pause is given back with the page";
+    SetHintHidePause(-1);
 }
 
 } // namespace
