@@ -269,6 +269,16 @@ TEST_F(Order653NPageTest, TheRatesKeepDigitsAndTheComma)
     page->edNewWithholdingTaxRate->setText(QStringLiteral("1a2,5"));
     emit page->edNewWithholdingTaxRate->textEdited(page->edNewWithholdingTaxRate->text());
     EXPECT_EQ(page->edNewWithholdingTaxRate->text(), QStringLiteral("12,5"));
+
+    // Typed key by key, the comma becomes the program's decimal separator and stays.
+    for (const char* typed : {"12,5", "100"}) {
+        SCOPED_TRACE(typed);
+        page->edNewWithholdingTaxRate->clear();
+        QTest::keyClicks(page->edNewWithholdingTaxRate, QString::fromLatin1(typed));
+        ASSERT_TRUE(page->edNewWithholdingTaxRate->CheckExit());
+        EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("new_withholding_tax_rate")).AsString(),
+                  QString::fromLatin1(typed).replace(QLatin1Char(','), QLatin1Char('.')));
+    }
 }
 
 TEST_F(Order653NPageTest, TheOptionNumberOffers001AndKeepsFourTypedCharacters)
