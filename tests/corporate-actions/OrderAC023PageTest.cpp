@@ -9,6 +9,7 @@
 #include "coreui/HintPause.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/controls/kvbTimeEdit.h"
 #include "pages/corporate-actions/lei/IdentVerifRules.h"
 #include "pages/corporate-actions/lei/OrderAC023Page.h"
 #include "pages/corporate-actions/lei/OrderAC023Pages.h"
@@ -166,6 +167,20 @@ TEST_F(OrderAC023PageTest, ThePhonesExplainTheirFormInAHintTheProgramKeepsWhileT
     }
     EXPECT_EQ(HintHidePause(), 2500) << "the earlier pause is given back with the page";
     SetHintHidePause(-1);
+}
+
+TEST_F(OrderAC023PageTest, TheCreationTimeIsShownAndTypedToTheSecond)
+{
+    Exec(QStringLiteral("insert into iso_ident_verification_request (doc_id, create_date) values "
+                        "(%1, timestamp '2026-12-15 09:05:07')")
+             .arg(docId));
+    auto page = Open(QStringLiteral("AC23RU000001"));
+    EXPECT_EQ(page->dteCreateTime->text(), QStringLiteral("09:05:07"));
+    ASSERT_TRUE(page->BeginEditBody());
+    page->dteCreateTime->setText(QStringLiteral("10:11:12"));
+    page->dteCreateTime->UpdateRecord();
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("create_date")).AsDateTime(),
+              QDateTime(QDate(2026, 12, 15), QTime(10, 11, 12)));
 }
 
 } // namespace

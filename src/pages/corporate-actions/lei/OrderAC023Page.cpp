@@ -112,6 +112,9 @@ TfrmOrderAC023View1::TfrmOrderAC023View1(TPageDescription description, QWidget* 
     QWidget* date = Control(QStringLiteral("deCreateDate"));
     dteCreateTime = PageBuilder::TimeEdit(date->parentWidget(), QStringLiteral("dteCreateTime"),
                                           QStringLiteral("create_date"));
+    // The creation time to the second ("hh:nn:ss"): a time typed again keeps its seconds.
+    dteCreateTime->SetShowSeconds(true);
+    dteCreateTime->setMaxLength(8);
     // Beside the date, under the date's caption that names both.
     if (auto* row = qobject_cast<QGridLayout*>(date->parentWidget()->layout()))
     {
