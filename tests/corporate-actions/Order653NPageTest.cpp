@@ -2,9 +2,10 @@
 // database with a deponent of its own, a nominee account, clients, securities
 // and a request of the deponent's W8TX clients: the defaults of a new
 // instruction, the fourteen check steps with their texts and controls,
-// the clients button's rule, the rates' typing, a security no longer serviced
-// declined, and an instruction with documents and an intermediary saved and
-// read back.
+// the clients button's rule, the rates' and the option number's typing, a
+// security or ISIN no longer serviced declined, an instruction with documents
+// and an intermediary saved and read back, and the cancel of the body and
+// both lists.
 #include "core/MsgDialogs.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
@@ -386,6 +387,24 @@ TEST_F(Order653NPageTest, DecliningASecurityNoLongerServicedPutsThePreviousCodeB
 
     messages.Answer(IDYES);
     TypeIntoEdit(page->ceSecurityCode, QStringLiteral("S653X"));
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("isin")).AsString().trimmed(), QStringLiteral("US6530000003"));
+}
+
+TEST_F(Order653NPageTest, DecliningAnIsinNoLongerServicedPutsThePreviousIsinBack)
+{
+    StoreValidOrder();
+    auto page = Open();
+    messages.Answer(IDNO);
+    TypeIntoEdit(page->ceIsin, QStringLiteral("US6530000003"));
+    EXPECT_TRUE(messages.Texts().contains(QStringLiteral("Вы указываете ЦБ снятую с обслуживания. Продолжить?")));
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("isin")).AsString().trimmed(), QStringLiteral("US6530000001"));
+    EXPECT_EQ(page->ceIsin->Text().trimmed(), QStringLiteral("US6530000001"));
+
+    // Accepted, the ISIN stays and is the one a later refusal goes back to.
+    messages.Answer(IDYES);
+    TypeIntoEdit(page->ceIsin, QStringLiteral("US6530000003"));
+    messages.Answer(IDNO);
+    TypeIntoEdit(page->ceIsin, QStringLiteral("US6530000003"));
     EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("isin")).AsString().trimmed(), QStringLiteral("US6530000003"));
 }
 
