@@ -96,7 +96,12 @@ TEST_F(DeponentClientsRequestTest, AFailingPageLeavesThePreviousListWhole)
                      TPersonKindRule::LeglElseIndv);
     Exec(QStringLiteral("update deponent_clients set request_date = current_date - 1"));
     const QString first = Page_DeponentClientsRequestTest(Client_DeponentClientsRequestTest("NEW", "1", "2026-01-10"));
-    for (const QString& second : {QStringLiteral("throw"), QStringLiteral("<depoClntDtls><depoClntDtls>")}) {
+    // The service fails, its XML is broken, the database refuses a value (a
+    // country longer than the list keeps, refused as the list is rewritten).
+    for (const QString& second :
+         {QStringLiteral("throw"), QStringLiteral("<depoClntDtls><depoClntDtls>"),
+          QStringLiteral("<depoClntDtls><depoClntDtls><kvbCode>LONG</kvbCode><cntry>USAX</cntry></depoClntDtls>"
+                         "</depoClntDtls>")}) {
         SCOPED_TRACE(second.toStdString());
         EXPECT_THROW(FetchDepoClients(Pages({first, second}), TPersonKindRule::LeglElseIndv), std::exception);
         EXPECT_EQ(Stored(), QStringLiteral("OLD:LEGL:true"));

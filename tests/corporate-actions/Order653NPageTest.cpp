@@ -2,9 +2,10 @@
 // database with a deponent of its own, a nominee account, clients, securities
 // and a request of the deponent's W8TX clients: the defaults of a new
 // instruction, the fourteen check steps with their texts and controls,
-// the clients button's rule, the rates' typing, a security no longer serviced
-// declined, and an instruction with documents and an intermediary saved and
-// read back.
+// the clients button's rule, the rates' and the option number's typing, a
+// security or ISIN no longer serviced declined, an instruction with documents
+// and an intermediary saved and read back, and the cancel of the body and
+// both lists.
 #include "core/MsgDialogs.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
@@ -12,6 +13,7 @@
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
+#include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "pages/corporate-actions/beneficiary/Order653IntermediariesFrame.h"
 #include "pages/corporate-actions/beneficiary/Order653NPage.h"
@@ -19,9 +21,12 @@
 
 #include "../pages/OrderPageTestSupport.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -170,6 +175,10 @@ TEST_F(Order653NPageTest, EachStepOfTheCheckReportsItsTextOnItsControls)
          QStringLiteral("Номер варианта должен содержать ровно 3 или 4 символа @cbOptionNumber")},
         {"option_number = 'AB1'", "T653DEP", option3.arg(QStringLiteral("AB1")) + QStringLiteral(" @cbOptionNumber")},
         {"option_number = '0001'", "T653DEP", option4.arg(QStringLiteral("0001")) + QStringLiteral(" @cbOptionNumber")},
+        {"option_number = 'ABC'", "T653DEP", option3.arg(QStringLiteral("ABC")) + QStringLiteral(" @cbOptionNumber")},
+        {"option_number = 'UNSX'", "T653DEP", option4.arg(QStringLiteral("UNSX")) + QStringLiteral(" @cbOptionNumber")},
+        {"option_number = null", "T653DEP",
+         QStringLiteral("Номер варианта должен содержать ровно 3 или 4 символа @cbOptionNumber")},
         {"old_withholding_tax_rate = 12.5", "T653DEP", QString()},
         {"old_withholding_tax_rate = 100", "T653DEP", QString()},
         {"old_withholding_tax_rate = 100.5", "T653DEP",
@@ -261,6 +270,109 @@ TEST_F(Order653NPageTest, TheRatesKeepDigitsAndTheComma)
     page->edNewWithholdingTaxRate->setText(QStringLiteral("1a2,5"));
     emit page->edNewWithholdingTaxRate->textEdited(page->edNewWithholdingTaxRate->text());
     EXPECT_EQ(page->edNewWithholdingTaxRate->text(), QStringLiteral("12,5"));
+
+    // Typed key by key, the comma becomes the program's decimal separator and stays.
+    for (const char* typed : {"12,5", "100"}) {
+        SCOPED_TRACE(typed);
+        page->edNewWithholdingTaxRate->clear();
+        QTest::keyClicks(page->edNewWithholdingTaxRate, QString::fromLatin1(typed));
+        ASSERT_TRUE(page->edNewWithholdingTaxRate->CheckExit());
+        EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("new_withholding_tax_rate")).AsString(),
+                  QString::fromLatin1(typed).replace(QLatin1Char(','), QLatin1Char('.')));
+    }
+}
+
+TEST_F(Order653NPageTest, TheOptionNumberOffers001AndKeepsFourTypedCharacters)
+{
+    StoreValidOrder(QStringLiteral("option_number = 'UNSO'"));
+    auto page = Open();
+    TDBComboBox* option = page->cbOptionNumber;
+    ASSERT_EQ(option->count(), 1);
+    EXPECT_EQ(option->itemText(0), QStringLiteral("001"));
+    EXPECT_EQ(option->currentText(), QStringLiteral("UNSO")) << "a stored number that is no item is shown as typed";
+    ASSERT_TRUE(page->BeginEditBody());
+    option->setCurrentIndex(0);
+    emit option->activated(0);
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("option_number")).AsString().trimmed(), QStringLiteral("001"));
+
+    // Typed or pasted, a longer text is cut to four characters, the caret after them.
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted" : "typed");
+        option->lineEdit()->selectAll();
+        if (pasted)
+            option->lineEdit()->insert(QStringLiteral("UNSOX1"));
+        else
+            QTest::keyClicks(option->lineEdit(), QStringLiteral("00123"));
+        const QString kept = pasted ? QStringLiteral("UNSO") : QStringLiteral("0012");
+        EXPECT_EQ(option->currentText(), kept);
+        EXPECT_EQ(option->lineEdit()->cursorPosition(), 4);
+        EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("option_number")).AsString().trimmed(), kept);
+    }
+}
+
+TEST_F(Order653NPageTest, CancelTakesBackTheBodyAndBothListsAndEachListAloneMakesThePageModified)
+{
+    StoreValidOrder();
+    const auto addDocument = [this](TfrmOrder653NView1& page) {
+        TKVBBatchQuery& docs = page.ReferencedDocumentsQuery();
+        docs.Append();
+        docs.FieldByName(QStringLiteral("refered_doc_id")).SetAsInteger(docId * 10 + 1);
+        docs.FieldByName(QStringLiteral("doc_id")).SetAsInteger(docId);
+        docs.FieldByName(QStringLiteral("doc_name")).SetAsString(QStringLiteral("Справка"));
+        docs.Post();
+    };
+    const auto addIntermediary = [this](TfrmOrder653NView1& page) {
+        TKVBBatchQuery& rows = page.IntermediariesQuery();
+        rows.Append();
+        rows.FieldByName(QStringLiteral("beneficiary_order_intermediaries_id")).SetAsInteger(docId * 10 + 2);
+        rows.FieldByName(QStringLiteral("doc_id")).SetAsInteger(docId);
+        rows.FieldByName(QStringLiteral("beneficiary_order_beneficiaries_id")).SetAsInteger(0);
+        rows.FieldByName(QStringLiteral("intermediary_code")).SetAsString(QStringLiteral("INT653"));
+        rows.Post();
+    };
+    const auto editBody = [](TfrmOrder653NView1& page) {
+        ASSERT_TRUE(page.BeginEditBody());
+        page.tblOrder().FieldByName(QStringLiteral("reference")).SetAsString(QStringLiteral("REF-CANCEL"));
+        page.tblOrder().Post();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(TfrmOrder653NView1&)> change;
+    } cases[] = {
+        {"documents", addDocument},
+        {"intermediaries", addIntermediary},
+        {"body", editBody},
+        {"all three",
+         [&](TfrmOrder653NView1& page) {
+             editBody(page);
+             addDocument(page);
+             addIntermediary(page);
+         }},
+    };
+    {
+        auto page = Open();
+        EXPECT_FALSE(page->IsModified()) << "a page just opened";
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = Open();
+        c.change(*page);
+        EXPECT_TRUE(page->IsModified());
+        page->CancelEdit();
+        EXPECT_FALSE(page->IsModified());
+        EXPECT_EQ(page->ReferencedDocumentsQuery().RecordCount(), 0);
+        EXPECT_EQ(page->IntermediariesQuery().RecordCount(), 0);
+        EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("reference")).AsString().trimmed(), QStringLiteral("REF-1"));
+        // A save after the cancel writes nothing of what was taken back.
+        page->UpdateEdit();
+        EXPECT_EQ(Scalar(QStringLiteral("select (select reference from tax_deduction_change_order where doc_id = %1) "
+                                        "|| (select count(*) from tax_deduction_change_order_docs where doc_id = %1) "
+                                        "|| (select count(*) from beneficiary_order_intermediaries where doc_id = %1)")
+                             .arg(docId))
+                      .toString(),
+                  QStringLiteral("REF-100"));
+    }
 }
 
 TEST_F(Order653NPageTest, DecliningASecurityNoLongerServicedPutsThePreviousCodeBack)
@@ -275,6 +387,24 @@ TEST_F(Order653NPageTest, DecliningASecurityNoLongerServicedPutsThePreviousCodeB
 
     messages.Answer(IDYES);
     TypeIntoEdit(page->ceSecurityCode, QStringLiteral("S653X"));
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("isin")).AsString().trimmed(), QStringLiteral("US6530000003"));
+}
+
+TEST_F(Order653NPageTest, DecliningAnIsinNoLongerServicedPutsThePreviousIsinBack)
+{
+    StoreValidOrder();
+    auto page = Open();
+    messages.Answer(IDNO);
+    TypeIntoEdit(page->ceIsin, QStringLiteral("US6530000003"));
+    EXPECT_TRUE(messages.Texts().contains(QStringLiteral("Вы указываете ЦБ снятую с обслуживания. Продолжить?")));
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("isin")).AsString().trimmed(), QStringLiteral("US6530000001"));
+    EXPECT_EQ(page->ceIsin->Text().trimmed(), QStringLiteral("US6530000001"));
+
+    // Accepted, the ISIN stays and is the one a later refusal goes back to.
+    messages.Answer(IDYES);
+    TypeIntoEdit(page->ceIsin, QStringLiteral("US6530000003"));
+    messages.Answer(IDNO);
+    TypeIntoEdit(page->ceIsin, QStringLiteral("US6530000003"));
     EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("isin")).AsString().trimmed(), QStringLiteral("US6530000003"));
 }
 

@@ -6,7 +6,11 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "coreui/HintPause.h"
 #include "editing/controls/ControlRoutines.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/controls/kvbTimeEdit.h"
+#include "pages/corporate-actions/lei/IdentVerifRules.h"
 #include "pages/corporate-actions/lei/OrderAC023Page.h"
 #include "pages/corporate-actions/lei/OrderAC023Pages.h"
 
@@ -148,6 +152,35 @@ TEST_F(OrderAC023PageTest, TheChecksOfTheRecipientTheNumberThePhonesAndTheLei)
             EXPECT_EQ(found, c.expected) << found.join(QLatin1Char('\n')).toStdString();
         }
     }
+}
+
+TEST_F(OrderAC023PageTest, ThePhonesExplainTheirFormInAHintTheProgramKeepsWhileThePageIsOpen)
+{
+    SetHintHidePause(2500);
+    {
+        auto page = Open(QStringLiteral("AC23RU000001"));
+        for (TkvbDBEdit* phone : {page->edContactTel, page->edContactMobileTel, page->edContactFax}) {
+            EXPECT_EQ(phone->toolTip(), PhoneNumberHint()) << phone->objectName().toStdString();
+            EXPECT_LT(phone->toolTipDuration(), 0) << "the program's pause, not one of the edit's own";
+        }
+        EXPECT_EQ(HintHidePause(), 15000);
+    }
+    EXPECT_EQ(HintHidePause(), 2500) << "the earlier pause is given back with the page";
+    SetHintHidePause(-1);
+}
+
+TEST_F(OrderAC023PageTest, TheCreationTimeIsShownAndTypedToTheSecond)
+{
+    Exec(QStringLiteral("insert into iso_ident_verification_request (doc_id, create_date) values "
+                        "(%1, timestamp '2026-12-15 09:05:07')")
+             .arg(docId));
+    auto page = Open(QStringLiteral("AC23RU000001"));
+    EXPECT_EQ(page->dteCreateTime->text(), QStringLiteral("09:05:07"));
+    ASSERT_TRUE(page->BeginEditBody());
+    page->dteCreateTime->setText(QStringLiteral("10:11:12"));
+    page->dteCreateTime->UpdateRecord();
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("create_date")).AsDateTime(),
+              QDateTime(QDate(2026, 12, 15), QTime(10, 11, 12)));
 }
 
 } // namespace

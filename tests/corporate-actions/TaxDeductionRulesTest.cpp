@@ -2,9 +2,12 @@
 // option number, the rates as typed and checked, the beneficiaries against
 // the rates, the owner's account, the button of the deponent's W8TX clients,
 // the account rules and the documents' "MARKET CLAIM".
+#include "core/text/MiscUtil.h"
 #include "pages/corporate-actions/beneficiary/TaxDeductionRules.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "QStringPrinter.h"
 
@@ -44,10 +47,17 @@ TEST(TaxDeductionRules, TheRatesTakeDigitsAndTheCommaAndRunFromZeroToAHundred)
     for (const auto& c : cases)
         EXPECT_EQ(RateOutOfRange(QString::fromLatin1(c.rate)), c.outOfRange) << c.rate;
     EXPECT_EQ(RateTyped(QStringLiteral("1a2")), QStringLiteral("12"));
-    EXPECT_EQ(RateTyped(QStringLiteral("-12.5,0")), QStringLiteral("125,0"));
-    EXPECT_TRUE(RateCharAccepted(QLatin1Char('\b')));
-    EXPECT_TRUE(RateCharAccepted(QLatin1Char(',')));
-    EXPECT_FALSE(RateCharAccepted(QLatin1Char('.')));
+    // The program's decimal separator is what the edit puts for a typed comma: it stays.
+    for (const auto& [separator, typed] : {std::pair{',', "125,0"}, std::pair{'.', "12.5,0"}}) {
+        SCOPED_TRACE(separator);
+        const QChar before = SetDecimalSeparator(QLatin1Char(separator));
+        EXPECT_EQ(RateTyped(QStringLiteral("-12.5,0")), QString::fromLatin1(typed));
+        EXPECT_TRUE(RateCharAccepted(QLatin1Char('\b')));
+        EXPECT_TRUE(RateCharAccepted(QLatin1Char(',')));
+        EXPECT_EQ(RateCharAccepted(QLatin1Char('.')), separator == '.');
+        EXPECT_FALSE(RateCharAccepted(QLatin1Char('-')));
+        SetDecimalSeparator(before);
+    }
     EXPECT_EQ(RateMessage(QStringLiteral("100,5")),
               QStringLiteral("Неправильное значение процентной ставки налогообложения 100,5"));
 }

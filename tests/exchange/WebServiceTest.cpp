@@ -406,6 +406,32 @@ TEST_F(WebServiceClient, LastPageNInAnyCaseMeansMorePages)
     }
 }
 
+TEST_F(WebServiceClient, TheDeponentsClientsComePageByPageAndABareHttpErrorIsTheUsersText)
+{
+    peer->control(session, {{QStringLiteral("data:1"), "первая"},
+                             {QStringLiteral("lastPage:1"), "N"},
+                             {QStringLiteral("data:2"), "вторая"},
+                             {QStringLiteral("lastPage:2"), "Y"}});
+    TWebService& ws = GetWebService();
+    bool last = true;
+    EXPECT_EQ(ws.GetDepoClients(QString(), 1, last), QStringLiteral("первая"));
+    EXPECT_FALSE(last);
+    EXPECT_EQ(ws.GetDepoClients(QString(), 2, last), QStringLiteral("вторая"));
+    EXPECT_TRUE(last);
+
+    // The second page answered with HTTP 503 and no SOAP at all.
+    peer->control(session, {{QStringLiteral("faultOn"), "GetDepoClients:2"}, {QStringLiteral("fault"), "http"}});
+    EXPECT_EQ(ws.GetDepoClients(QString(), 1, last), QStringLiteral("первая"));
+    EXPECT_EQ(ErrorOf<ESOAPHTTPException>([&] { ws.GetDepoClients(QString(), 2, last); }), WSCommonErrorText);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("WS GetDepoClients: Error = Вебсервис ответил кодом HTTP 503")))
+        << LogText().toStdString();
+    EXPECT_EQ(Matching(peer->record(session), QStringLiteral("^args GetDepoClients ")),
+              (QStringList{QStringLiteral("args GetDepoClients PersonCode=%1|KvbCode=|PageNum=1").arg(OwnCode),
+                           QStringLiteral("args GetDepoClients PersonCode=%1|KvbCode=|PageNum=2").arg(OwnCode),
+                           QStringLiteral("args GetDepoClients PersonCode=%1|KvbCode=|PageNum=1").arg(OwnCode),
+                           QStringLiteral("args GetDepoClients PersonCode=%1|KvbCode=|PageNum=2").arg(OwnCode)}));
+}
+
 TEST_F(WebServiceClient, EachThreadHasAClientOfItsOwn)
 {
     TWebService* mine = &GetWebService();

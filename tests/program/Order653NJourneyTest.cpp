@@ -1,8 +1,10 @@
 // The tax deduction change instruction's whole way through InstallProgram():
 // "Распоряжение по налогообложению" makes a CA334 of the operation 65/3N, its
 // page is filled with the deponent's nominee account, the security, the new
-// beneficiary, two documents the change rests on and the new beneficiary's
-// intermediary, the check finds nothing, the instruction is signed with the
+// beneficiary (one of the deponent's clients the web service lists over two
+// pages; a second page that fails, by an HTTP error and by broken XML, keeps
+// yesterday's list whole), two documents the change rests on and the new
+// beneficiary's intermediary, the check finds nothing, the instruction is signed with the
 // test PKI and sent over the exchange folders, and its print form shows the
 // new beneficiary.
 #include "OrderJourney.h"
@@ -101,14 +103,36 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
         GTEST_SKIP() << "no SOAP peer (run the suite through ./test)";
     }
     const QString soapSession = QStringLiteral("clients653n-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    // Two pages of clients; the second fails with an HTTP error until the
+    // dialog asks again.
+    const QByteArray secondPage =
+        QStringLiteral("<depoClntDtls><depoClntDtls><kvbCode>T653NP2</kvbCode><name>Со второй страницы</name>"
+                       "<w8txRegDt>2026-03-01</w8txRegDt></depoClntDtls></depoClntDtls>")
+            .toUtf8();
     ControlSoapPeer(soapUrl, soapCa, soapSession,
-                    {{QStringLiteral("data"),
+                    {{QStringLiteral("data:1"),
                       QStringLiteral("<depoClntDtls><depoClntDtls><kvbCode>T653NCLI</kvbCode><name>Клиент с W8TX</name>"
                                      "<prsnTp>1</prsnTp><w8txRegDt>2026-01-10</w8txRegDt></depoClntDtls>"
                                      "<depoClntDtls><kvbCode>T653NNO</kvbCode><name>Без W8TX</name></depoClntDtls>"
                                      "</depoClntDtls>")
                           .toUtf8()},
-                     {QStringLiteral("lastPage"), "Y"}});
+                     {QStringLiteral("lastPage:1"), "N"},
+                     {QStringLiteral("data:2"), secondPage},
+                     {QStringLiteral("lastPage:2"), "Y"},
+                     {QStringLiteral("faultOn"), "GetDepoClients:2"},
+                     {QStringLiteral("fault"), "http"}});
+    // Yesterday's list: a failed request must leave it as it is.
+    Exec(QStringLiteral("delete from deponent_clients;"
+                        "insert into deponent_clients (code, short_name, f_or_p, w8tx_reg_date, request_date) values "
+                        "('T653NOLD', 'Вчерашний', 'LEGL', timestamp '2026-01-10', now() - interval '1 day')"));
+    const auto storedClients = [this] {
+        return Column(QStringLiteral("select string_agg(code || ':' || f_or_p || ':' || (w8tx_reg_date is not null) || "
+                                     "':' || (request_date::date = current_date), ',' order by code) "
+                                     "from deponent_clients"));
+    };
+    QStringList clientsAfter;
+    QStringList warnings;
+    int requestTimes = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -123,9 +147,28 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
                 password->setText(kJourneyPassword);
                 return int(QDialog::Accepted);
             }
-            // The deponent's clients the service listed: the one with a W8TX form is chosen.
+            // The request the button made failed on its second page: yesterday's
+            // list is shown. Asked again, the second page is broken XML, then
+            // whole; of both pages' clients the one with a W8TX form is chosen.
             if (auto* choose = dynamic_cast<TChooseDeponentClientDlg*>(&dialog)) {
                 TKVBQuery& rows = choose->tblDeponentClients();
+                const auto codes = [&rows] {
+                    QStringList shown;
+                    for (rows.First(); !rows.Eof(); rows.Next())
+                        shown << rows.FieldByName(QStringLiteral("code")).AsString().trimmed();
+                    return shown.join(QLatin1Char(','));
+                };
+                clientsAfter << QStringLiteral("http:") + storedClients() + QStringLiteral(" shown ") + codes();
+                ControlSoapPeer(soapUrl, soapCa, soapSession,
+                                {{QStringLiteral("faultOn"), QByteArray()},
+                                 {QStringLiteral("data:2"), "<depoClntDtls><depoClntDtls>"}});
+                choose->btnGetDeponentClients->click();
+                clientsAfter << QStringLiteral("xml:") + storedClients() + QStringLiteral(" shown ") + codes();
+                ControlSoapPeer(soapUrl, soapCa, soapSession, {{QStringLiteral("data:2"), secondPage}});
+                choose->btnGetDeponentClients->click();
+                clientsAfter << QStringLiteral("whole:") + storedClients();
+                requestTimes =
+                    Column(QStringLiteral("select count(distinct request_date) from deponent_clients")).toInt();
                 for (rows.First(); !rows.Eof(); rows.Next())
                     offered << rows.FieldByName(QStringLiteral("code")).AsString().trimmed();
                 choose->tblDeponentClients().Locate(QStringLiteral("code"), QStringLiteral("T653NCLI"));
@@ -178,8 +221,11 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
             THTTPRIO::SetTrustedCertificates(soapCa);
             page->UpdateDeponentClientsButton();
             buttonEnabled = page->btnDeponentClients->isEnabled();
+            const int shownBefore = int(Texts().size());
             page->btnDeponentClients->click();
             QApplication::processEvents();
+            // A warning for each failed request.
+            warnings = Texts().mid(shownBefore);
             // Two documents and the new beneficiary's intermediary, as the lists' add commands start them.
             TKVBBatchQuery& documents = page->ReferencedDocumentsQuery();
             for (const auto& [name, number] : {std::pair{"Справка W8BEN", "W-1"}, std::pair{"Договор", "D-2"}}) {
@@ -272,7 +318,19 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
     });
     EXPECT_EQ(pageId, QStringLiteral("653N_1"));
     EXPECT_TRUE(buttonEnabled);
-    EXPECT_EQ(offered, QStringList{QStringLiteral("T653NCLI")}) << "only the client with a W8TX form is offered";
+    EXPECT_EQ(clientsAfter, (QStringList{QStringLiteral("http:T653NOLD:LEGL:true:false shown T653NOLD"),
+                                         QStringLiteral("xml:T653NOLD:LEGL:true:false shown T653NOLD"),
+                                         QStringLiteral("whole:T653NCLI:LEGL:true:true,T653NNO:INDV:false:true,"
+                                                        "T653NP2:INDV:true:true")}))
+        << "a failing second page leaves yesterday's list whole";
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(QLatin1Char('/')).toStdString();
+    // The service's failure in the channel's own words; the broken page in the parser's.
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Произошла ошибка при взаимодействии с КВБ"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("depoClntDtls"))) << warnings[1].toStdString();
+    // Both pages, one request time; the client without a W8TX form stored, not offered.
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("T653NP2"), QStringLiteral("T653NCLI")}))
+        << "only the clients with a W8TX form are offered";
+    EXPECT_EQ(requestTimes, 1);
     // "GF652RegForm", "653N_1", "reports", "history", "files".
     EXPECT_EQ(pages.join(QLatin1Char('/')), QStringLiteral("Рег. форма/Распоряжение/Отчеты/Свойства/Файлы"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << checked.join(QLatin1Char('/')).toStdString();

@@ -10,6 +10,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -203,8 +204,16 @@ QWidget* TfrmDescribedPage::MakeField(const TFieldDesc& field, QWidget* parent)
     case TFieldKind::Check:
         return PageBuilder::CheckBox(parent, name, Text_DescribedPage(field.caption), column, Text_DescribedPage(field.checked),
                                      Text_DescribedPage(field.unchecked));
-    case TFieldKind::Combo:
-        return PageBuilder::ComboBox(parent, name, column, Items(field.items), Items(field.values));
+    case TFieldKind::Combo: {
+        TDBComboBox* box = PageBuilder::ComboBox(parent, name, column, Items(field.items), Items(field.values));
+        if (field.editable) {
+            box->setEditable(true);
+            // A longer text typed or pasted is cut, the caret after what is kept.
+            if (field.length > 0)
+                box->lineEdit()->setMaxLength(field.length);
+        }
+        return box;
+    }
     case TFieldKind::Frame: {
         QWidget* frame = field.make(parent);
         frame->setObjectName(name);

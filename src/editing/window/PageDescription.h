@@ -83,6 +83,8 @@ struct TFieldDesc
     // --- combo boxes: items and the values stored, "|" between them ---
     const char* items = "";
     const char* values = "";
+    // A text may be typed besides the items (at most length characters).
+    bool editable = false;
     // --- frames: makes the frame ---
     QWidget* (*make)(QWidget* parent) = nullptr;
     // Takes the room its panel leaves.

@@ -20,12 +20,16 @@
 //                            signer (a test PKI key, dep1 by default),
 //                            participant (whose certificate checks the
 //                            requests, p2001 by default), data, lastPage,
+//                            data:<n> and lastPage:<n> (what GetDepoClients
+//                            answers for its page n, else data and lastPage),
 //                            package (what GetPackage serves), list:<date>:<id>
 //                            (what GetPackageListExt answers for that day and
 //                            starting sequence id, else data), faultOn (an
 //                            operation, or "PutPackage:<part>", or
-//                            "GetOrderState:<RegNo>"), fault (info,
-//                            nodesc, plain), faultCode (the fault's
+//                            "GetOrderState:<RegNo>", or
+//                            "GetDepoClients:<PageNum>"), fault (info,
+//                            nodesc, plain, or http: no SOAP fault but a
+//                            bare HTTP error 503), faultCode (the fault's
 //                            errorCode, 17 by default)
 //   GET /record/<session>    what the session received, one line per event:
 //                            "call <operation> check=<ok or the failure>
@@ -315,11 +319,15 @@ private:
             return {500, "text/xml; charset=UTF-8", Fault("plain", QStringLiteral("Request refused: ") + check)};
 
         const QByteArray faultOn = session.setting(QStringLiteral("faultOn"));
-        const QByteArray here = op.toUtf8() + (op == QLatin1String("PutPackage")
-                                                   ? ":" + params.value(QStringLiteral("PartNumber")).toUtf8()
-                                               : op == QLatin1String("GetOrderState")
-                                                   ? ":" + params.value(QStringLiteral("RegNo")).toUtf8()
-                                                   : QByteArray());
+        // The parameter that tells apart the calls of one operation: a fault may be asked for one of them.
+        static const QMap<QString, QString> distinguishing = {{QStringLiteral("PutPackage"), QStringLiteral("PartNumber")},
+                                                              {QStringLiteral("GetOrderState"), QStringLiteral("RegNo")},
+                                                              {QStringLiteral("GetDepoClients"), QStringLiteral("PageNum")}};
+        const QString which = params.value(distinguishing.value(op));
+        const QByteArray here = op.toUtf8() + (distinguishing.contains(op) ? ":" + which.toUtf8() : QByteArray());
+        if (!faultOn.isEmpty() && (faultOn == op.toUtf8() || faultOn == here) &&
+            session.setting(QStringLiteral("fault")) == "http")
+            return {503, "text/plain", "Service Unavailable"};
         if (!faultOn.isEmpty() && (faultOn == op.toUtf8() || faultOn == here))
             return {500, "text/xml; charset=UTF-8",
                     Fault(session.setting(QStringLiteral("fault"), "info"), QStringLiteral("Отказ в операции ") + op,
@@ -338,8 +346,12 @@ private:
         // A package list of its own for a day and a starting sequence id: "list:<date>:<id>".
         const QString listKey = QStringLiteral("list:%1:%2")
                                     .arg(params.value(QStringLiteral("Date")), params.value(QStringLiteral("LastSequenceId")));
+        // A page of the deponent's clients of its own: "data:<n>", "lastPage:<n>".
+        const QString pageKey = op == QLatin1String("GetDepoClients") ? QLatin1Char(':') + which : QString();
         const QString data = op == QLatin1String("GetPackageListExt") && session.settings.contains(listKey)
                                  ? QString::fromUtf8(session.setting(listKey))
+                             : !pageKey.isEmpty() && session.settings.contains(QStringLiteral("data") + pageKey)
+                                 ? QString::fromUtf8(session.setting(QStringLiteral("data") + pageKey))
                              : session.settings.contains(QStringLiteral("data"))
                                  ? QString::fromUtf8(session.setting(QStringLiteral("data")))
                                  : op + QStringLiteral(" answer");
@@ -393,7 +405,9 @@ private:
         } else {
             dataFields(data);
             if (op == QLatin1String("GetDepoClients"))
-                fields += "<lastPage>" + Escape(QString::fromUtf8(session.setting(QStringLiteral("lastPage")))) +
+                fields += "<lastPage>" +
+                          Escape(QString::fromUtf8(session.setting(QStringLiteral("lastPage") + pageKey,
+                                                                   session.setting(QStringLiteral("lastPage"))))) +
                           "</lastPage>";
         }
         const auto result = [&op](const QByteArray& fieldsOf) {

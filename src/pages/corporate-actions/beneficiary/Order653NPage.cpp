@@ -7,6 +7,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/DBControls.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/forms/PageRowList.h"
@@ -138,7 +139,7 @@ public:
         if (!code.isEmpty() && !isin.isEmpty() && !SecurityCodeHasIsin(code, isin))
             page.AddErrorForControls(IsinCodeMismatchMessage(isin, code), {page.ceIsin, page.ceSecurityCode});
         // 6
-        const QString option = page.cbOptionNumber->text();
+        const QString option = page.cbOptionNumber->currentText();
         if (const TOptionNumberFault fault = OptionNumberFault(option); fault != TOptionNumberFault::None)
             page.AddError(OptionNumberMessage(fault, option), page.cbOptionNumber);
         // 7

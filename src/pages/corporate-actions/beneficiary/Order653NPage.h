@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class TDBBCDStringEdit;
 class TDBCodeEdit;
+class TDBComboBox;
 class TKVBBatchQuery;
 class TOrder653IntermediariesFrame;
 class TOrder653NReferencedDocumentsFrame;
@@ -38,7 +39,7 @@ public:
     TDBCodeEdit* ceActionType = nullptr;
     TDBCodeEdit* ceIsin = nullptr;
     TDBCodeEdit* ceSecurityCode = nullptr;
-    TkvbDBEdit* cbOptionNumber = nullptr;
+    TDBComboBox* cbOptionNumber = nullptr;
     TDBCodeEdit* ceOptionType = nullptr;
     TkvbDBEdit* edSecQuantity = nullptr;
     TDBCodeEdit* ceOldBeneficiar = nullptr;

@@ -78,9 +78,10 @@ const TFieldDesc kFields_Order653NPages[] = {
      .dialogCaption = "Ценные бумаги", .sql = kSecuritiesSql_Order653NPages,
      .notFound = "Код ценной бумаги не найден в справочнике", .codeCaption = "Код ценной бумаги",
      .nameEdit = "edSecurityShortName", .columns = kSecurityColumns_Order653NPages},
-    // The option number is typed (three digits or "UNSO"): four characters at most.
-    {.name = "cbOptionNumber", .column = "option_number", .caption = "Номер варианта КД", .panel = "pnAction4",
-     .order = 10, .length = 4, .required = TRequired::Declared},
+    // The option number: "001" offered, another typed (three digits or "UNSO"), four characters at most.
+    {.name = "cbOptionNumber", .column = "option_number", .caption = "Номер варианта КД", .kind = Combo,
+     .panel = "pnAction4", .order = 10, .length = 4, .items = "001", .editable = true,
+     .required = TRequired::Declared},
     {.name = "ceOptionType", .column = "option_type", .caption = "Признак варианта КД", .kind = Code,
      .panel = "pnAction4", .order = 20, .length = 4, .codeField = "code", .nameField = "name",
      .dialogCaption = "Признак варианта корпоративного действия", .nameEdit = "edOptionTypeName",

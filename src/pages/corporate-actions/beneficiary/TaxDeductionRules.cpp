@@ -1,10 +1,16 @@
 #include "pages/corporate-actions/beneficiary/TaxDeductionRules.h"
 
 #include "core/text/Bcd.h"
+#include "core/text/MiscUtil.h"
 
 namespace {
 
-const QString kRateChars = QStringLiteral("0123456789,");
+// Digits and the comma; the rate edit puts the program's decimal separator
+// for a typed comma, so that one is a rate's character too.
+bool RateChar_TaxDeductionRules(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == DecimalSeparator();
+}
 
 bool AllDigits_TaxDeductionRules(const QString& text)
 {
@@ -82,14 +88,14 @@ QString OptionNumberTyped(const QString& text)
 
 bool RateCharAccepted(QChar c)
 {
-    return c.unicode() < 32 || kRateChars.contains(c);
+    return c.unicode() < 32 || RateChar_TaxDeductionRules(c);
 }
 
 QString RateTyped(const QString& text)
 {
     QString kept;
     for (const QChar c : text)
-        if (kRateChars.contains(c))
+        if (RateChar_TaxDeductionRules(c))
             kept += c;
     return kept;
 }

@@ -41,7 +41,8 @@ QString OptionNumberTyped(const QString& text);
 
 // --- the rates ---
 
-// A typed character the rate edits take: a control character, a digit or the comma.
+// A typed character the rate edits take: a control character, a digit, the
+// comma or the program's decimal separator (what the edit makes of a comma).
 bool RateCharAccepted(QChar c);
 // The text with every character the rate edits refuse removed ("1a2" gives "12").
 QString RateTyped(const QString& text);

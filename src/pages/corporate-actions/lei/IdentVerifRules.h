@@ -22,7 +22,7 @@ bool PhoneNumberValid(const QString& phone);
 QString PhoneNumberMessage();
 // What the phone edits' hint explains, with examples.
 QString PhoneNumberHint();
-// How long the hints stay shown on this page (ms).
+// How long the program keeps hints shown while the page is open (ms).
 inline constexpr int kIdentVerifHintPause = 15000;
 
 // The recipient is a 12-character code.

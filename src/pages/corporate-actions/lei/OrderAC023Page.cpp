@@ -3,6 +3,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
+#include "coreui/HintPause.h"
 #include "editing/checks/FieldChecks.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
@@ -111,6 +112,9 @@ TfrmOrderAC023View1::TfrmOrderAC023View1(TPageDescription description, QWidget* 
     QWidget* date = Control(QStringLiteral("deCreateDate"));
     dteCreateTime = PageBuilder::TimeEdit(date->parentWidget(), QStringLiteral("dteCreateTime"),
                                           QStringLiteral("create_date"));
+    // The creation time to the second ("hh:nn:ss"): a time typed again keeps its seconds.
+    dteCreateTime->SetShowSeconds(true);
+    dteCreateTime->setMaxLength(8);
     // Beside the date, under the date's caption that names both.
     if (auto* row = qobject_cast<QGridLayout*>(date->parentWidget()->layout()))
     {
@@ -120,15 +124,17 @@ TfrmOrderAC023View1::TfrmOrderAC023View1(TPageDescription description, QWidget* 
     }
     // A whole LEI (20 characters) is read at a glance.
     edLEICode->setMinimumWidth(edLEICode->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 20);
-    // The phones' form is explained in their hint, kept long enough to read.
-    for (TkvbDBEdit* phone : {edContactTel, edContactMobileTel, edContactFax}) {
+    // The phones' form is explained in their hint: while the page is open the
+    // program keeps hints long enough to read it.
+    for (TkvbDBEdit* phone : {edContactTel, edContactMobileTel, edContactFax})
         phone->setToolTip(PhoneNumberHint());
-        phone->setToolTipDuration(kIdentVerifHintPause);
-    }
+    FHintHidePause = HintHidePause();
+    SetHintHidePause(kIdentVerifHintPause);
 }
 
 TfrmOrderAC023View1::~TfrmOrderAC023View1()
 {
+    SetHintHidePause(FHintHidePause);
     Unhook();
 }
 

@@ -47,4 +47,6 @@ private:
     QString contrag;
     QString country;
     QString registrationNum;
+    // The program's hint pause before the page opened, given back when it goes.
+    int FHintHidePause = -1;
 };
