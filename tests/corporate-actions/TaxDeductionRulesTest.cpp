@@ -34,7 +34,6 @@ TEST(TaxDeductionRules, TheOptionNumberIsThreeDigitsOrUnso)
         const QString number = QString::fromLatin1(c.number);
         EXPECT_EQ(OptionNumberMessage(OptionNumberFault(number), number), c.message) << c.number;
     }
-    EXPECT_EQ(OptionNumberTyped(QStringLiteral("UNSOX")), QStringLiteral("UNSO"));
 }
 
 TEST(TaxDeductionRules, TheRatesTakeDigitsAndTheCommaAndRunFromZeroToAHundred)

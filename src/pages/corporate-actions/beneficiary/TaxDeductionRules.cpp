@@ -81,11 +81,6 @@ QString OptionNumberMessage(TOptionNumberFault fault, const QString& number)
     return QString();
 }
 
-QString OptionNumberTyped(const QString& text)
-{
-    return text.left(4);
-}
-
 bool RateCharAccepted(QChar c)
 {
     return c.unicode() < 32 || RateChar_TaxDeductionRules(c);

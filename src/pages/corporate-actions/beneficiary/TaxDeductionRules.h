@@ -36,8 +36,6 @@ QString InitiatorNoRightMessage(const QString& initiator);
 enum class TOptionNumberFault { None, NotDigits, NotUnso, WrongLength };
 TOptionNumberFault OptionNumberFault(const QString& number);
 QString OptionNumberMessage(TOptionNumberFault fault, const QString& number);
-// What the combo keeps of a typed text: its first four characters.
-QString OptionNumberTyped(const QString& text);
 
 // --- the rates ---
 
