@@ -11,12 +11,19 @@
 // (also while the original's controls are disabled) is read again here, the
 // current row kept where it still is; while the original is closed it shows no
 // rows. It is read-only.
+//
+// A clone of every held row also shows the rows the original's filter hides
+// (a detail restricted to its master's children, walked whole), in the order
+// they are held; the original's pending edit shows in its row, a row still
+// being inserted does not.
+enum class TCloneRows { Shown, Held };
+
 class TDataSetClone : public TDataSet, private IDataSetObserver
 {
 public:
     // Opens over the rows of source, on the first row. A closed source raises
     // EDatabaseError.
-    explicit TDataSetClone(TDataSet& source);
+    explicit TDataSetClone(TDataSet& source, TCloneRows rows = TCloneRows::Shown);
     ~TDataSetClone() override;
 
     // The dataset cloned; nullptr once it is destroyed.
@@ -39,4 +46,5 @@ private:
     bool FollowsWhileControlsDisabled() const override { return true; }
 
     TDataSet* m_source;
+    TCloneRows m_rows;
 };
