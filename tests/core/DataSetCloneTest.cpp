@@ -134,6 +134,24 @@ TEST(DataSetClone, OfEveryHeldRowSeesWhatTheFilterHidesAndThePendingEdit)
     EXPECT_EQ(names(held), QStringLiteral("один,два,третий,новый"));
 }
 
+TEST(DataSetClone, FollowingOnSyncReadsTheRowsOnlyWhenAsked)
+{
+    MemDataSet data(QStringList{"code"}, {{"A"}, {"B"}});
+    TDataSetClone clone(data, TCloneRows::Held, TCloneFollow::OnSync);
+    ASSERT_TRUE(clone.Locate("code", "B"));
+    data.Append();
+    data.FieldByName("code").SetValue("C");
+    data.Post();
+    data.First();
+    data.Delete();
+    EXPECT_EQ(clone.RecordCount(), 2);
+    EXPECT_EQ(clone.Sync().RecordCount(), 2);
+    EXPECT_EQ(clone.FieldByName("code").AsString(), "B");
+    clone.Last();
+    EXPECT_EQ(clone.FieldByName("code").AsString(), "C");
+    EXPECT_EQ(&clone.Sync(), &clone);
+}
+
 TEST(DataSetClone, OfAClosedOrDestroyedDataSet)
 {
     auto data = std::make_unique<MemDataSet>(QStringList{"code"}, std::vector<QVector<QVariant>>{{"A"}});

@@ -2,8 +2,8 @@
 
 #include "core/data/FieldDefs.h"
 
-TDataSetClone::TDataSetClone(TDataSet& source, TCloneRows rows)
-    : m_source(&source), m_rows(rows)
+TDataSetClone::TDataSetClone(TDataSet& source, TCloneRows rows, TCloneFollow follow)
+    : m_source(&source), m_rows(rows), m_follow(follow)
 {
     if (!source.Active())
         throw EDatabaseError(QStringLiteral("Невозможно выполнить операцию на закрытом наборе данных"));
@@ -77,6 +77,11 @@ void TDataSetClone::Follow()
 {
     if (!Active() || !m_source)
         return;
+    if (m_follow == TCloneFollow::OnSync) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     if (SameFields()) {
         ReplaceRows([this] { AppendSourceRows(); });
         return;
@@ -84,6 +89,17 @@ void TDataSetClone::Follow()
     // The original was opened anew with other columns: the fields are made anew.
     Close();
     Open();
+}
+
+TDataSetClone& TDataSetClone::Sync()
+{
+    if (m_stale) {
+        const TCloneFollow follow = m_follow;
+        m_follow = TCloneFollow::Always;
+        Follow();
+        m_follow = follow;
+    }
+    return *this;
 }
 
 void TDataSetClone::DataSetDestroyed(TDataSet&)

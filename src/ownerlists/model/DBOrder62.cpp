@@ -107,11 +107,22 @@ void TDBOrder62::OpenSets()
         d.FieldByName(QStringLiteral("prop_curr")).SetValue(FCurrencyBankProps ? QStringLiteral("C") : QStringLiteral("R"));
         d.FieldByName(QStringLiteral("proper_cod")).SetValue(QString(QLatin1String("")));
     };
+    // A detail shows the rows whose link holds its master's current key.
+    for (int set = 0; set < kOrder62SetCount; ++set) {
+        const TOrder62SetDef& def = Order62SetDef(set);
+        if (def.master < 0)
+            continue;
+        const int link = tbl(set).FieldByName(QLatin1String(def.link)).Index();
+        tbl(set).OnFilterRecord = [this, set, link](const TDataSet&, const QVector<QVariant>& values) {
+            const QVariant& value = values.at(link);
+            return !value.isNull() && value.isValid() && value.toInt() == FFollowed[set];
+        };
+    }
     for (int set : {o62RegisterList, o62Shareholders, o62SecBalances, o62Blocked, o62BlockType})
         tbl(set).AddObserver(FLink.get());
     FollowAll(true);
     for (int i = 0; i < kOrder62SetCount; ++i)
-        FClones[i] = std::make_unique<TDataSetClone>(*FSets[i], TCloneRows::Held);
+        FClones[i] = std::make_unique<TDataSetClone>(*FSets[i], TCloneRows::Held, TCloneFollow::OnSync);
 }
 
 TKVBADOClientDataSet& TDBOrder62::tbl(int set) const
@@ -121,7 +132,7 @@ TKVBADOClientDataSet& TDBOrder62::tbl(int set) const
 
 TDataSetClone& TDBOrder62::tblClone(int set) const
 {
-    return *FClones[set];
+    return FClones[set]->Sync();
 }
 
 QList<TKVBClientDataSet*> TDBOrder62::DataSets() const
@@ -203,8 +214,10 @@ void TDBOrder62::FollowAll(bool force)
                 continue;
             FFollowed[set] = id;
             TKVBADOClientDataSet& detail = tbl(set);
-            detail.SetFilter(QStringLiteral("%1 = %2").arg(QLatin1String(def.link)).arg(id));
-            if (!detail.Filtered())
+            // An empty filter text shows the rows again by OnFilterRecord.
+            if (detail.Filtered())
+                detail.SetFilter(QString());
+            else
                 detail.SetFiltered(true);
         }
         KeepCurrentIds();

@@ -46,9 +46,9 @@ public:
     TDBOrder62(const TDBOrder62&) = delete;
     TDBOrder62& operator=(const TDBOrder62&) = delete;
 
-    // The row set of that index, and a second cursor over all its rows (the
-    // shareholders' clone also answers Locate on "sh_dtl_code;account_code;
-    // shareholder_category").
+    // The row set of that index, and a second cursor over all its rows, read
+    // again when the rows changed since it was last asked for: take it from
+    // here each time it is walked.
     TKVBADOClientDataSet& tbl(int set) const;
     TDataSetClone& tblClone(int set) const;
     TKVBADOClientDataSet& tblRegisterList() const { return tbl(o62RegisterList); }
