@@ -86,7 +86,7 @@ public:
     // code and their new id.
     bool ChangeShareholderCode() const { return FChangeShareholderCode; }
     void SetChangeShareholderCode(bool on) { FChangeShareholderCode = on; }
-    // A new currency requisite row is a ruble one unless set.
+    // A new currency requisite row is a ruble one ("R") unless set ("C").
     bool CurrencyBankProps() const { return FCurrencyBankProps; }
     void SetCurrencyBankProps(bool on) { FCurrencyBankProps = on; }
     // Fired after a shareholder is added or deleted.
@@ -96,8 +96,8 @@ public:
     // caller's savepoint when one is open): deletions details first, then
     // inserts and updates masters first. A refused row rolls everything back,
     // every change stays pending and "Проблемы с обновлением CDS данных. \n" +
-    // the reason is raised; a quantity the column cannot hold exactly is
-    // refused before anything is written.
+    // the reason is raised. Quantities are decimal texts and go as they are;
+    // one longer than its column is such a refused row.
     void UpdateChange();
     // Posts every pending edit and marks the document changed.
     void Post();
