@@ -29,6 +29,7 @@
 #include "mainwindow/settings/ProgramSettingsWindows.h"
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
+#include "ownerlists/OwnerListsPort.h"
 #include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
@@ -132,6 +133,8 @@ void installOnce()
     InstallCorpActionLookups();
     // Owner questionnaires look up holders, check uniqueness and show the issuer's frame through the owner lists.
     InstallOwnerDirectory();
+    // Copying, moving and erasing documents carry their owner lists through the owner-list model.
+    InstallOwnerLists();
     // Print forms are previewed, printed and saved by the XML documents' preview.
     InstallHtmlPreviewPorts();
     installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);

@@ -118,9 +118,8 @@ const std::vector<TPortEntry>& PortInventory()
         ZELT_PORT(IOrderEditorFactory, SetOrderEditorFactory, "documents/ports/OrderEditorFactory.h", Program,
                   "editing: the registry of order pages", ""),
         ZELT_PORT(IOrderSenders, SetOrderSenders, "documents/ports/OrderSenders.h", Program, "exchange: the send run", ""),
-        ZELT_PORT(IOwnerLists, SetOwnerLists, "documents/ports/OwnerLists.h", NotBuilt, "owner lists",
-                  "copying, moving and erasing the owner lists of orders 62 and 63, copying shareholders into an "
-                  "amending order 62 and carrying the owners directory's changed clients into owner-list orders"),
+        ZELT_PORT(IOwnerLists, SetOwnerLists, "documents/ports/OwnerLists.h", Program,
+                  "owner lists: the owner-list model", ""),
         ZELT_PORT(IProgressDisplay, SetProgressDisplay, "documents/ports/ProgressDisplay.h", Program,
                   "core windows: the progress window", ""),
         ZELT_PORT(IRegistrarDocErrors, SetRegistrarDocErrors, "documents/ports/RegistrarDocErrors.h", Program,

@@ -94,6 +94,64 @@ TEST(DataSetClone, FollowsTheOriginalAndKeepsItsOwnRow)
     EXPECT_EQ(clone.RecordCount(), 3);
 }
 
+TEST(DataSetClone, OfEveryHeldRowSeesWhatTheFilterHidesAndThePendingEdit)
+{
+    MemDataSet data(QStringList{"master", "name"}, {{"1", "один"}, {"2", "два"}, {"1", "три"}});
+    data.SetFilter(QStringLiteral("master = 1"));
+    data.SetFiltered(true);
+    TDataSetClone shown(data);
+    TDataSetClone held(data, TCloneRows::Held);
+    const auto names = [](TDataSet& set) {
+        QStringList all;
+        for (set.First(); !set.Eof(); set.Next())
+            all << set.FieldByName("name").AsString();
+        return all.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(names(shown), QStringLiteral("один,три"));
+    EXPECT_EQ(names(held), QStringLiteral("один,два,три"));
+
+    // A row moved under another master stays held.
+    data.Last();
+    data.Edit();
+    data.FieldByName("name").SetValue(QStringLiteral("третий"));
+    EXPECT_EQ(names(held), QStringLiteral("один,два,третий"));
+    data.FieldByName("master").SetValue(QStringLiteral("2"));
+    data.Post();
+    data.SetFiltered(false);
+    data.SetFiltered(true);
+    EXPECT_EQ(names(shown), QStringLiteral("один"));
+    EXPECT_EQ(names(held), QStringLiteral("один,два,третий"));
+    // Its bookmarks are the original's, so a row found here can be edited there.
+    ASSERT_TRUE(held.Locate("name", QStringLiteral("два")));
+    data.SetFiltered(false);
+    data.GotoBookmark(held.GetBookmark());
+    EXPECT_EQ(data.FieldByName("name").AsString(), QStringLiteral("два"));
+    // A row still being inserted is not held yet.
+    data.Append();
+    data.FieldByName("name").SetValue(QStringLiteral("новый"));
+    EXPECT_EQ(held.RecordCount(), 3);
+    data.Post();
+    EXPECT_EQ(names(held), QStringLiteral("один,два,третий,новый"));
+}
+
+TEST(DataSetClone, FollowingOnSyncReadsTheRowsOnlyWhenAsked)
+{
+    MemDataSet data(QStringList{"code"}, {{"A"}, {"B"}});
+    TDataSetClone clone(data, TCloneRows::Held, TCloneFollow::OnSync);
+    ASSERT_TRUE(clone.Locate("code", "B"));
+    data.Append();
+    data.FieldByName("code").SetValue("C");
+    data.Post();
+    data.First();
+    data.Delete();
+    EXPECT_EQ(clone.RecordCount(), 2);
+    EXPECT_EQ(clone.Sync().RecordCount(), 2);
+    EXPECT_EQ(clone.FieldByName("code").AsString(), "B");
+    clone.Last();
+    EXPECT_EQ(clone.FieldByName("code").AsString(), "C");
+    EXPECT_EQ(&clone.Sync(), &clone);
+}
+
 TEST(DataSetClone, OfAClosedOrDestroyedDataSet)
 {
     auto data = std::make_unique<MemDataSet>(QStringList{"code"}, std::vector<QVector<QVariant>>{{"A"}});

@@ -379,6 +379,8 @@ protected:
 
 private:
     friend class TField;
+    // A clone of every held row reads them here.
+    friend class TDataSetClone;
     struct TRow
     {
         TBookmark id = 0;

@@ -2,8 +2,8 @@
 
 #include "core/data/FieldDefs.h"
 
-TDataSetClone::TDataSetClone(TDataSet& source)
-    : m_source(&source)
+TDataSetClone::TDataSetClone(TDataSet& source, TCloneRows rows, TCloneFollow follow)
+    : m_source(&source), m_rows(rows), m_follow(follow)
 {
     if (!source.Active())
         throw EDatabaseError(QStringLiteral("Невозможно выполнить операцию на закрытом наборе данных"));
@@ -39,6 +39,19 @@ void TDataSetClone::AppendSourceRows()
 {
     if (!m_source->Active())
         return;
+    if (m_rows == TCloneRows::Held) {
+        const TDataSetState state = m_source->State();
+        const TBookmark current = m_source->GetBookmark();
+        for (auto& [bookmark, values] : m_source->HeldRows()) {
+            if (state == dsInsert && bookmark == current)
+                continue;
+            if (state == dsEdit && bookmark == current)
+                for (int field = 0; field < values.size(); ++field)
+                    values[field] = m_source->ValueAt(m_source->CurrentRow(), field);
+            AppendRow(std::move(values), bookmark);
+        }
+        return;
+    }
     for (int row = 0; row < m_source->RecordCount(); ++row) {
         QVector<QVariant> values(m_source->FieldCount());
         for (int field = 0; field < values.size(); ++field)
@@ -64,6 +77,11 @@ void TDataSetClone::Follow()
 {
     if (!Active() || !m_source)
         return;
+    if (m_follow == TCloneFollow::OnSync) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     if (SameFields()) {
         ReplaceRows([this] { AppendSourceRows(); });
         return;
@@ -71,6 +89,17 @@ void TDataSetClone::Follow()
     // The original was opened anew with other columns: the fields are made anew.
     Close();
     Open();
+}
+
+TDataSetClone& TDataSetClone::Sync()
+{
+    if (m_stale) {
+        const TCloneFollow follow = m_follow;
+        m_follow = TCloneFollow::Always;
+        Follow();
+        m_follow = follow;
+    }
+    return *this;
 }
 
 void TDataSetClone::DataSetDestroyed(TDataSet&)

@@ -11,16 +11,31 @@
 // (also while the original's controls are disabled) is read again here, the
 // current row kept where it still is; while the original is closed it shows no
 // rows. It is read-only.
+//
+// A clone of every held row also shows the rows the original's filter hides
+// (a detail restricted to its master's children, walked whole), in the order
+// they are held; the original's pending edit shows in its row, a row still
+// being inserted does not.
+enum class TCloneRows { Shown, Held };
+// A clone that follows on sync only marks its rows stale when the original
+// changes and reads them again at Sync, so that bulk changes of a large
+// original do not read all its rows once per change.
+enum class TCloneFollow { Always, OnSync };
+
 class TDataSetClone : public TDataSet, private IDataSetObserver
 {
 public:
     // Opens over the rows of source, on the first row. A closed source raises
     // EDatabaseError.
-    explicit TDataSetClone(TDataSet& source);
+    explicit TDataSetClone(TDataSet& source, TCloneRows rows = TCloneRows::Shown,
+                           TCloneFollow follow = TCloneFollow::Always);
     ~TDataSetClone() override;
 
     // The dataset cloned; nullptr once it is destroyed.
     TDataSet* Source() const { return m_source; }
+    // Reads the original's rows again when they changed since the last read
+    // (the current row kept where it still is); answers the clone.
+    TDataSetClone& Sync();
 
 protected:
     void InternalOpen() override;
@@ -39,4 +54,7 @@ private:
     bool FollowsWhileControlsDisabled() const override { return true; }
 
     TDataSet* m_source;
+    TCloneRows m_rows;
+    TCloneFollow m_follow;
+    bool m_stale = false;
 };

@@ -1,0 +1,84 @@
+#include "ownerlists/OwnerListsPort.h"
+
+#include "core/Exceptions.h"
+#include "core/data/KVBClientDataSet.h"
+#include "documents/ports/OwnerLists.h"
+#include "ownerlists/model/DBOrder62.h"
+
+namespace {
+
+class TOwnerListsModel final : public IOwnerLists
+{
+public:
+    void DeleteFullOrder(int docId) override
+    {
+        TDBOrder62 order(docId);
+        order.DeleteFullOrder();
+        order.UpdateChange();
+    }
+
+    void DeleteRegisterLists(int docId) override
+    {
+        TDBOrder62 order(docId);
+        order.DeleteRegisterList();
+        order.UpdateChange();
+    }
+
+    void MoveRegisterList(int sourceId, int targetId, const QString& accountCode, const QString& sectionCode,
+                          const TRegisterListMoveStage& onStage) override
+    {
+        const auto stage = [&onStage](TRegisterListMove move) {
+            if (onStage)
+                onStage(move);
+        };
+        stage(TRegisterListMove::OpenSource);
+        QVariant lists;
+        {
+            TDBOrder62 source(sourceId, accountCode, sectionCode);
+            stage(TRegisterListMove::LoadSource);
+            lists = source.SaveRegisterList();
+        }
+        stage(TRegisterListMove::Transfer);
+        TDBOrder62 target(targetId);
+        target.SetChangeShareholderCode(true);
+        target.RestoreRegisterList(lists);
+        stage(TRegisterListMove::SaveTarget);
+        target.UpdateChange();
+    }
+
+    void AddShareholdersFromOrder(int sourceId, int targetId, const QStringList& shareholderCodes) override
+    {
+        TDBOrder62 source(sourceId);
+        TDBOrder62 target(targetId);
+        target.SetChangeShareholderCode(true);
+        source.LocateToDefaultRegisterList(rlcAdd);
+        target.AddRegisterList(rlcAdd);
+        TKVBADOClientDataSet& from = source.tblShareholders();
+        TKVBADOClientDataSet& to = target.tblShareholders();
+        for (const QString& code : shareholderCodes) {
+            if (from.Locate(QStringLiteral("shareholder_code"), code)) {
+                target.AddShareholder(scAdd);
+                target.RestoreSavedShareholder(source.SaveShareholder());
+                to.Edit();
+                to.FieldByName(QStringLiteral("old_shareholder_code")).SetValue(from.FBNS(QStringLiteral("shareholder_code")));
+                to.Post();
+            }
+            target.UpdateChange();
+        }
+    }
+
+    // Comes with the exchange between the directory of owners and the owner
+    // lists.
+    void CopyOwnerListDirectoryIntoDocument(int, const QStringList&) override
+    {
+        throw Exception(QStringLiteral("Модель списков владельцев (TDBOrder62) не подключена к документам"));
+    }
+};
+
+} // namespace
+
+void InstallOwnerLists()
+{
+    static TOwnerListsModel lists;
+    SetOwnerLists(&lists);
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "ownerlists/model/Order62Kinds.h"
+#include "ownerlists/model/Order62Sets.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class TDataSet;
+class TDataSetClone;
+class TIndexList;
+class TKVBADOClientDataSet;
+class TKVBClientDataSet;
+class TManualEdit;
+
+// The datasets the REESTR08 page hands to the REESTR08 writers: the transit
+// header and the account holder's details and documents.
+class TRESTRHeader
+{
+public:
+    TDataSet* MainTable = nullptr;
+    TDataSet* AccountHolderTable = nullptr;
+    TDataSet* AccountHolderDocumentTable = nullptr;
+};
+
+// The working copy of one owner-list document (an order 62, the REESTR08 list
+// of a transit document, or a corporate action's own list): its sixteen row
+// sets (Order62Sets.h) read when the object is made, changed in memory and
+// written back whole by UpdateChange. Each detail set shows the rows of its
+// master's current row; each set has a clone cursor over all its rows, which
+// leaves the user's position and those restrictions alone. New rows take their
+// keys from the id counters named like the key columns. Main thread (the
+// thread whose connection it was made on).
+class TDBOrder62
+{
+public:
+    // Reads the document (the rows of one depo account's lists when one is
+    // given; the section is only kept). A database error propagates.
+    TDBOrder62(int docId, const QString& accountCode = QString(), const QString& sectionCode = QString());
+    ~TDBOrder62();
+    TDBOrder62(const TDBOrder62&) = delete;
+    TDBOrder62& operator=(const TDBOrder62&) = delete;
+
+    // The row set of that index, and a second cursor over all its rows, read
+    // again when the rows changed since it was last asked for: take it from
+    // here each time it is walked.
+    TKVBADOClientDataSet& tbl(int set) const;
+    TDataSetClone& tblClone(int set) const;
+    TKVBADOClientDataSet& tblRegisterList() const { return tbl(o62RegisterList); }
+    TKVBADOClientDataSet& tblShareholders() const { return tbl(o62Shareholders); }
+    TKVBADOClientDataSet& tblSecBalances() const { return tbl(o62SecBalances); }
+    TKVBADOClientDataSet& tblOrderRest() const { return tbl(o62OrderRest); }
+    // The sixteen in index order.
+    QList<TKVBClientDataSet*> DataSets() const;
+
+    int DocId() const { return FDocId; }
+    const QString& AccountCode() const { return FAccountCode; }
+    const QString& SectionCode() const { return FSectionCode; }
+    TRegisterListType RegisterListType() const { return FRegisterListType; }
+    // The header dataset of the page that owns the object; null when none.
+    TDataSet* tblOrder62() const { return FOrder62; }
+    void SettblOrder62(TDataSet* header) { FOrder62 = header; }
+    TRESTRHeader& RESTRHeader();
+    TO62Destination Destination() const { return FDestination; }
+    void SetDestination(TO62Destination destination) { FDestination = destination; }
+    QString DestinationStr() const { return DestinationToStr(FDestination); }
+    void SetDestinationStr(const QString& text) { FDestination = StrToDestination(text); }
+    // The document's format version, read once; empty without a document.
+    QString XMLVersion();
+    // A corporate action's order 62 in a format after 2.
+    bool IsModern62Order();
+    TRegisterListCategory CurrentRegisterListCategory() const;
+    int CorpActionId() const { return FCorpActionId; }
+    bool ThereIsCorpAction() const { return FCorpActionId > 0; }
+    const QString& CorpActionReference() const { return FCorpActionReference; }
+    // "doc_id", and the current shareholder's and balance's ids (-1 for none)
+    // under "ol_shareholder_id" and "ol_sec_balance_id".
+    TIndexList& IndexList() const { return *FIndexList; }
+    TManualEdit& ManualEdit() const { return *FManualEdit; }
+    // Restored or re-created shareholders get a code made of their directory
+    // code and their new id.
+    bool ChangeShareholderCode() const { return FChangeShareholderCode; }
+    void SetChangeShareholderCode(bool on) { FChangeShareholderCode = on; }
+    // A new currency requisite row is a ruble one ("R") unless set ("C").
+    bool CurrencyBankProps() const { return FCurrencyBankProps; }
+    void SetCurrencyBankProps(bool on) { FCurrencyBankProps = on; }
+    // Fired after a shareholder is added or deleted.
+    std::function<void()> OnShareholdersCountChange;
+
+    // Writes every pending change of the sixteen sets in one transaction (the
+    // caller's savepoint when one is open): deletions details first, then
+    // inserts and updates masters first. A refused row rolls everything back,
+    // every change stays pending and "Проблемы с обновлением CDS данных. \n" +
+    // the reason is raised. Quantities are decimal texts and go as they are;
+    // one longer than its column is such a refused row.
+    void UpdateChange();
+    // Posts every pending edit and marks the document changed.
+    void Post();
+    // Discards every pending change.
+    void CancelChange();
+    bool Modified() const;
+    void SetModified(bool modified) { FModified = modified; }
+    // The change log position of each set, in set order; restoring undoes every
+    // change made after it and keeps those made before.
+    QVector<int> SaveDataPoints();
+    void RestoreDataToPoints(const QVector<int>& points);
+    // Pending edits posted and bound controls left alone for bulk changes; the
+    // details keep following their masters. Pair them.
+    void DisableControls();
+    void EnableControls();
+
+    // A new id of the set's key counter.
+    static int NewId(int set);
+    // Makes every detail show its master's current row's children again.
+    void FollowMasters();
+
+    // --- register lists and shareholders ---
+    void AddRegisterList(TRegisterListCategory category);
+    void AddShareholder(TShareholderCategory category, bool postData = true);
+    // Raises "TDBOrder62.CopyShareholder: Отсутствуе исходная запись" without a
+    // current shareholder.
+    void CopyShareholder(TShareholderCategory category);
+    // The current shareholder with every row under it.
+    void DeleteShareholder();
+    void DeleteOneRegisterList();
+    void DeleteRegisterList();
+    // Every list, every rest and the header's rows when a header is attached.
+    void DeleteFullOrder();
+    // The first list of that category, added when there is none.
+    void LocateToDefaultRegisterList(TRegisterListCategory category);
+    bool ShareHolderExists();
+    // A zero balance of the current shareholder for every rest he has none of
+    // (nothing when he has as many balances as there are rests).
+    void ShareholderRefreshRest();
+    // A zero balance of the rest's security for the current shareholder.
+    void AppendOneSecurityToSecBalance(const TDataSet& rest, bool mustPost);
+
+    // --- snapshots (nested value lists, see DBOrder62Snapshots.cpp) ---
+    QVariant SaveRegisterList();
+    void RestoreRegisterList(const QVariant& lists);
+    QVariant SaveShareholder();
+    void RestoreSavedShareholder(const QVariant& holder);
+    void RestoreSavedShareholderAnket(const QVariant& holder);
+    QVariant SaveSecBalances();
+    void RestoreSecBalances(const QVariant& balances, int personId);
+    QVariant SaveBankProp();
+    void RestoreBankProp(const QVariant& bankProp);
+
+private:
+    class TMasterLink;
+    void OpenSets();
+    void FollowAll(bool force);
+    void KeepCurrentIds();
+    int CurrentId(int set) const;
+    // Empties the sets under the set's current row; deletes every row the set
+    // shows, each with what is under it.
+    void DeleteChildren(int set);
+    void DeleteRows(int set);
+    // Puts saved rows back as the rows the set shows, with new keys, linked to
+    // masterId.
+    void RestoreRows(int set, const QVariant& rows, int masterId);
+    // Appends a row of saved values with a new key linked to masterId, posted;
+    // its new key.
+    int RestoreRow(int set, const QVariant& values, int masterId);
+    void RestoreBalanceTrees(const QVariant& balances, int holderId);
+    void RestoreHolderDetails(const QVariantList& holder, int holderId, bool balances);
+    QVariant SaveHolderSnapshot();
+    QVariant SaveBalanceSnapshot();
+    void RenewShareholderCode();
+
+    int FDocId;
+    QString FAccountCode;
+    QString FSectionCode;
+    TRegisterListType FRegisterListType = rltO62;
+    int FTransitDocId = -1;
+    TO62Destination FDestination = o62dUnknown;
+    int FCorpActionId = -1;
+    QString FCorpActionReference;
+    QString FXmlVersion;
+    bool FXmlVersionRead = false;
+    bool FModified = false;
+    bool FChangeShareholderCode = false;
+    bool FCurrencyBankProps = false;
+    bool FFollowing = false;
+    TDataSet* FOrder62 = nullptr;
+    std::unique_ptr<TRESTRHeader> FRESTRHeader;
+    std::unique_ptr<TIndexList> FIndexList;
+    std::unique_ptr<TKVBADOClientDataSet> FSets[kOrder62SetCount];
+    std::unique_ptr<TDataSetClone> FClones[kOrder62SetCount];
+    int FFollowed[kOrder62SetCount];
+    std::unique_ptr<TMasterLink> FLink;
+    std::unique_ptr<TManualEdit> FManualEdit;
+};
+
+// The owner list the pages of the main thread work on; null when none is open.
+TDBOrder62* CurrentDBOrder62();
+void SetCurrentDBOrder62(TDBOrder62* order);
