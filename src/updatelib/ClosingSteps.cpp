@@ -812,7 +812,9 @@ void walkForms(FormSink& sink)
         // (530, versions 126 and 140), the account parameter changes of the
         // third format (93), the disclosure of account sections (94) and the
         // crediting orders: 35/1 (version 103), 35/2 (123), 35 and 37 of
-        // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149).
+        // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149);
+        // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
+        // money withdrawal 19/9 (132.3).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -824,6 +826,7 @@ void walkForms(FormSink& sink)
             {"132.4", "199", "93"},         {"136", "168", "94"},
             {"103", "399", "351"},          {"123", "518", "352"},      {"132.4", "187, 189", "35"},
             {"140", "259", "37"},           {"149", "422, 424", "35_12"},
+            {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
