@@ -3,7 +3,7 @@
 // from the new-order dialog, filled on its newest page with both blocks, the
 // deal, the second part, a base document and two lines, checked and saved;
 // written to its exchange file, which keeps to the orders' schema and loads
-// back into the same rows.
+// back into the same rows; and printed.
 #include "OrderJourney.h"
 
 #include "editing/frames/OrderDocBases.h"
@@ -71,6 +71,7 @@ TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBa
     QString schemaFault = QStringLiteral("(not written)");
     int docId = 0;
     int copy = 0;
+    QString printed;
     const QString file = m_exchange.file(QStringLiteral("order19.xml"));
     const QDate today = Clock::now().date();
     Journey([&](TfrmMain& window) {
@@ -177,6 +178,22 @@ TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBa
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
         Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(docId));
         copy = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+
+        // The print form in its preview, rendered to PDF.
+        view->SetPosition(docId, category);
+        QTest::qWait(400);
+        script.Then([&](QWidget& modal) {
+            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
+            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
+            Picture(*preview, QStringLiteral("order19-4-journey-printed.png"));
+            THtml2Pdf pdf;
+            pdf.Viewer = preview->Browser->document();
+            pdf.Render(m_exchange.file(QStringLiteral("order19.pdf")));
+            preview->reject();
+        });
+        Trigger(window, "acPreviewDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        printed = PdfText(m_exchange.file(QStringLiteral("order19.pdf")));
     });
     EXPECT_EQ(ActiveOf(275), QStringLiteral("Y"));
     EXPECT_EQ(pageId, QStringLiteral("194_5"));
@@ -189,6 +206,11 @@ TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBa
     EXPECT_EQ(schemaFault, QString());
     ASSERT_GT(copy, docId) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Column(Stored(copy, false)), Column(Stored(docId, false)));
+    for (const QString& part :
+         {QStringLiteral("Вторая часть сделки"), QStringLiteral("Дата исполнения обязательства"),
+          today.addDays(30).toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("Ценные бумаги"),
+          QStringLiteral("SEC19A"), QStringLiteral("SEC19B"), QStringLiteral("MS0000000011"), QStringLiteral("EXP19")})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
 }
 
 } // namespace
