@@ -109,8 +109,14 @@ public:
             }
             return;
         }
-        if (event == TControlEvent::Left && control == QLatin1String("CashAmountEdit")) {
+        if (event == TControlEvent::Left && control == QLatin1String("CashAmountEdit"))
             CopyDealCurrency(page);
+        // A text typed into its edit tells the page when the user leaves it:
+        // the rules that weigh the deal number, the reference, the rates and
+        // the package against each other follow it.
+        if (event == TControlEvent::Left && !page.OpeningBody()) {
+            ChecksDeclared(page);
+            page.MarkEdits();
             return;
         }
         if (event != TControlEvent::Changed)
