@@ -814,7 +814,9 @@ void walkForms(FormSink& sink)
         // crediting orders: 35/1 (version 103), 35/2 (123), 35 and 37 of
         // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149);
         // the debiting orders: 36/2 and 36/35 (123), 36 of formats 10 (132.4),
-        // 11 (140) and 12 (149).
+        // 11 (140) and 12 (149);
+        // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
+        // money withdrawal 19/9 (132.3).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -828,6 +830,7 @@ void walkForms(FormSink& sink)
             {"140", "259", "37"},           {"149", "422, 424", "35_12"},
             {"123", "519, 520", "362"},     {"132.4", "190", "36"},     {"140", "260", "36_12"},
             {"149", "423", "36_13"},
+            {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))

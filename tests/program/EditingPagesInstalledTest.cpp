@@ -92,3 +92,27 @@ TEST(EditingPagesInstalled, TheDebitingOrderPagesAreRegisteredAtStart)
 }
 
 } // namespace
+
+namespace {
+
+// Every identifier of the deals against payment and of the money withdrawal
+// finds its page; the identifiers newer than the pages show the newest page
+// of their order type.
+TEST(EditingPagesInstalled, TheDealAgainstPaymentPagesAreRegisteredAtStart)
+{
+    InstallProgram();
+    const std::pair<const char*, const char*> pages[] = {
+        {"190_1", "TfrmOrder190View1"}, {"190_2", "TfrmOrder190View2"}, {"190_4", "TfrmOrder190View2"},
+        {"191_1", "TfrmOrder191View1"}, {"191_2", "TfrmOrder191View2"}, {"191_3", "TfrmOrder191View2"},
+        {"194_1", "TOrder194ViewFrm"},  {"194_2", "TOrder194View2Frm"}, {"195_1", "TOrder195ViewFrm"},
+        {"194_3", "TOrder194View3Frm"}, {"194_4", "TOrder194View4Frm"}, {"194_5", "TOrder194View5Frm"},
+        {"194_7", "TOrder194View5Frm"}, {"199_2", "TfrmOrder199View2"}, {"199_3", "TfrmOrder199View3"},
+    };
+    for (const auto& [uid, className] : pages) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << uid;
+    }
+}
+
+} // namespace

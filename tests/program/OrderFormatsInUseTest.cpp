@@ -10,8 +10,10 @@
 // descriptor each.
 #include "../schemacheck/SchemaCheckTestSupport.h"
 #include "ChainTemplates.h"
+#include "TempDir.h"
 
 #include "core/data/StoredTextMarkers.h"
+#include "core/settings/ParamStores.h"
 #include "core/startup/FormatSwitchOver.h"
 #include "documents/lookups/StoredTexts.h"
 #include "editing/window/OrderEditorFactory.h"
@@ -45,6 +47,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"36", {"36"}},
     {"36/2", {"36/2"}},
     {"36/35", {"36/35"}},
+    {"19/4", {"19/4", "19/5"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>
@@ -162,6 +165,10 @@ TEST_F(OrderFormatsInUse, EveryActiveDescriptorOfABuiltOrderReachesOnlyWrittenTe
     // The program's message boxes answer as the test says.
     SetMessageService(&m_messages);
     m_messages.Answer(IDYES); // every group to its newest formats
+    // The settlement orders are sent from this workstation: their newest formats become active too.
+    TempDir settings;
+    SetParamStore(std::make_unique<TZELTParamStore>(settings.file(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
+    ParamStore()->SetPBNS(QStringLiteral("ENABLE_SUO"), QStringLiteral("yes"));
     TFormatSwitchOver().OfferFormatSwitchesAtOnce();
     TFormatSwitchOver().ApplyDescriptorFixes();
 
@@ -188,6 +195,7 @@ TEST_F(OrderFormatsInUse, EveryActiveDescriptorOfABuiltOrderReachesOnlyWrittenTe
                         "print_form_id = 153"));
     EXPECT_EQ(Lacks(217), (QStringList{QStringLiteral("statement xml26_1 not written"),
                                        QStringLiteral("print form 153 a placeholder")}));
+    SetParamStore(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "pages/orders-operations/OrderOperationPages.h"
 
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/orders-operations/Order19Pages.h"
 #include "pages/orders-operations/Order35Pages.h"
 #include "pages/orders-operations/Order36Pages.h"
 
@@ -9,4 +10,5 @@ void RegisterOrderOperationPages()
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
     RegisterOrder35Pages(registry);
     RegisterOrder36Pages(registry);
+    RegisterOrder19Pages(registry);
 }

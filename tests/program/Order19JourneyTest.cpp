@@ -1,0 +1,216 @@
+// A deal with a second part (order 19/4) through InstallProgram(), the
+// start's format questions answered Yes with the collateral service on: made
+// from the new-order dialog, filled on its newest page with both blocks, the
+// deal, the second part, a base document and two lines, checked and saved;
+// written to its exchange file, which keeps to the orders' schema and loads
+// back into the same rows; and printed.
+#include "OrderJourney.h"
+
+#include "editing/frames/OrderDocBases.h"
+#include "editing/frames/SecList.h"
+#include "pages/orders-operations/Order19Page.h"
+#include "xml/docs/OrderLoader.h"
+
+#include "QStringPrinter.h"
+
+namespace {
+
+class Order19Journey : public OrderJourney
+{
+protected:
+    void SetUp() override
+    {
+        OrderJourney::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The workstation sends settlement orders: the start makes their newest formats active.
+        m_folder->dir().write(QStringLiteral("profile/zelt.ini"), QByteArray("[Params]\r\nENABLE_SUO=yes\r\n"));
+        // The operation put in use with the users' right to it; the place of
+        // trade, the general agreement and the base documents' kinds.
+        Exec(QStringLiteral(
+            "update order_codes set in_use = 'Y' where order_type_id = '19/4';"
+            "insert into doc_type_code_reference (doc_type, order_type_id, name) values ('ORDER', '19/4', null) "
+            "on conflict do nothing;"
+            "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' and r.doc_type = 'ORDER' "
+            "and r.order_type_id = '19/4' and not exists (select from s_users_doc_rights x where x.group_id = g.group_id "
+            "and x.doc_type_code_rec_id = r.rec_id);"
+            "insert into place_trade (code_place, name_place) values ('T19PL', 'Биржа');"
+            "insert into currencies (currency_code, name) select 'RUB', 'Рубль' "
+            "where not exists (select 1 from currencies where currency_code = 'RUB');"
+            "insert into suo_agreem (code, name, in_use) values ('UKNW', 'Неизвестно', 'Y');"
+            "delete from partad_dicts where partad_dict_id = 'BASE';"
+            "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, display_order, in_use, "
+            "schema_type, version, fixed_name, base_kvb_code, base_price) values "
+            "('BASE', 'GENA', 'GENA', 'Генеральное соглашение', 1, 'Y', 'PARTAD', 'FRD_11_01', 'Y', 'N', 'N')"));
+    }
+
+    // The order's rows; the clients of the blocks, which the exchange file does not carry, when asked.
+    static QString Stored(int docId, bool clients = true)
+    {
+        return QStringLiteral(
+                   "select concat_ws('/', b.con_code, %2 b.dep_acc_c, b.sec_c, %3 b.corr_acc_c, "
+                   "b.corr_sec_c, b.deal_num, to_char(b.deal_date, 'YYYY-MM-DD'), b.place_of_trade, b.pay_sum, "
+                   "b.pay_curr, b.obligation_type, b.exposure_num, to_char(b.termntn_dt, 'YYYY-MM-DD'), b.annu_rate, "
+                   "(select string_agg(d.kvb_code || ':' || d.doc_name, ',') from order_doc_bases d "
+                   "where d.doc_id = b.doc_id), "
+                   "(select string_agg(s.sec_code || ':' || s.quantity, ',' order by s.sec_code) from order_sec s "
+                   "where s.doc_id = b.doc_id)) from order19 b where b.doc_id = %1")
+            .arg(docId)
+            .arg(clients ? QStringLiteral("b.client_s,") : QString(), clients ? QStringLiteral("b.client_r,") : QString());
+    }
+};
+
+TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBack)
+{
+    const int before = LastDocId();
+    const int category =
+        Scalar(QStringLiteral("select doc_category_id from doc_categories where code = 'kvbOrders'")).toInt();
+    QString pageId;
+    QStringList checked;
+    QString schemaFault = QStringLiteral("(not written)");
+    int docId = 0;
+    int copy = 0;
+    QString printed;
+    const QString file = m_exchange.file(QStringLiteral("order19.xml"));
+    const QDate today = Clock::now().date();
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("19/4"));
+            emit dialog->ed_ORDER_T_ID->CodeExit();
+            dialog->btOk->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            ASSERT_NE(tabs, nullptr);
+            edit->resize(1200, 1000);
+            auto* page = edit->findChild<TfrmOrder19BaseView*>();
+            ASSERT_NE(page, nullptr);
+            pageId = page->Description().id;
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                    tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            const auto code = [&](const char* name, const QString& text) {
+                auto* control = page->Control<TCodeEdit>(QString::fromLatin1(name));
+                ASSERT_NE(control, nullptr) << name;
+                Type(*control, text);
+            };
+            const auto line = [&](const char* name, const QString& text) {
+                auto* control = page->findChild<QLineEdit*>(QString::fromLatin1(name));
+                ASSERT_NE(control, nullptr) << name;
+                TypeLine(*control, text);
+            };
+            // Both blocks by account and section, the deal and its money.
+            code("ceContragent", QStringLiteral("T10DEP2"));
+            code("ceCLIENTS", QStringLiteral("T10DEP1"));
+            code("CEDepoOut", QStringLiteral("MS0000000011"));
+            code("CESchetOut", QStringLiteral("00000000000000001"));
+            code("ceCLIENTR", QStringLiteral("T10DEP2"));
+            code("CEDepoIn", QStringLiteral("MS0000000033"));
+            code("CESchetIn", QStringLiteral("00000000000000003"));
+            line("edDealNum", QStringLiteral("DEAL19"));
+            line("edDateDeal", today.toString(QStringLiteral("dd.MM.yyyy")));
+            code("cePlaceTrade", QStringLiteral("T19PL"));
+            line("DBSum", QStringLiteral("1000.5"));
+            code("CECurrency", QStringLiteral("RUB"));
+            // The second part under an agreement of an unknown kind, its parameters left open.
+            code("ObligationTypeDBCodeEdit", QStringLiteral("UKNW"));
+            line("ExposureNumDBEdit", QStringLiteral("EXP19"));
+            line("TermntnDtDBDateEdit", today.addDays(30).toString(QStringLiteral("dd.MM.yyyy")));
+            line("AnnuRateEdit", QStringLiteral("7.5"));
+            // The general agreement as the base document, and two lines.
+            page->frmOrderDocBases->AddRecordWithKeys();
+            TKVBBatchQuery& bases = page->DocBases();
+            bases.FieldByName(QStringLiteral("kvb_code")).SetAsString(QStringLiteral("GENA"));
+            bases.FieldByName(QStringLiteral("partad_code")).SetAsString(QStringLiteral("GENA"));
+            bases.FieldByName(QStringLiteral("doc_name")).SetAsString(QStringLiteral("Генеральное соглашение"));
+            bases.FieldByName(QStringLiteral("ddoc_num")).SetAsString(QStringLiteral("G1"));
+            bases.FieldByName(QStringLiteral("ddoc_date"))
+                .SetAsDateTime(QDateTime(today.addDays(-10), QTime(0, 0)));
+            bases.Post();
+            page->frmOrderDocBases->SetModified(true);
+            TKVBBatchQuery& lines = page->frmSecList->tblSecList();
+            for (const auto& [security, quantity] : {std::pair{"SEC19A", "150"}, std::pair{"SEC19B", "-5"}}) {
+                lines.Append();
+                lines.FieldByName(QStringLiteral("doc_id")).SetAsInteger(page->tblOrder()
+                                                                             .FieldByName(QStringLiteral("doc_id"))
+                                                                             .AsInteger());
+                lines.FieldByName(QStringLiteral("sec_dir")).SetAsString(QStringLiteral("N"));
+                lines.FieldByName(QStringLiteral("sec_code")).SetAsString(QString::fromLatin1(security));
+                lines.FieldByName(QStringLiteral("quantity")).SetAsString(QString::fromLatin1(quantity));
+                lines.Post();
+            }
+            page->frmSecList->SetModified(true);
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("order19-4-journey-filled.png"));
+            checked = CheckAndSave(*edit);
+        });
+        Trigger(window, "acCreateNewOrder");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+        docId = LastDocId();
+        ASSERT_GT(docId, before);
+
+        // "Выгрузить" writes the exchange file where the file dialog says.
+        TfrmMainView* view = window.ActiveListView();
+        ASSERT_NE(view, nullptr);
+        view->SetPosition(docId, category);
+        QTest::qWait(400); // the cursor rests: the document becomes current
+        ASSERT_EQ(view->CurrentDocID(), docId);
+        dialogs.saveName = file;
+        Trigger(window, "acSaveToFile");
+        try {
+            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, 275});
+            schemaFault.clear();
+        } catch (const Exception& e) {
+            schemaFault = e.message();
+        }
+        // Loaded back as the automatic import loads it, under another outgoing number.
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
+        Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(docId));
+        copy = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+
+        // The print form in its preview, rendered to PDF.
+        view->SetPosition(docId, category);
+        QTest::qWait(400);
+        script.Then([&](QWidget& modal) {
+            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
+            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
+            Picture(*preview, QStringLiteral("order19-4-journey-printed.png"));
+            THtml2Pdf pdf;
+            pdf.Viewer = preview->Browser->document();
+            pdf.Render(m_exchange.file(QStringLiteral("order19.pdf")));
+            preview->reject();
+        });
+        Trigger(window, "acPreviewDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        printed = PdfText(m_exchange.file(QStringLiteral("order19.pdf")));
+    });
+    EXPECT_EQ(ActiveOf(275), QStringLiteral("Y"));
+    EXPECT_EQ(pageId, QStringLiteral("194_5"));
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
+    const QString expected =
+        QStringLiteral("T10DEP2/T10DEP1/MS0000000011/00000000000000001/T10DEP2/MS0000000033/00000000000000003/DEAL19/"
+                       "%1/T19PL/1000.50/RUB/UKNW/EXP19/%2/7.5/GENA:Генеральное соглашение/SEC19A:150,SEC19B:-5")
+            .arg(today.toString(Qt::ISODate), today.addDays(30).toString(Qt::ISODate));
+    EXPECT_EQ(Column(Stored(docId)), expected);
+    EXPECT_EQ(schemaFault, QString());
+    ASSERT_GT(copy, docId) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Column(Stored(copy, false)), Column(Stored(docId, false)));
+    for (const QString& part :
+         {QStringLiteral("Вторая часть сделки"), QStringLiteral("Дата исполнения обязательства"),
+          today.addDays(30).toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("Ценные бумаги"),
+          QStringLiteral("SEC19A"), QStringLiteral("SEC19B"), QStringLiteral("MS0000000011"), QStringLiteral("EXP19")})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// The print form of the deals with a second part (orders 19/4 and 19/5) on
+// the chain's database: the document manager writes the print data and the
+// form the closing step loaded into its row (261, with its style sheet and
+// the orders' common layout), and the page they make is rendered to PDF
+// with every field under its page's caption.
+
+#include "../xmldocs/XmlDocsTestSupport.h"
+#include "PreviewTestSupport.h"
+
+#include "documents/manager/DocManager.h"
+#include "documents/ports/DocumentWriter.h"
+#include "documents/ports/XmlPreviews.h"
+#include "xml/docs/DocumentWriterPort.h"
+
+namespace {
+
+class Order19PrintFormTest : public CountersXmlDocsTest
+{
+protected:
+    void SetUp() override
+    {
+        CountersXmlDocsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ParamStore()->SetPBNS(QStringLiteral("SIGNER_FIO"), QStringLiteral("Петров П. П."));
+        ParamStore()->SetPBNS(QStringLiteral("SIGNER_POS"), QStringLiteral("Главный специалист"));
+        m_previousWriter = SetDocumentWriter(nullptr);
+        InstallDocumentWriterPort();
+        m_previousPreviews = SetXmlPreviews(&m_previews);
+    }
+    void TearDown() override
+    {
+        SetXmlPreviews(m_previousPreviews);
+        SetDocumentWriter(m_previousWriter);
+        CountersXmlDocsTest::TearDown();
+    }
+
+    TRenderingPreviews m_previews;
+
+private:
+    IDocumentWriter* m_previousWriter = nullptr;
+    IXmlPreviews* m_previousPreviews = nullptr;
+};
+
+TEST_F(Order19PrintFormTest, ThePrintedDealShowsItsFieldsUnderThePagesCaptions)
+{
+    Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent) values "
+                        "('CONT00000019', 'Контрагент сделки', 'Y') on conflict do nothing"));
+    EXPECT_EQ(Column(QStringLiteral("select print_form_id from rpt_rel_od where order_desc_id = 275 and "
+                                    "isactive = 'Y' and print_form_id <> 195")),
+              QStringLiteral("261"));
+    const int doc = AddOrder(275);
+    QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/order19_4/order19_4.sql"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
+    m_previews.PdfFile = m_dir.file(QStringLiteral("order19_4.pdf"));
+    TDocManager manager;
+    manager.ShowXMLPrintForm(doc, true);
+    EXPECT_EQ(m_previews.Files, (QStringList{QStringLiteral("orders_base.xsl"), QStringLiteral("style_def.css"),
+                                             QStringLiteral("template.xsl"), QStringLiteral("~file.xml")}));
+    const QString text = PdfFlowText(m_previews.PdfFile);
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* expected : {
+             "Поручение № TR-19-4", "Контрагент CONT00000019 Контрагент сделки", "Со счета депо",
+             "Счет депо ACC000000001", "Раздел счета депо 00000000000000001", "На счет депо",
+             "Идентификатор раздела 12345678", "Сделка № DEAL19", "от 28.02.2024", "Тип расчетов DVP1",
+             "Вторая часть сделки", "Код типа генерального соглашения (ГС) GMRA", "Референс обязательства EXPO19",
+             "Дата исполнения обязательства 01.04.2024", "Годовая процентная ставка 7.25",
+             "Код денежного индикатора RUONIA", "Метод расчета процентов ACT365", "Параметры СУО сделки",
+             "Максимальный процент отклонения 10", "Пакет № PACK19", "Документы основания", "G-19", "10.01.2024",
+             "Сумма сделки 1000000.5", "Валюта сделки RUB", "Ценные бумаги", "SEC19A", "1500", "12.5", "SEC19B",
+             "-20", "Главный специалист", "Петров П. П."})
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
+}
+
+} // namespace
