@@ -2,6 +2,7 @@
 
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/transit/FileDocPages.h"
 #include "pages/transit/RegistrarMessagePages.h"
 #include "pages/transit/TranzitFilePage.h"
 #include "pages/transit/TranzitFileTable.h"
@@ -98,4 +99,5 @@ void RegisterTranzitPages()
     OrderEditorFactoryRegistry().RegisterEditorOnce(QStringLiteral("trz_stnd"),
                                                     DescribedPageClass<TfrmTranzitFilePage>(TranzitFilePageDescription()));
     RegisterRegistrarMessagePages();
+    RegisterFileDocPages();
 }
