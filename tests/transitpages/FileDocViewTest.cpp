@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "PagePicture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +202,7 @@ TEST_F(FileDocViewTest, TheFileIsAddedRemovedAndAddedAgainAndTheSaveLinksTheLast
     page->btAddFile->click();
     EXPECT_TRUE(page->ValidCheck(error));
     EXPECT_TRUE(page->IsModified());
+    PagePicture(*page, QStringLiteral("file-doc-page.png"), QSize(800, 400));
     Save(*page);
     EXPECT_EQ(Linked(doc), QStringLiteral("second.txt"));
     const int fileId = Scalar(QStringLiteral("select file_id from doc_file where doc_id = %1").arg(doc)).toInt();
@@ -324,6 +327,7 @@ TEST_F(FileDocViewTest, TheFilesPageShowsTheFirstFileAndItsPackageWhenThereIsOne
     page.OpenBodyOrder(doc);
     EXPECT_EQ(page.edPacketName->text(), QStringLiteral("pack.zip"));
     EXPECT_TRUE(page.btnSaveAsPacket->isEnabled());
+    PagePicture(page, QStringLiteral("file-files-page.png"), QSize(800, 300));
     dialogs.saveAs = m_files.file(QStringLiteral("saved/doc.xml"));
     QDir().mkpath(m_files.file(QStringLiteral("saved")));
     page.btnSaveAsFile->click();

@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include "PagePicture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +216,7 @@ TEST_F(FileTranzitPageTest, TwoVersionsGiveTwoPackagesAndEachLetterFillsOnlyItsO
     EXPECT_FALSE(page->edLetters[1]->isEnabled());
     EXPECT_TRUE(page->edLetters[2]->isEnabled());
     EXPECT_EQ(page->edLetters[2]->text(), QStringLiteral("P_DELIV"));
+    PagePicture(*page, QStringLiteral("transit-files-page.png"), QSize(900, 500));
 
     page->SelectRow(0);
     page->btView[0]->click();

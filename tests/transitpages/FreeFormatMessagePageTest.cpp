@@ -17,6 +17,8 @@
 
 #include <QAbstractButton>
 
+#include "PagePicture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,9 +141,10 @@ TEST_F(FreeFormatMessagePageTest, ARegistrarDescribedAtAllNeedsItsNameADocumentA
                              "Регистратор не может являться физическим лицом. @0"})
         EXPECT_TRUE(reported.contains(QString::fromUtf8(text))) << text << "\n" << reported.join('\n').toStdString();
     const auto& errors = OrderSyntaxChecker().ListError();
-    for (const TErrorInfo& info : errors)
+    for (const TErrorInfo& info : errors) {
         if (info.Description == IndividualRegistrarMessage())
             EXPECT_EQ(info.ErrorType(), etWarning);
+    }
 }
 
 TEST_F(FreeFormatMessagePageTest, RefusingThePersonTypeChangeKeepsTheDocumentsAndTheType)
@@ -206,6 +209,7 @@ TEST_F(FreeFormatMessagePageTest, ACodeTheDictionaryOfTheVersionLacksIsReportedT
     const QStringList reported = Checked(*page, doc.docId);
     EXPECT_TRUE(reported.contains(QStringLiteral("Введенное в поле \"Код типа счета\" значение на найдено в справочнике. @0")))
         << reported.join('\n').toStdString();
+    PagePicture(*page, QStringLiteral("free-format-message-page.png"), QSize(1000, 1300));
 }
 
 } // namespace

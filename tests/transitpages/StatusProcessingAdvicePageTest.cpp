@@ -13,6 +13,7 @@
 #include "pages/transit/StatusReason.h"
 
 #include "RegistrarPageTestSupport.h"
+#include "PagePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,7 @@ TEST_F(StatusProcessingAdvicePageTest, AReasonShowsTheTextOfTheDocumentsVersionA
                      + reasons.FieldByName(QStringLiteral("xtnded_reason_code")).AsString();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("ZQR1=Нет ценных бумаг на счете/"), QStringLiteral("ZQR2=/"),
                                   QStringLiteral("=/Иная причина")}));
+    PagePicture(*page, QStringLiteral("status-advice-page.png"));
 }
 
 TEST_F(StatusProcessingAdvicePageTest, SavingWritesTheBodyBeforeItsReasons)

@@ -66,6 +66,8 @@ TfrmFileDocView::TfrmFileDocView(QWidget* parent) : TfrmBaseOrderView(parent), F
     edDocDate = new QLineEdit(root);
     edDocDate->setObjectName(QStringLiteral("edDocDate"));
     edDocDate->setReadOnly(true);
+    edDocNum->setMaximumWidth(200);
+    edDocDate->setMaximumWidth(200);
     edFileType = new TCodeEdit(root);
     edFileType->setObjectName(QStringLiteral("edFileType"));
     edFileType->SetSQLText(QStringLiteral(

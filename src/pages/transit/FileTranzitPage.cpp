@@ -73,7 +73,7 @@ TfrmFileTranzit::TfrmFileTranzit(QWidget* parent) : TfrmBaseOrderView(parent)
     grdLetters->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdLetters->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdLetters->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdLetters->horizontalHeader()->setStretchLastSection(true);
+    grdLetters->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grdLetters->verticalHeader()->hide();
     pnlGrid->layout()->addWidget(grdLetters);
     column->addWidget(pnlGrid, 1);

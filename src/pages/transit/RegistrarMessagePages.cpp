@@ -28,8 +28,10 @@ const TPanelDesc kStatusAdvicePanels[] = {
     {.name = "pnInDoc", .kind = Row, .parent = "pnMain", .order = 30},
     {.name = "lbStatus", .kind = Caption, .caption = "Статус обработки документа", .parent = "pnMain", .order = 40},
     {.name = "pnStatus", .kind = Row, .parent = "pnMain", .order = 50},
+    {.name = "pnExtStatus", .kind = Row, .parent = "pnMain", .order = 55},
     {.name = "pnStatusTime", .kind = Row, .parent = "pnMain", .order = 60},
-    {.name = "pnAddInfo", .kind = Column, .caption = "Дополнительная информация", .parent = "pnMain", .order = 80},
+    // The frame shows its own caption.
+    {.name = "pnAddInfo", .kind = Column, .parent = "pnMain", .order = 80},
 };
 
 const TFieldDesc kStatusAdviceFields[] = {
@@ -47,8 +49,8 @@ const TFieldDesc kStatusAdviceFields[] = {
     {.name = "edStatus", .column = "status_code", .caption = "Код статуса обработки документа", .kind = Code,
      .panel = "pnStatus", .order = 10, .length = 12, .dialogCaption = "Код статуса обработки документа",
      .nameEdit = "edStatusName"},
-    {.name = "edExtStatus", .column = "xtnded_status_code", .caption = "Расширенный код статуса", .panel = "pnStatus",
-     .order = 20, .length = 254, .stretch = true},
+    {.name = "edExtStatus", .column = "xtnded_status_code", .caption = "Расширенный код статуса", .panel = "pnExtStatus",
+     .order = 10, .span = 3, .length = 254, .stretch = true},
     {.name = "edStatusDate", .column = "status_datetime", .caption = "Дата-время присвоения статуса", .kind = Date,
      .panel = "pnStatusTime", .order = 10},
     {.name = "edStatusTime", .kind = Frame, .panel = "pnStatusTime", .order = 20,
@@ -85,7 +87,7 @@ const TPanelDesc kFreeFormatPanels[] = {
     {.name = "pnHolder", .kind = Row, .parent = "pnMain", .order = 140},
     {.name = "lbMessage", .kind = Caption, .caption = "Передаваемая информация", .parent = "pnMain", .order = 150},
     {.name = "pnMessageType", .kind = Row, .parent = "pnMain", .order = 160},
-    {.name = "pnMessageText", .kind = Row, .parent = "pnMain", .order = 170},
+    {.name = "pnMessageText", .kind = Column, .caption = "Текст сообщения:", .parent = "pnMain", .order = 170},
 };
 
 const PageBuilder::TLookupColumn kRegistrarColumns[] = {
