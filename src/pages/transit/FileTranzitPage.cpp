@@ -113,6 +113,8 @@ TfrmFileTranzit::TfrmFileTranzit(QWidget* parent) : TfrmBaseOrderView(parent)
     }
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
+    // Without the grid the letters stand at the top.
+    column->addStretch(0);
     connect(grdLetters, &QTableWidget::currentCellChanged, this, [this] { ShowRow(); });
     ShowRow();
 }
