@@ -74,6 +74,7 @@
 #include "editing/frames/FfmRegistrarEmail.h"
 #include "editing/frames/FfmRegistrarPhone.h"
 #include "editing/frames/FfmRegistrarRegInfo.h"
+#include "pages/transit/StatusReason.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
 #include "editing/frames/PersonRegDocsRCI.h"
 #include "editing/frames/PgClientInfo.h"
@@ -365,6 +366,7 @@ protected:
              [] { return std::make_unique<TFreeFormatMessageRegistrarEmailForm>(); }},
             {QStringLiteral("TFreeFormatMessageRegistrarPhoneForm"),
              [] { return std::make_unique<TFreeFormatMessageRegistrarPhoneForm>(); }},
+            {QStringLiteral("TfrmStatusReason"), [] { return std::make_unique<TfrmStatusReason>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
             {QStringLiteral("TOrder26SecurityForm"), [] { return std::make_unique<TOrder26SecurityForm>(); }},
             {QStringLiteral("TOrder653BeneficiaryForm"), [] { return std::make_unique<TOrder653BeneficiaryForm>(); }},

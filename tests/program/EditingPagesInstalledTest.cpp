@@ -28,6 +28,20 @@ TEST(EditingPagesInstalled, TheRegistrarInstructionPagesAreRegisteredAtStart)
     }
 }
 
+TEST(EditingPagesInstalled, TheRegistrarMessageAndFilePagesAreRegisteredAtStart)
+{
+    InstallProgram();
+    for (const auto& [uid, className] : {std::pair{"Pg_StatusProcessingAdvice", "TFrameStatusProcessingAdvice"},
+                                         std::pair{"Pg_FreeFormatMessage", "TFrameFreeFormatMessage"},
+                                         std::pair{"trzfiles", "TfrmFileTranzit"},
+                                         std::pair{"file_doc", "TfrmFileDocView"},
+                                         std::pair{"filefiles", "TFileFilesFrame"}}) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className));
+    }
+}
+
 TEST(EditingPagesInstalled, TheOrderPagesWithListsAreRegisteredAtStart)
 {
     InstallProgram();

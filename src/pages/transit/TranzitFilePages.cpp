@@ -2,6 +2,8 @@
 
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/transit/FileDocPages.h"
+#include "pages/transit/RegistrarMessagePages.h"
 #include "pages/transit/TranzitFilePage.h"
 #include "pages/transit/TranzitFileTable.h"
 #include "pages/transit/TrztFileInfoFrame.h"
@@ -96,4 +98,6 @@ void RegisterTranzitPages()
 {
     OrderEditorFactoryRegistry().RegisterEditorOnce(QStringLiteral("trz_stnd"),
                                                     DescribedPageClass<TfrmTranzitFilePage>(TranzitFilePageDescription()));
+    RegisterRegistrarMessagePages();
+    RegisterFileDocPages();
 }
