@@ -732,6 +732,8 @@ TEST_F(CoveringLetterTest, TheOtherDirectionsConformAndAnElementOutOfOrderIsRefu
                                                                                  "</RECIPIENT_DELIV_TIME><RECIPIENT_LETTER_ID>88"
                                                                                  "</RECIPIENT_LETTER_ID>").arg(when),
                                                         QString(), QString(), code), true},
+        {"no depository code", letter(QStringLiteral("ORIG_TO_KVB"), QString(), QString(), QString(), code)
+                                   .replace(QStringLiteral("KVB000000000"), QString()), true},
         {"recipient's mail", letter(QStringLiteral("KVB_TO_RECIP"), receipt, QString(), QString(),
                                     QStringLiteral("<CONTRAGENT><CONTRAGENT_CODE>RCP000000001</CONTRAGENT_CODE>"
                                                    "<MAIL Mail_type=\"EMAIL\">box@example.org</MAIL></CONTRAGENT>")), true},
