@@ -2,8 +2,17 @@
 // документ" of the create menu opens the new transit document dialog, which
 // makes the document; two files are added on its "trz_stnd" page and saved;
 // the document is signed with the test PKI and sent over the exchange
-// folders, and the covering letter of the package keeps to its schema.
+// folders, and the covering letter of the package keeps to its schema. The
+// depository's receipt taken by the receive run shows on the page's delivery
+// frame, and a file opened from the page is a copy gone with the document.
 #include "OrderJourney.h"
+
+#include "../import/CoveringLetter.h"
+#include "documents/ports/DesktopOpener.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "pages/transit/TrztFileInfoFrame.h"
+
+#include <QRegularExpression>
 
 #include "editing/window/OrderEditorFactory.h"
 #include "import/dialogs/NewTranzitDialog.h"
@@ -13,6 +22,14 @@
 #include "transit/CoveringLetterSchema.h"
 
 namespace {
+
+// Notes the copy it is given to show.
+class TNotingOpener final : public IDesktopOpener
+{
+public:
+    void Open(const QString& fileName) override { opened = fileName; }
+    QString opened;
+};
 
 class TranzitFileJourney : public OrderJourney
 {
@@ -60,6 +77,7 @@ TEST_F(TranzitFileJourney, AnUntypedDocumentIsMadeFromTheMenuGetsTwoFilesIsSigne
     const QString first = m_exchange.write(QStringLiteral("chosen/письмо.txt"), "текст письма");
     const QString second = m_exchange.write(QStringLiteral("chosen/приложение.pdf"), "%PDF-1.4 приложение");
     int docId = 0;
+    int category = 0;
     QStringList pages;
     QStringList added;
     QStringList checked;
@@ -68,6 +86,11 @@ TEST_F(TranzitFileJourney, AnUntypedDocumentIsMadeFromTheMenuGetsTwoFilesIsSigne
     QStringList entries;
     QString letterFault = QStringLiteral("(no letter)");
     QByteArray letter;
+    QString delivery;
+    QString shownDelivery;
+    QStringList reopened;
+    bool copyWhileOpen = false;
+    bool copyAfterClose = true;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -122,7 +145,7 @@ TEST_F(TranzitFileJourney, AnUntypedDocumentIsMadeFromTheMenuGetsTwoFilesIsSigne
         docId = LastDocId();
         ASSERT_GT(docId, before);
 
-        const int category = ListingCategory(docId);
+        category = ListingCategory(docId);
         ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
         for (const char* step : {"acEditDone", "acCheckDone", "acSignDoc"}) {
             QTest::qWait(400); // the list shows the new state: the commands follow it
@@ -154,6 +177,45 @@ TEST_F(TranzitFileJourney, AnUntypedDocumentIsMadeFromTheMenuGetsTwoFilesIsSigne
                     letterFault = LetterFault(letter);
                 }
         }
+
+        // The depository's receipt for the letter comes in.
+        const QString letterId = QRegularExpression(QStringLiteral("<LETTER_ID>([^<]+)</LETTER_ID>"))
+                                     .match(QString::fromUtf8(letter))
+                                     .captured(1);
+        ASSERT_FALSE(letterId.isEmpty());
+        TLetter receipt;
+        receipt.State = QStringLiteral("KVB_TO_ORIG");
+        receipt.LetterId = letterId;
+        receipt.Sender = kJourneyOwnCode;
+        receipt.Recipient = QStringLiteral("T10DEP1");
+        WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/R0001.CRY")),
+                               {{QStringLiteral("winf.xml"), receipt.Xml()}});
+        Trigger(window, "acReceiveDocs");
+        delivery = Column(QStringLiteral("select concat_ws('|', kvb_letter_id, to_char(kvb_recept_time, 'DD.MM.YYYY')) "
+                                         "from tranzit_docs where doc_id = %1 and is_current = 'Y'")
+                              .arg(docId));
+
+        // Opened again, the page shows the receipt; a file opens as a copy of its own.
+        TNotingOpener opener;
+        IDesktopOpener* previous = SetDesktopOpener(&opener);
+        ASSERT_TRUE(ShowInList(window, docId, category));
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            auto* page = edit->findChild<TfrmTranzitFilePage*>();
+            ASSERT_NE(page, nullptr);
+            shownDelivery = page->frmKVB->edLetterId->text() + QLatin1Char('|') + page->frmKVB->edDelivTime->text();
+            reopened = page->Files().Names();
+            page->frmFiles->Select({0});
+            page->frmFiles->btOpenFile->click();
+            copyWhileOpen = QFile::exists(opener.opened);
+            edit->reject();
+        });
+        QTest::qWait(400);
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        copyAfterClose = QFile::exists(opener.opened);
+        SetDesktopOpener(previous);
     });
     EXPECT_EQ(pages.value(0), QStringLiteral("Рег.форма")) << pages.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(added, (QStringList{QStringLiteral("письмо.txt"), QStringLiteral("приложение.pdf")}));
@@ -166,6 +228,11 @@ TEST_F(TranzitFileJourney, AnUntypedDocumentIsMadeFromTheMenuGetsTwoFilesIsSigne
         << statuses.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(letterFault.toStdString(), std::string()) << entries.join(QLatin1Char('/')).toStdString() << "\n" << letter.toStdString();
+    EXPECT_EQ(delivery, QStringLiteral("555|04.12.2026")) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(shownDelivery.startsWith(QStringLiteral("555|04.12.2026"))) << shownDelivery.toStdString();
+    EXPECT_EQ(reopened, added);
+    EXPECT_TRUE(copyWhileOpen);
+    EXPECT_FALSE(copyAfterClose);
 }
 
 } // namespace
