@@ -235,4 +235,56 @@ TEST_F(TranzitFileJourney, AnUntypedDocumentIsMadeFromTheMenuGetsTwoFilesIsSigne
     EXPECT_FALSE(copyAfterClose);
 }
 
+// A participant's untyped document forwarded by the depository: the receive
+// run makes it, and it opens on its page with the file it came with.
+TEST_F(TranzitFileJourney, AReceivedUntypedDocumentOpensOnItsPageWithItsFile)
+{
+    QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+    QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+    TLetter forwarded;
+    forwarded.Sender = QStringLiteral("T10DEP1");
+    forwarded.Recipient = kJourneyOwnCode;
+    forwarded.Docs = {TLetterDoc{QStringLiteral("data.txt"), QStringLiteral("TRZT"), QString(), QString(),
+                                 QStringLiteral("отчет.txt")}};
+    WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/P0001.CRY")),
+                           {{QStringLiteral("winf.xml"), forwarded.Xml()}, {QStringLiteral("data.txt"), "текст"}});
+    int received = 0;
+    QString pageId;
+    QStringList files;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        ScopedDialogRunner runner([&](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                password->setText(kJourneyPassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        const int before = LastDocId();
+        Trigger(window, "acReceiveDocs");
+        received = LastDocId() > before ? LastDocId() : 0;
+        ASSERT_GT(received, 0) << Texts().join(QLatin1Char('/')).toStdString();
+        ASSERT_TRUE(ShowInList(window, received, ListingCategory(received)));
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            auto* page = edit->findChild<TfrmTranzitFilePage*>();
+            ASSERT_NE(page, nullptr);
+            pageId = page->UID;
+            files = page->Files().Names();
+            edit->reject();
+        });
+        QTest::qWait(400);
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+    });
+    EXPECT_EQ(pageId, QStringLiteral("trz_stnd"));
+    EXPECT_EQ(files, QStringList{QStringLiteral("отчет.txt")});
+}
+
 } // namespace
