@@ -158,6 +158,15 @@ TEST_F(NewTranzitDialogTest, TheKindPresetsThePartiesAndLocksThemForCreditDeals)
         EXPECT_EQ(dialog->ed_createdate->Date(), QDate(2026, 12, 16));
         dialog->reject();
     }
+    // The participants' names are shown beside their codes.
+    Exec(QStringLiteral("insert into persons (person_code, short_name) values ('%1', 'Участник') "
+                        "on conflict do nothing")
+             .arg(own));
+    const auto untyped = Dialog(ttTranzitFile);
+    untyped->ceRecipientCode->SetText(QLatin1String(kDeponent_NewTranzit));
+    EXPECT_EQ(untyped->ed_contrag_name->text(),
+              Scalar(QStringLiteral("select short_name from persons where person_code = '%1'").arg(own)).toString());
+    EXPECT_EQ(untyped->ceRecipientName->text(), QStringLiteral("Депонент"));
 
     // A credit letter's locked parties pass the party checks; its version list stays hidden.
     const auto letter = Dialog(ttCrediLetter);

@@ -159,8 +159,6 @@ TEST_F(TranzitPackages, AReceivedDocumentIsStoredWithItsFilesAndAReceiptIsQueued
         receiver.DocsToSend().Clear();
         TLetter letter;
         letter.Conversation = automatic ? QStringLiteral("CONV-A") : QStringLiteral("CONV-U");
-        letter.Tail = QStringLiteral("<DEPOSITARY><CONTRAGENT><CONTRAGENT_CODE>KVB000000000</CONTRAGENT_CODE>"
-                                     "</CONTRAGENT></DEPOSITARY>");
         letter.Marks = QStringLiteral("<SUBJECT>Тема</SUBJECT>");
         letter.Docs = {
             TLetterDoc{QStringLiteral("data.txt"), QStringLiteral("TRZT_FILE"),
@@ -188,7 +186,7 @@ TEST_F(TranzitPackages, AReceivedDocumentIsStoredWithItsFilesAndAReceiptIsQueued
                                         "recipient_letter_id = tranzit_doc_id) from tranzit_docs where doc_id = %1")
                              .arg(docId)),
                   QStringLiteral("Y|%1|MC0001200000|OWN000000001|MC0001200000|04.12.2026 10:11|555|null|t|{A1}|"
-                                 "own@example.org|INT|Y|?|Y|20.12 18:00|KVB000000000|Тема|t")
+                                 "own@example.org|INT|Y|N|Y|20.12 18:00|KVB000000000|Тема|t")
                       .arg(letter.Conversation));
         EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', f.file_name, f.file_type, d.recipient_doc_id = d.file_id, "
                                         "d.sendfilename, d.contr_doc_id, d.encrypted, d.store_in_kvb, "
@@ -196,7 +194,7 @@ TEST_F(TranzitPackages, AReceivedDocumentIsStoredWithItsFilesAndAReceiptIsQueued
                                         "from tranzit_files_dtl d join files f on f.file_id = d.file_id "
                                         "where d.tranzit_doc_id = %1 order by d.file_id")
                              .arg(trzt)),
-                  QStringLiteral("Договор.txt|TRZT_FILE|t|Data.TXT|41|?|Y|901|N,note.txt|TRZT_WRD|t|note.txt|?|N|N|1200"));
+                  QStringLiteral("Договор.txt|TRZT_FILE|t|Data.TXT|41|N|Y|901|N,note.txt|TRZT_WRD|t|note.txt|2|N|N|N|1200"));
         EXPECT_EQ(Column(QStringLiteral("select relation_type || ':' || (file_id = %1) from doc_file where doc_id = %2 "
                                         "order by relation_type")
                              .arg(files.GetFileID(0))

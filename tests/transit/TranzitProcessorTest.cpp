@@ -4,6 +4,7 @@
 // and sealed), and the covering letter as the workstation writes it.
 #include "../documents/fakes/FakeDocToXMLFile.h"
 #include "../exchange/ExchangeRunTestSupport.h"
+#include "../import/CoveringLetter.h"
 
 #include "ErrorOf.h"
 #include "core/data/DBLib.h"
@@ -723,6 +724,19 @@ TEST_F(CoveringLetterTest, TheOtherDirectionsConformAndAnElementOutOfOrderIsRefu
                                        receipt + QStringLiteral("<RECIPIENT_DELIV_TIME>%1</RECIPIENT_DELIV_TIME>"
                                                                 "<RECIPIENT_LETTER_ID>88</RECIPIENT_LETTER_ID>").arg(when),
                                        QString(), QString(), code), true},
+        {"recipient's receipt after the checks", letter(QStringLiteral("RECIP_TO_KVB"),
+                                                        receipt + QStringLiteral("<KVB_CHECKING><CHECKING RESULT=\"SUCCESS\" "
+                                                                                 "FACILITY=\"ЭЦП\"/></KVB_CHECKING>"
+                                                                                 "<RECIPIENT_CHECKING><CHECKING RESULT=\"SUCCESS\"/>"
+                                                                                 "</RECIPIENT_CHECKING><RECIPIENT_DELIV_TIME>%1"
+                                                                                 "</RECIPIENT_DELIV_TIME><RECIPIENT_LETTER_ID>88"
+                                                                                 "</RECIPIENT_LETTER_ID>").arg(when),
+                                                        QString(), QString(), code), true},
+        {"no depository code", letter(QStringLiteral("ORIG_TO_KVB"), QString(), QString(), QString(), code)
+                                   .replace(QStringLiteral("KVB000000000"), QString()), true},
+        {"recipient's mail", letter(QStringLiteral("KVB_TO_RECIP"), receipt, QString(), QString(),
+                                    QStringLiteral("<CONTRAGENT><CONTRAGENT_CODE>RCP000000001</CONTRAGENT_CODE>"
+                                                   "<MAIL Mail_type=\"EMAIL\">box@example.org</MAIL></CONTRAGENT>")), true},
         {"recipient by account", letter(QStringLiteral("ORIG_TO_KVB"), QString(), QString(), QString(),
                                         QStringLiteral("<ACCOUNT><ACCOUNT_CODE>L-1</ACCOUNT_CODE><REESTR_CODE>R-2</REESTR_CODE></ACCOUNT>")),
          true},
@@ -746,6 +760,61 @@ TEST_F(CoveringLetterTest, TheOtherDirectionsConformAndAnElementOutOfOrderIsRefu
             EXPECT_EQ(fault, QStringLiteral("(no error)"));
         else
             EXPECT_TRUE(fault.startsWith(QStringLiteral("Документ не прошел проверку на соответствие формату."))) << fault.toStdString();
+    }
+}
+
+// The letters the import tests build as the depository writes them keep to
+// the schema in every direction; the order of their parts is the schema's.
+TEST_F(CoveringLetterTest, TheDepositorysLettersOfTheImportTestsConform)
+{
+    const QString delivered = QStringLiteral("<RECIPIENT_DELIV_TIME>") + LetterDateTime(QStringLiteral("05.12.2026"))
+                              + QStringLiteral("</RECIPIENT_DELIV_TIME><RECIPIENT_LETTER_ID>77</RECIPIENT_LETTER_ID>");
+    const auto with = [](auto change) {
+        TLetter letter;
+        change(letter);
+        return letter;
+    };
+    const struct
+    {
+        const char* name;
+        TLetter letter;
+    } cases[] = {
+        {"to the recipient", TLetter{}},
+        {"with the depository's error", with([](TLetter& l) { l.KvbChecking = QStringLiteral("Подпись не проверена"); })},
+        {"refused", with([](TLetter& l) {
+             l.State = QStringLiteral("KVB_TO_RECIP_ERR");
+             l.KvbChecking = QStringLiteral("<CHECKING RESULT=\"ERROR\" FACILITY=\"ЭЦП\"><CAPTION>Подпись неверна"
+                                            "</CAPTION></CHECKING>");
+         })},
+        {"delivery receipt", with([&](TLetter& l) {
+             l.State = QStringLiteral("KVB_TO_ORIG");
+             l.Marks = delivered;
+         })},
+        {"recipient's receipt", with([&](TLetter& l) {
+             l.State = QStringLiteral("RECIP_TO_KVB");
+             l.Marks = delivered;
+             l.WithKvbChecking = false;
+         })},
+        {"subject and stored files", with([](TLetter& l) {
+             l.Marks = QStringLiteral("<SUBJECT>Тема</SUBJECT>");
+             l.Docs = {TLetterDoc{QStringLiteral("data.txt"), QStringLiteral("TRZT_FILE"),
+                                  QStringLiteral("STORE_IN_KVB=\"YES\" CONTR_DOC_ID=\"41\" DELIVERY_TIMED_OUT=\"YES\""),
+                                  QStringLiteral("<KVB_STORAGE_DOC_ID>901</KVB_STORAGE_DOC_ID><MAX_DELIVERY_TIME>")
+                                      + LetterDateTime(QStringLiteral("20.12.2026"), QStringLiteral("18:00:00"))
+                                      + QStringLiteral("</MAX_DELIVERY_TIME>")},
+                       TLetterDoc{QStringLiteral("NOTE.TXT"), QStringLiteral("TRZT_WRD"), QStringLiteral("STORE_IN_KVB=\"NO\""),
+                                  QStringLiteral("<IDENT_CODE>1200</IDENT_CODE>")}};
+         })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = work.file(QStringLiteral("depository/%1.xml").arg(QString::fromUtf8(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.letter.Xml());
+        file.close();
+        EXPECT_EQ(SchemaFault(work, path), QStringLiteral("(no error)")) << c.letter.Xml().toStdString();
     }
 }
 

@@ -1,6 +1,8 @@
 // What the transit file page decides without a window.
 #include "pages/transit/TranzitFilePageRules.h"
 
+#include "documents/transit/TranzitUtils.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +99,125 @@ TEST(TranzitFilePageRules, TheVotingSubjectIsBuiltFromIsinAndDateAndReadBack)
     EXPECT_TRUE(TTranzitFilePageRules::DeliveryTimePast(QDate(2026, 12, 15), today));
     EXPECT_FALSE(TTranzitFilePageRules::DeliveryTimePast(today, today));
     EXPECT_FALSE(TTranzitFilePageRules::DeliveryTimePast(QDate(), today));
+}
+
+using TToggle = TTranzitFilePageRules::TEnvelopeToggleKind;
+
+TEST(TranzitFilePageRules, TogglingTheClosedEnvelopeIsToldOrAskedByWhatFixesIt)
+{
+    const QString fixedOpen = QStringLiteral("Для данного документа доступен только способ отправки «Открытый конверт»");
+    const QString agent = QStringLiteral("Через трансфер-агента документ должен отправляться \"закрытым конвертом\".\r Вы "
+                                         "уверены, что хотите изменить способ отправки?");
+    const QString directoryClosed = QStringLiteral("В справочнике «Участники транзита» для данного получателя "
+                                                   "установлен способ отправки «Закрытый конверт».\r Вы уверены, что "
+                                                   "хотите изменить способ отправки?");
+    const QString directoryOpen = QString(directoryClosed).replace(QStringLiteral("Закрытый"), QStringLiteral("Открытый"));
+    const struct
+    {
+        const char* name;
+        int type;
+        int directory;
+        bool viaAgent;
+        bool closedNow;
+        TToggle kind;
+        QString text;
+        bool closedIfRefused;
+    } cases[] = {
+        {"the order type fixes it open", etOpen, etClosed, false, true, TToggle::Told, fixedOpen, false},
+        {"the order type's own value", etOpen, etClosed, false, false, TToggle::None, QString(), false},
+        {"through the agent, opened", etInDocument, etClosed, true, false, TToggle::Asked, agent, true},
+        {"the directory's closed envelope opened", etInDocument, etClosed, false, false, TToggle::Asked,
+         directoryClosed, true},
+        {"the directory's open envelope closed", etInDocument, etOpen, false, true, TToggle::Asked, directoryOpen, false},
+        {"through the agent, closed against the directory", etInDocument, etOpen, true, true, TToggle::Asked,
+         directoryOpen, false},
+        {"back to the directory's value", etInDocument, etClosed, false, true, TToggle::None, QString(), false},
+        {"nothing fixes it", etInDocument, etInDocument, true, false, TToggle::None, QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = TTranzitFilePageRules::EnvelopeToggle(c.type, c.directory, c.viaAgent, c.closedNow);
+        EXPECT_EQ(answer.kind, c.kind);
+        EXPECT_EQ(answer.text, c.text);
+        if (c.kind != TToggle::None)
+            EXPECT_EQ(answer.closedIfRefused, c.closedIfRefused);
+    }
+    EXPECT_EQ(TTranzitFilePageRules::EncryptedOf(etClosed), QStringLiteral("Y"));
+    EXPECT_EQ(TTranzitFilePageRules::EncryptedOf(etOpen), QStringLiteral("N"));
+    EXPECT_EQ(TTranzitFilePageRules::EncryptedOf(etInDocument), QString());
+}
+
+TEST(TranzitFilePageRules, ATransferAgentDocumentIsCheckedOnEveryCondition)
+{
+    TTranzitFilePageRules::TTransferAgentFacts facts;
+    facts.registrar = QStringLiteral("MR0000000007");
+    facts.recipient = QStringLiteral("MC0000100000");
+    facts.orderType = QStringLiteral("4RESTR08");
+    facts.registrarInTA = true;
+    facts.operationAllowed = true;
+    facts.storeInKvb = true;
+    facts.closedEnvelope = true;
+    EXPECT_TRUE(TTranzitFilePageRules::TransferAgentFindings(facts).empty());
+
+    const auto controls = [](const TTranzitFilePageRules::TTransferAgentFacts& f) {
+        QStringList found;
+        for (const auto& finding : TTranzitFilePageRules::TransferAgentFindings(f))
+            found << finding.control + QLatin1Char(':') + finding.text.section(QLatin1Char(' '), 0, 1);
+        return found;
+    };
+    auto refused = facts;
+    refused.operationAllowed = false;
+    EXPECT_EQ(controls(refused), QStringList{QStringLiteral("cbTransferAgentContract:Операция 4RESTR08")});
+    // A registrar not in the directory is told so, and its operations are not weighed.
+    refused.registrarInTA = false;
+    refused.storeInKvb = false;
+    refused.closedEnvelope = false;
+    refused.recipientEnvelopeOpen = true;
+    EXPECT_EQ(controls(refused), (QStringList{QStringLiteral("cbTransferAgentContract:Флажок \"через"),
+                                              QStringLiteral("cbSaveNrd:Флаг \"Хранить"),
+                                              QStringLiteral("cbClosedEnvelope:Флаг \"Закрытый"),
+                                              QStringLiteral("ed_deposit_c:Следует установить")}));
+    EXPECT_TRUE(TTranzitFilePageRules::TransferAgentFindings(refused).front().text.contains(facts.registrar));
+    EXPECT_TRUE(TTranzitFilePageRules::TransferAgentFindings(refused).back().text.contains(facts.recipient));
+
+    EXPECT_EQ(TTranzitFilePageRules::TransferAgentRegistrar(QStringLiteral("MR0000000001"), true, facts.recipient),
+              QStringLiteral("MR0000000001"));
+    EXPECT_EQ(TTranzitFilePageRules::TransferAgentRegistrar(QStringLiteral("MC0000900000"), false, facts.recipient),
+              facts.recipient);
+    const auto issuer = TTranzitFilePageRules::IssuerRefused(QStringLiteral("ПАО Один, АО Два"), facts.registrar);
+    EXPECT_EQ(issuer.control, QStringLiteral("frmFiles"));
+    EXPECT_EQ(issuer.text, QStringLiteral("Эмитент ПАО Один, АО Два не входит в список допустимых для Регистратора "
+                                          "MR0000000007 при ЭДО через КВБ как трансфер-агента."));
+}
+
+TEST(TranzitFilePageRules, TheFileTableTheOpenDialogAndTheRecipientsFollowTheDocument)
+{
+    // The file table closes only while an editable, file-less document's register page has rows.
+    EXPECT_FALSE(TTranzitFilePageRules::FileTableEnabled(true, true, true, true));
+    EXPECT_TRUE(TTranzitFilePageRules::FileTableEnabled(true, true, true, false));
+    EXPECT_TRUE(TTranzitFilePageRules::FileTableEnabled(true, false, true, true));
+    EXPECT_TRUE(TTranzitFilePageRules::FileTableEnabled(false, true, true, true));
+    EXPECT_TRUE(TTranzitFilePageRules::FileTableEnabled(true, true, false, true));
+    EXPECT_TRUE(TTranzitFilePageRules::NeedsAFile(tdtRegister, true, false));
+    EXPECT_FALSE(TTranzitFilePageRules::NeedsAFile(tdtRegister, true, true));
+    EXPECT_FALSE(TTranzitFilePageRules::NeedsAFile(tdtFATCA, true, false));
+
+    // The dialog starts on the stored filter; a voting document and a lost index on the first.
+    EXPECT_EQ(TTranzitFilePageRules::AddFilterIndex(3, false), 3);
+    EXPECT_EQ(TTranzitFilePageRules::AddFilterIndex(3, true), 1);
+    EXPECT_EQ(TTranzitFilePageRules::AddFilterIndex(0, false), 1);
+    EXPECT_EQ(TTranzitFilePageRules::AddFilterIndex(6, false), 6);
+    EXPECT_EQ(TTranzitFilePageRules::AddFilterIndex(7, false), 1);
+
+    const QString depositors = TTranzitFilePageRules::RecipientLookupSql(tdtTranzit, QStringLiteral("4"), false, false);
+    EXPECT_EQ(depositors, QStringLiteral("select * from q_deponents"));
+    for (const char* category : {"POG", "RDC"})
+        EXPECT_TRUE(TTranzitFilePageRules::RecipientLookupSql(tdtTranzit, QLatin1String(category), false, false)
+                        .startsWith(QStringLiteral("select person_code, short_name, version, mfun_version from q_registrators")));
+    const QString voting = TTranzitFilePageRules::RecipientLookupSql(tdtSTND, QStringLiteral("K"), true, false);
+    EXPECT_TRUE(voting.contains(QStringLiteral("q_registrators")));
+    EXPECT_TRUE(voting.contains(QStringLiteral("not like 'KVB%'")));
+    EXPECT_EQ(TTranzitFilePageRules::RecipientLookupSql(tdtSTND, QStringLiteral("K"), false, true), depositors);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
+#include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/FileDialogs.h"
@@ -17,6 +18,7 @@
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/TranzitHeaderParams.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "editing/window/OrderViewList.h"
 #include "pages/transit/TranzitFileList.h"
 #include "pages/transit/TranzitFilePages.h"
 #include "pages/transit/TranzitFileTable.h"
@@ -39,7 +41,16 @@ class TScriptedFileDialogs : public IFileDialogs
 public:
     QStringList chosen;
     QString saveAs;
+    int startedOn = 0; // the filter the open dialog started on
+    int choose = 0;    // the filter the user leaves it on (0: the one it started on)
     QStringList OpenFiles(const QString&, const QString&, bool) override { return chosen; }
+    QStringList OpenFilesWithFilter(const QString&, const QString&, bool, int& filterIndex) override
+    {
+        startedOn = filterIndex;
+        if (choose)
+            filterIndex = choose;
+        return chosen;
+    }
     QString SaveFile(const QString&, const QString&, const QString&, const QString&, int&) override { return saveAs; }
     QString SelectFolder(const QString&, const QString&) override { return {}; }
 };
@@ -389,6 +400,71 @@ TEST_F(TranzitFilePageTest, AFileOpensAsAPrivateCopyThatGoesWithTheDocument)
     EXPECT_EQ(messages.Texts().last(), QStringLiteral("Файл %1 невозможно открыть.").arg(opener.opened));
     EXPECT_FALSE(QFile::exists(opener.opened));
     SetDesktopOpener(previous);
+}
+
+TEST_F(TranzitFilePageTest, TheOpenDialogStartsOnTheFilterLastChosen)
+{
+    const TCreatedTranzitDoc doc = NewDoc();
+    const auto page = Open(doc.DocId);
+    dialogs.choose = 3;
+    Add(*page, {Source(QStringLiteral("a.xml"), "<a/>")});
+    EXPECT_EQ(dialogs.startedOn, 1);
+    dialogs.choose = 0;
+    Add(*page, {Source(QStringLiteral("b.xml"), "<b/>")});
+    EXPECT_EQ(dialogs.startedOn, 3);
+    EXPECT_EQ(ParamStore()->GetPBNI(QStringLiteral("TRZT_FILE_ADD_FLT_IDX")), 3);
+}
+
+TEST_F(TranzitFilePageTest, TogglingTheEnvelopeAgainstTheDirectoryAsksAndAgainstTheTypeTells)
+{
+    Exec(QStringLiteral("update tedics set in_use = 'N' where ident_code = 'KVB0STND';"
+                        "insert into tranzit_contragents (person_code, name, encrypted_type) values "
+                        "('MC0000100000', 'Получатель', 'CLS')"));
+    const TCreatedTranzitDoc doc = NewDoc();
+    const auto page = Open(doc.DocId);
+    const auto encrypted = [&] { return page->tblOrder().FieldByName(QStringLiteral("ENCRYPTED")).AsString(); };
+    page->tblOrder().FieldByName(QStringLiteral("ENCRYPTED")).SetAsString(QStringLiteral("Y"));
+    // Against the directory's closed envelope: No keeps it closed, Yes opens it.
+    messages.Answer(IDNO);
+    page->cbClosedEnvelope->click();
+    ASSERT_FALSE(messages.Texts().isEmpty());
+    EXPECT_TRUE(messages.Texts().last().startsWith(
+        QStringLiteral("В справочнике «Участники транзита» для данного получателя установлен способ отправки «Закрытый "
+                       "конверт».")));
+    EXPECT_EQ(encrypted(), QStringLiteral("Y"));
+    EXPECT_TRUE(page->cbClosedEnvelope->isChecked());
+    messages.Answer(IDYES);
+    page->cbClosedEnvelope->click();
+    EXPECT_EQ(encrypted(), QStringLiteral("N"));
+    // The order type's own envelope is told and put back.
+    Exec(QStringLiteral("insert into tedics (ident_code, envelope, in_use) values ('KVB0STND', 'OPN', 'Y') "
+                        "on conflict (ident_code) do update set envelope = 'OPN', in_use = 'Y'"));
+    page->cbClosedEnvelope->click();
+    EXPECT_EQ(messages.Texts().last(),
+              QStringLiteral("Для данного документа доступен только способ отправки «Открытый конверт»"));
+    EXPECT_EQ(encrypted(), QStringLiteral("N"));
+    EXPECT_FALSE(page->cbClosedEnvelope->isChecked());
+}
+
+TEST_F(TranzitFilePageTest, TheFileTableClosesWhileTheRegisterPageHasRows)
+{
+    const TCreatedTranzitDoc doc = NewDoc(QStringLiteral("4RESTR08"));
+    // The window's pages: this one and the register page after it.
+    TfrmBaseOrderView registerPage;
+    registerPage.UID = QStringLiteral("pg_RegisterOfShareholders");
+    TOrderViewList pages;
+    pages.Add(&registerPage);
+    params.SetPBNB(QStringLiteral("TrzRegisterHasRows"), true);
+    const auto page = Open(doc.DocId);
+    page->BodyList = &pages;
+    page->OnPageEnter();
+    EXPECT_FALSE(page->frmFiles->isEnabled());
+    QString error;
+    EXPECT_TRUE(page->ValidCheck(error)) << error.toStdString();
+    params.SetPBNB(QStringLiteral("TrzRegisterHasRows"), false);
+    page->OnPageEnter();
+    EXPECT_TRUE(page->frmFiles->isEnabled());
+    page->BodyList = nullptr;
 }
 
 } // namespace

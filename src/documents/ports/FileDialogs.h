@@ -13,6 +13,13 @@ public:
     virtual ~IFileDialogs() = default;
     // The files chosen to open (several when allowed); empty when cancelled.
     virtual QStringList OpenFiles(const QString& filter, const QString& folder, bool several) = 0;
+    // The same, started on the filter filterIndex (from 1), which then holds
+    // the filter chosen. Dialogs that cannot tell leave the index as it was.
+    virtual QStringList OpenFilesWithFilter(const QString& filter, const QString& folder, bool several, int& filterIndex)
+    {
+        Q_UNUSED(filterIndex);
+        return OpenFiles(filter, folder, several);
+    }
     // The name chosen to save under, with an overwrite prompt; empty when
     // cancelled. filterIndex: the chosen filter, from 1. The default
     // extension (without dot) completes a name given without one.

@@ -26,6 +26,13 @@ inline const QString CreateDate = QStringLiteral("TrzCreateDate");
 inline const QString Recipient = QStringLiteral("TrzRecipient");
 } // namespace TranzitHeaderParam
 
+// What the register-of-shareholders page publishes for the header page: its
+// register list has rows, so the register travels as rows and the header's
+// file table stays closed while it has no files.
+namespace TranzitRegisterParam {
+inline const QString RegisterHasRows = QStringLiteral("TrzRegisterHasRows");
+} // namespace TranzitRegisterParam
+
 // Publishes the values; the header page does so when it opens its row and
 // whenever one of them changes.
 void PublishTranzitHeader(TParamStore& params, const TTranzitHeaderValues& values);

@@ -93,6 +93,9 @@ void TfrmNewTranzit::InitializeForm()
     TranzitDocId = -1;
     FCounterName = QStringLiteral("TRZT_NUM");
     ed_contrag_c->SetSQLText(QStringLiteral("select * from persons"));
+    // The participants' directory names its code and short name so.
+    ed_contrag_c->SetFieldCode(QStringLiteral("person_code"));
+    ed_contrag_c->SetFieldName(QStringLiteral("short_name"));
     ed_contrag_c->SetText(GetOwnCode());
     ed_createdate->SetDate(Clock::now().date());
 }

@@ -31,6 +31,20 @@ QStringList TWidgetFileDialogs::OpenFiles(const QString& filter, const QString& 
     return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
+QStringList TWidgetFileDialogs::OpenFilesWithFilter(const QString& filter, const QString& folder, bool several,
+                                                    int& filterIndex)
+{
+    QFileDialog dialog(QApplication::activeWindow(), QString(), folder, DialogFilter(filter));
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QStringList filters = dialog.nameFilters();
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(filterIndex - 1));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    filterIndex = filters.indexOf(dialog.selectedNameFilter()) + 1;
+    return dialog.selectedFiles();
+}
+
 QString TWidgetFileDialogs::SaveFile(const QString& proposedName, const QString& filter, const QString& defaultExt,
                                      const QString& folder, int& filterIndex)
 {

@@ -32,6 +32,7 @@
 #include "pages/transit/TranzitFileTable.h"
 #include "pages/transit/TrztFileInfoFrame.h"
 #include "xml/GarbageFileList.h"
+#include "xml/XMLDocHelper.h"
 #include "xml/docs/XmlSchemaChecks.h"
 
 #include <QComboBox>
@@ -39,7 +40,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -48,16 +48,7 @@
 namespace {
 
 const QString kUntypedRefused = QStringLiteral("Отправка нетипизированных документов подразделениям КВБ отключена");
-const QString kAddFilter = QStringLiteral(
-    "Текстовые документы|*.txt;*.doc;*.docx;*.rtf;*.pdf;*.xls;*.xlsx;*.odt|Рисунки|*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.gif|"
-    "XML|*.xml|DBF|*.dbf|Архивы|*.zip;*.rar;*.7z;*.arj|Все файлы|*.*");
-const QString kRegistrarsSql = QStringLiteral(
-    "select person_code, short_name, version, mfun_version from q_registrators where SEDPARTICIPANT = 'Y' "
-    "union select person_code, short_name, '' as version, '' as mfun_version from q_persons "
-    "where person_code = (select own_code from q_own_code)");
-const QString kDepositoryUnitsExcluded =
-    QStringLiteral("select * from (%1) r where upper(r.person_code) not like 'KVB%' "
-                   "and upper(r.person_code) not like '%R0000000000'");
+const QString kAddFilterIndex = QStringLiteral("TRZT_FILE_ADD_FLT_IDX");
 
 bool Yes(const TField& field)
 {
@@ -90,6 +81,8 @@ public:
             page.VotingPartsChanged();
         else if (control == QLatin1String("SendToEDO") && event == TControlEvent::Clicked)
             page.SendToEDOChanged();
+        else if (control == QLatin1String("cbClosedEnvelope") && event == TControlEvent::Clicked)
+            page.ClosedEnvelopeToggled();
         else if ((control == QLatin1String("cbTransferAgentContract") && event == TControlEvent::Clicked)
                  || (control == QLatin1String("ed_createdate") && event == TControlEvent::Left))
             page.PublishHeader();
@@ -228,13 +221,9 @@ void TfrmTranzitFilePage::OpenBodyOrder(int ADocID)
     frmFiles->Show(FFiles->Entries());
 
     // The recipients offered.
-    QString recipients = QString::fromLatin1("select * from q_deponents");
-    const QString category = TTAUtils::GetIdentCodeCategory(FOrderType);
-    if (FIsStndVotingDoc || category == QLatin1String("POG") || category == QLatin1String("RDC"))
-        recipients = kRegistrarsSql;
-    if (FDocType == tdtSTND && !UntypedToDepositoryAllowed())
-        recipients = kDepositoryUnitsExcluded.arg(recipients);
-    ed_deposit_c->SetBoundLookup(recipients, {});
+    ed_deposit_c->SetBoundLookup(TTranzitFilePageRules::RecipientLookupSql(FDocType, TTAUtils::GetIdentCodeCategory(FOrderType),
+                                                                          FIsStndVotingDoc, UntypedToDepositoryAllowed()),
+                                 {});
 
     // The delivery frames.
     frmKVB->SetTranzitDocId(TranzitDocId(), ctKVB);
@@ -347,10 +336,31 @@ void TfrmTranzitFilePage::SetEnvelope()
 {
     if (!Editable() || (tblOrder().State() != dsEdit && tblOrder().State() != dsInsert))
         return;
-    const int envelope = GetEnvelopeType(FOrderType, ed_deposit_c->Text().trimmed());
-    // 0: closed, 1: open, otherwise the row's own.
-    if (envelope == 0 || envelope == 1)
-        tblOrder().FieldByName(QStringLiteral("ENCRYPTED")).SetAsString(envelope == 0 ? QStringLiteral("Y") : QStringLiteral("N"));
+    const QString encrypted = TTranzitFilePageRules::EncryptedOf(GetEnvelopeType(FOrderType, ed_deposit_c->Text().trimmed()));
+    if (!encrypted.isEmpty())
+        tblOrder().FieldByName(QStringLiteral("ENCRYPTED")).SetAsString(encrypted);
+}
+
+void TfrmTranzitFilePage::ClosedEnvelopeToggled()
+{
+    if (!Editable() || FInSetEnvelop)
+        return;
+    const TTranzitFilePageRules::TEnvelopeToggle answer = TTranzitFilePageRules::EnvelopeToggle(
+        GetTedicEnvelope(FOrderType), GetContragentEnvelope(ed_deposit_c->Text().trimmed()),
+        cbTransferAgentContract->isChecked(), cbClosedEnvelope->isChecked());
+    using Kind = TTranzitFilePageRules::TEnvelopeToggleKind;
+    if (answer.kind == Kind::None)
+        return;
+    if (answer.kind == Kind::Told)
+        MsgBox(answer.text, nullptr, MB_OK | MB_ICONINFORMATION);
+    else if (MsgYesNo(answer.text))
+        return;
+    TKVBBatchQuery& body = tblOrder();
+    if (body.State() != dsEdit && body.State() != dsInsert)
+        body.Edit();
+    body.FieldByName(QStringLiteral("ENCRYPTED")).SetAsString(answer.closedIfRefused ? QStringLiteral("Y") : QStringLiteral("N"));
+    // The box wrote its own click: it shows the value put back.
+    cbClosedEnvelope->setChecked(answer.closedIfRefused);
 }
 
 void TfrmTranzitFilePage::VotingPartsChanged()
@@ -379,7 +389,9 @@ void TfrmTranzitFilePage::EnableFileButtons()
 void TfrmTranzitFilePage::AddFiles()
 {
     TZELTParamStore* params = ParamStore();
-    const QStringList chosen = FileDialogs().OpenFiles(kAddFilter, params->GetPBNS(QStringLiteral("LastDir")), true);
+    int filterIndex = TTranzitFilePageRules::AddFilterIndex(params->GetPBNID(kAddFilterIndex, 0), FIsStndVotingDoc);
+    const QStringList chosen = FileDialogs().OpenFilesWithFilter(TTranzitFilePageRules::AddFilter(),
+                                                                 params->GetPBNS(QStringLiteral("LastDir")), true, filterIndex);
     if (chosen.isEmpty())
         return;
     setEnabled(false);
@@ -393,6 +405,7 @@ void TfrmTranzitFilePage::AddFiles()
     }
     setEnabled(true);
     params->SetPBNS(QStringLiteral("LastDir"), QFileInfo(chosen.first()).absolutePath());
+    params->SetPBNI(kAddFilterIndex, filterIndex);
     frmFiles->Show(FFiles->Entries());
     EnableFileButtons();
 }
@@ -593,7 +606,7 @@ void TfrmTranzitFilePage::UpdateEdit()
     }
     if (FDocuments->Active())
         FDocuments->UpdateBatch(arAll);
-    FFiles->Save(DocID, TranzitDocId(), FDocType == tdtRegister || FDocType == tdtFKExtract || FDocType == tdtFATCA);
+    FFiles->Save(DocID, TranzitDocId(), TTranzitFilePageRules::FilesJoinVersion(FDocType));
     StoreVersion();
     TfrmDescribedPage::UpdateEdit();
     frmFiles->Show(FFiles->Entries());
@@ -637,6 +650,41 @@ void TfrmTranzitFilePage::SetVotingDocChecks()
         control->setEnabled(false);
 }
 
+QString TfrmTranzitFilePage::TransferAgentRegistrar() const
+{
+    const QString own = GetParamValue(QStringLiteral("select own_code from q_own_code"), {}).toString().trimmed();
+    return TTranzitFilePageRules::TransferAgentRegistrar(own, TTAUtils::IsRegistrator(own), ed_deposit_c->Text());
+}
+
+void TfrmTranzitFilePage::Report(const TTranzitFilePageRules::TFinding& finding)
+{
+    QWidget* control = finding.control == QLatin1String("frmFiles") ? frmFiles->grdPaymentReq : Control(finding.control);
+    AddError(finding.text, control);
+}
+
+void TfrmTranzitFilePage::CheckFileAgainstSchema(bool validateRegister)
+{
+    const QString file = QDir(StoreTempDir()).filePath(QStringLiteral("doc.xml"));
+    try {
+        SaveFileTo(0, file, false);
+        const int versionId = tblOrder().FieldByName(QStringLiteral("doc_version_id")).AsInteger();
+        ValidateXMLFileAgainstSchema(file, validateRegister ? TDocumentDescId{dtTranzit, true, versionId}
+                                                            : TDocumentDescId{dtTranzit, false, FOrderDescId});
+        // The register's issuer must be one the registrar lets the depository serve.
+        if (validateRegister && cbTransferAgentContract->isChecked()) {
+            TXMLDocHelper document;
+            document.LoadFromFile(file, false);
+            QString issuers;
+            const QString registrar = TransferAgentRegistrar();
+            if (!TTAUtils::CheckValidTAIssuer(registrar, document, issuers, ed_createdate->Date()))
+                Report(TTranzitFilePageRules::IssuerRefused(issuers, registrar));
+        }
+    } catch (const Exception& error) {
+        AddError(error.message(), frmFiles->grdPaymentReq);
+    }
+    QFile::remove(file);
+}
+
 TErrorType TfrmTranzitFilePage::SyntaxCheck(int ADocID)
 {
     TfrmDescribedPage::SyntaxCheck(ADocID);
@@ -648,64 +696,37 @@ TErrorType TfrmTranzitFilePage::SyntaxCheck(int ADocID)
     }
     const bool viaAgent = cbTransferAgentContract->isChecked();
     // 2, 3. The register or extract checked against its schema.
-    const bool validateRegister = FDocType == tdtRegister && cbValidateOnCheck->isChecked();
-    const bool validateExtract = FDocType == tdtFKExtract && !FFiles->Entries().empty()
-                                 && FFiles->Entries().front().FileId <= 0;
-    if ((validateRegister || validateExtract) && !FFiles->Entries().empty()) {
-        const QString file = QDir(StoreTempDir()).filePath(QStringLiteral("doc.xml"));
-        try {
-            SaveFileTo(0, file, false);
-            const int versionId = tblOrder().FieldByName(QStringLiteral("doc_version_id")).AsInteger();
-            ValidateXMLFileAgainstSchema(file, validateRegister ? TDocumentDescId{dtTranzit, true, versionId}
-                                                                : TDocumentDescId{dtTranzit, false, FOrderDescId});
-        } catch (const Exception& error) {
-            AddError(error.message(), frmFiles->grdPaymentReq);
-        }
-        QFile::remove(file);
-    }
+    const bool hasFile = !FFiles->Entries().empty();
+    if (FDocType == tdtRegister && cbValidateOnCheck->isChecked() && hasFile)
+        CheckFileAgainstSchema(true);
+    else if (FDocType == tdtFKExtract && hasFile && FFiles->Entries().front().FileId <= 0)
+        CheckFileAgainstSchema(false);
     // 4. The document code where it is asked for.
     QWidget* docCode = Control(QStringLiteral("edDocCode"));
     if (Control(QStringLiteral("pnDocCode"))->isVisibleTo(this) && Text_TranzitFilePage(docCode).isEmpty())
         AddError(QStringLiteral("Поле \"Код документа\" должно быть заполнено"), docCode);
     // 5. Through the transfer agent.
     if (viaAgent) {
-        const QString own = GetParamValue(QStringLiteral("select own_code from q_own_code"), {}).toString().trimmed();
-        const QString registrar = TTAUtils::IsRegistrator(own) ? own : recipient;
-        const QDate date = ed_createdate->Date();
-        if (!TTAUtils::CheckRegistratorInTA(registrar))
-            AddError(QStringLiteral("Флажок \"через трансфер-агента\" должен быть снят. В справочнике \"Регистраторы\" нет "
-                                    "данных, что Регистратор %1 оформил документы, необходимые для ЭДО через КВБ как "
-                                    "трансфер-агента. (Должны быть выставлены флажки \"через трансфер-агента\", \"ТА "
-                                    "договор с КВБ\", \"Участник Соглашения об ЭП\"")
-                         .arg(registrar),
-                     cbTransferAgentContract);
-        else if (!TTAUtils::CheckValidTaOperation(registrar, FOrderType, date))
-            AddError(QStringLiteral("Операция %1 недопустима для Регистратора %2 при ЭДО через КВБ как трансфер-агента.")
-                         .arg(FOrderType, registrar),
-                     cbTransferAgentContract);
-        if (!cbSaveNrd->isChecked())
-            AddError(QStringLiteral("Флаг \"Хранить в КВБ\" должен быть установлен при ЭДО через КВБ как трансфер-агента"),
-                     cbSaveNrd);
-        if (!cbClosedEnvelope->isChecked())
-            AddError(QStringLiteral("Флаг \"Закрытый конверт\" должен быть установлен при ЭДО через КВБ как трансфер-агента"),
-                     cbClosedEnvelope);
-        if (GetParamValue(QStringLiteral("select count(*) cnt from tranzit_contragents where person_code = :P0 "
-                                         "and encrypted_type = 'OPN'"),
-                          {recipient})
-                .toInt()
-            > 0)
-            AddError(QStringLiteral("Следует установить Способ отправки \"закрытый конверт\" или \"указывается в документе\" "
-                                    "в справочнике \"Участники транзита\" для кода Участника %1, так как Участник "
-                                    "пользуется услугами КВБ как трансфер-агента")
-                         .arg(recipient),
-                     ed_deposit_c);
+        TTranzitFilePageRules::TTransferAgentFacts facts;
+        facts.registrar = TransferAgentRegistrar();
+        facts.recipient = recipient;
+        facts.orderType = FOrderType;
+        facts.registrarInTA = TTAUtils::CheckRegistratorInTA(facts.registrar);
+        facts.operationAllowed =
+            facts.registrarInTA && TTAUtils::CheckValidTaOperation(facts.registrar, FOrderType, ed_createdate->Date());
+        facts.storeInKvb = cbSaveNrd->isChecked();
+        facts.closedEnvelope = cbClosedEnvelope->isChecked();
+        facts.recipientEnvelopeOpen = GetParamValue(QStringLiteral("select count(*) cnt from tranzit_contragents where "
+                                                                   "person_code = :P0 and encrypted_type = 'OPN'"),
+                                                    {recipient})
+                                          .toInt()
+                                      > 0;
+        for (const TTranzitFilePageRules::TFinding& finding : TTranzitFilePageRules::TransferAgentFindings(facts))
+            Report(finding);
     }
     // 6. The registration number: digits only.
-    if (Control(QStringLiteral("pnRegNum"))->isVisibleTo(this)) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
-        if (!digits.match(edCurrRegNum->text()).hasMatch())
-            AddError(QStringLiteral("Поле \"Рег.номер поручения\" может содержать только цифры"), edCurrRegNum);
-    }
+    if (Control(QStringLiteral("pnRegNum"))->isVisibleTo(this) && !TTranzitFilePageRules::RegNumValid(edCurrRegNum->text()))
+        AddError(QStringLiteral("Поле \"Рег.номер поручения\" может содержать только цифры"), edCurrRegNum);
     // The voting document's ISIN and list date are required.
     if (FIsStndVotingDoc) {
         if (IsinCodeEdit->text().trimmed().isEmpty())
@@ -715,8 +736,7 @@ TErrorType TfrmTranzitFilePage::SyntaxCheck(int ADocID)
                      ListDateEdit);
     }
     // 7. Valid until no earlier than today.
-    const QDate maxTime = edMaxDelivTime->Date();
-    if (!maxTime.isValid() || maxTime < Clock::now().date())
+    if (TTranzitFilePageRules::MaxDeliveryTimeRefused(edMaxDelivTime->Date(), Clock::now().date()))
         AddError(QStringLiteral("Дата окончания периода действия должна быть больше либо ровна дате формирования"),
                  edMaxDelivTime);
     return OrderSyntaxChecker().CheckResult();
@@ -724,7 +744,7 @@ TErrorType TfrmTranzitFilePage::SyntaxCheck(int ADocID)
 
 bool TfrmTranzitFilePage::ValidCheck(QString& ErrorText)
 {
-    if ((FDocType == tdtSTND || FDocType == tdtRegister) && FFiles->Entries().empty() && !HasRegisterPage()) {
+    if (TTranzitFilePageRules::NeedsAFile(FDocType, FFiles->Entries().empty(), HasRegisterPage())) {
         ErrorText = QStringLiteral("Документ должен содержать хотя бы один файл.");
         return false;
     }
@@ -734,6 +754,10 @@ bool TfrmTranzitFilePage::ValidCheck(QString& ErrorText)
 void TfrmTranzitFilePage::OnPageEnter()
 {
     TfrmDescribedPage::OnPageEnter();
+    const bool registerHasRows =
+        DocParamStore && DocParamStore->GetPBNB(TranzitRegisterParam::RegisterHasRows);
+    frmFiles->setEnabled(TTranzitFilePageRules::FileTableEnabled(Editable(), FFiles->Entries().empty(),
+                                                                 HasRegisterPage(), registerHasRows));
     EnableFileButtons();
 }
 

@@ -89,6 +89,9 @@ public:
     void RecipientChanged(bool chosen);
     // The ISIN or list date changed: a voting document's subject rebuilt.
     void VotingPartsChanged();
+    // "Закрытый конверт" toggled: an envelope the order type or the
+    // recipient's directory entry fixes is told or asked about.
+    void ClosedEnvelopeToggled();
     // "Отправлять на адрес анкеты ЭДО" toggled.
     void SendToEDOChanged();
     // The values the registrar pages read, published in the window's parameters.
@@ -119,6 +122,13 @@ private:
     bool CheckRegisterFile(const QString& path);
     // The chosen version's id into doc_version_id.
     void StoreVersion();
+    // The registrar a transfer-agent document goes to.
+    QString TransferAgentRegistrar() const;
+    // The first file written aside and validated: a register against its
+    // version's schema (and its issuers for the transfer agent), an extract
+    // against the descriptor's.
+    void CheckFileAgainstSchema(bool validateRegister);
+    void Report(const TTranzitFilePageRules::TFinding& finding);
 
     std::unique_ptr<TKVBBatchQuery> FDocuments;
     std::unique_ptr<TTranzitFileList> FFiles;
