@@ -380,17 +380,30 @@ TEST_F(TranzitFilePageTest, AFileOpensAsAPrivateCopyThatGoesWithTheDocument)
     TRecordingOpener opener;
     IDesktopOpener* previous = SetDesktopOpener(&opener);
     const TCreatedTranzitDoc doc = NewDoc();
+    QString othersCopy;
     {
         const auto page = Open(doc.DocId);
         Add(*page, {Source(QStringLiteral("a.txt"), "stored text")});
         page->UpdateEdit();
-        page->frmFiles->Select({0});
-        page->frmFiles->btOpenFile->click();
-        EXPECT_EQ(QFileInfo(opener.opened).fileName(), QStringLiteral("a.txt"));
-        EXPECT_EQ(opener.body, QByteArray("stored text"));
-        EXPECT_TRUE(QFile::exists(opener.opened));
+        // A second window on the same document opens the file too.
+        const auto other = Open(doc.DocId);
+        other->frmFiles->Select({0});
+        other->frmFiles->btOpenFile->click();
+        othersCopy = opener.opened;
+        {
+            page->frmFiles->Select({0});
+            page->frmFiles->btOpenFile->click();
+            EXPECT_EQ(QFileInfo(opener.opened).fileName(), QStringLiteral("a.txt"));
+            EXPECT_EQ(opener.body, QByteArray("stored text"));
+            EXPECT_TRUE(QFile::exists(opener.opened));
+            EXPECT_NE(opener.opened, othersCopy);
+            page->CloseData();
+        }
+        // Closing one window takes its own copy, never the other's.
+        EXPECT_FALSE(QFile::exists(opener.opened));
+        EXPECT_TRUE(QFile::exists(othersCopy));
     }
-    EXPECT_FALSE(QFile::exists(opener.opened));
+    EXPECT_FALSE(QFile::exists(othersCopy));
     // A viewer that fails: told, and the copy goes at once.
     opener.fail = true;
     const auto page = Open(doc.DocId);

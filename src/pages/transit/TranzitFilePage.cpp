@@ -516,7 +516,9 @@ void TfrmTranzitFilePage::SaveFileTo(int row, const QString& path, bool withSign
 
 QString TfrmTranzitFilePage::GarbageKey() const
 {
-    return QStringLiteral("TranzitFilePage_%1").arg(DocID);
+    // The page's own: a second window on the same document keeps its copies
+    // when this one closes.
+    return QStringLiteral("TranzitFilePage_%1_%2").arg(DocID).arg(quintptr(this), 0, 16);
 }
 
 void TfrmTranzitFilePage::OpenSelectedFile()
