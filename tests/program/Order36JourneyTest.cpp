@@ -318,4 +318,89 @@ TEST_F(Order36Journey, ASaveFailingAtTheOwnersKeepsTheOrderItsApplicationAndOwne
         << Texts().join(QLatin1Char('/')).toStdString();
 }
 
+TEST_F(Order36Journey, EachRefusalOfTheRedemptionShowsItsTextOnTheControlAtFaultAndARefusedSaveKeepsTheOrder)
+{
+    QStringList checked;
+    QStringList ownerRefused;
+    QStringList clean;
+    QStringList unmatched;
+    QString before;
+    QString afterRefused;
+    bool openAfterRefusal = false;
+    int docId = 0;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        MakeRedemption(window, checked, ownerRefused);
+        docId = LastDocId();
+        before = Rows(docId);
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit, JourneyModalScript&) {
+            auto* page = ShownPage<TfrmOrder362View1>(edit);
+            auto* request = ShownPage<TfrmOrder3536RequestView1>(edit);
+            ASSERT_NE(page, nullptr);
+            ASSERT_NE(request, nullptr);
+            clean = CheckedAt(edit);
+            auto security = [&](const char* code) {
+                Type(*page->Control<TCodeEdit>(QStringLiteral("edSecurity")), QString::fromLatin1(code));
+            };
+            auto quantity = [&](const char* value) {
+                TypeLine(*page->Control<QLineEdit>(QStringLiteral("edQuantity")), QString::fromLatin1(value));
+            };
+            struct Case
+            {
+                const char* what;
+                std::function<void()> wrong;
+                QStringList expected;
+                std::function<void()> mend;
+            };
+            const Case cases[] = {
+                {"a security that is no fund's unit", [&] { security("S36A"); },
+                 {At(QStringLiteral("Для указанной ценной бумаги <S36A> операция 36/2 недопустима"),
+                     page->Control(QStringLiteral("edSecurity")))},
+                 [&] { security("P36A"); }},
+                {"no units", [&] { quantity("0"); },
+                 {At(QStringLiteral("Значение поля \"Количество (в шт.)\" должно быть больше 0"),
+                     page->Control(QStringLiteral("edQuantity")))},
+                 [&] { quantity("5"); }},
+                {"no owner", [&] { request->OwnersFrame->ClearList(); },
+                 {At(QStringLiteral("Необходимо указать владельца/приобретателя паев"), request->OwnersFrame->GetGrid())},
+                 [&] {
+                     ownerRefused << FillApplication(edit, QStringLiteral("погашение"), QStringLiteral("100"),
+                                                     kJourneyNaturalOwner);
+                 }},
+            };
+            for (const Case& c : cases) {
+                c.wrong();
+                const QStringList found = CheckedAt(edit);
+                QStringList expected = c.expected;
+                expected.sort();
+                if (found != expected)
+                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
+                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
+                                          expected.join(QStringLiteral("; ")));
+                c.mend();
+            }
+
+            // A save the check refuses: the user goes back to correct it.
+            quantity("7");
+            security("S36A");
+            journeyMessages.Answer(IDYES); // correct the errors
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterRefusal = edit.isVisible();
+            afterRefused = Rows(docId);
+            if (edit.isVisible()) {
+                journeyMessages.Answer(IDNO); // the changes are not saved
+                edit.reject();
+            }
+        });
+    });
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(ownerRefused, QStringList());
+    EXPECT_EQ(clean, QStringList()) << "the saved order passes before it is spoilt";
+    EXPECT_TRUE(unmatched.isEmpty()) << unmatched.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_TRUE(before.contains(QStringLiteral("Иванов Иван Иванович"))) << before.toStdString();
+    EXPECT_EQ(afterRefused, before);
+}
+
 } // namespace
