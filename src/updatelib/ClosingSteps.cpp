@@ -863,6 +863,24 @@ void walkForms(FormSink& sink)
                                          "where exists (select from order_descriptors where order_desc_id = d.id) "
                                          "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
                                          "and s.sql_type = 'X_P'); end if; end $zelt_print26$"));
+    // Version 138 moved the fund-unit acquisition 35/2 to the crediting print
+    // data, which has no application; it prints through the fund-unit order's
+    // own print data (O_352_print_1, with the application and its owners)
+    // over the same print statement. Only that binding is corrected: a
+    // descriptor given other print data keeps it. A database without the
+    // print data's tables has nothing to correct.
+    if (sink.passes("138"))
+        sink.rowStatement(kForm, QStringLiteral("160"),
+                          QStringLiteral("do $zelt_print352$ begin if to_regclass('xml_templates') is not null and "
+                                         "exists (select from information_schema.columns where table_schema = "
+                                         "current_schema() and table_name = 'order_descriptors' and column_name = "
+                                         "'xml_print_template_id') then "
+                                         "update order_descriptors od set xml_print_template_id = xt.xml_template_id "
+                                         "from xml_templates xt, xml_templates was where od.order_desc_id = 518 and "
+                                         "xt.xml_template_name = 'O_352_print_1' and xt.xml_version = '1' and "
+                                         "was.xml_template_id = od.xml_print_template_id and "
+                                         "was.xml_template_name = 'MF035_print_1' and was.xml_version = '10'; "
+                                         "end if; end $zelt_print352$"));
     if (sink.passes("39"))
         walkKeyed(sink, kHelp, std::begin(kHelpFiles), std::end(kHelpFiles));
     for (const ControlEntry& e : kControlTemplates) {

@@ -10,6 +10,7 @@
 #include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "editing/window/OrderViewList.h"
 #include "pages/orders-operations/FundUnitOwners.h"
@@ -17,8 +18,11 @@
 #include "pages/orders-operations/Order36Page.h"
 #include "pages/orders-operations/OrderOperationPages.h"
 
+#include "HeaderFit.h"
 #include "OrderPageTestSupport.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include <memory>
@@ -287,6 +291,26 @@ TEST_F(FundUnitRequestPageTest, TheOwnersAreSavedWithTheBodyAndTakenBackWithAFai
     }
     EXPECT_EQ(Column(rows), QStringLiteral("1/Владелец,Второй"));
     EXPECT_FALSE(request->IsModified());
+}
+
+// The owners' list has two dozen long captions: shown at the window's usual
+// size, each stands whole over its column and the list scrolls instead.
+TEST_F(FundUnitRequestPageTest, TheOwnersListShowsEachCaptionWhole)
+{
+    StoreOrder(519, QStringLiteral("insert into order36 (doc_id, security_c) values (%1, 'T36PIF')"),
+               QStringLiteral("insert into order3536_request (doc_id, appl_type, acc_balan, appl_att) values (%1, "
+                              "'REDEMPTION', '100', 'N')"),
+               Owner_FundUnitRequestPageTest("I", "timestamp '1980-04-05'", "'1'"));
+    OpenPages(QStringLiteral("36/2"), QStringLiteral("362_1"));
+    request->resize(1100, 900);
+    request->show();
+    QApplication::processEvents();
+    const QHeaderView* header = request->OwnersFrame->GetGrid()->horizontalHeader();
+    EXPECT_EQ(CutColumnCaptions(header), QStringList());
+    int shown = 0;
+    for (int section = 0; section < header->count(); ++section)
+        shown += header->isSectionHidden(section) ? 0 : 1;
+    EXPECT_EQ(shown, 24);
 }
 
 } // namespace

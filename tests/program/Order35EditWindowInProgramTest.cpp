@@ -104,32 +104,6 @@ protected:
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
     }
 
-    // "Проверка заполнения" pressed; each result as "text @ control at fault".
-    QStringList CheckedAt(TfrmEditOrder& edit)
-    {
-        journeyMessages.Answer(IDNO); // the list of errors read, nothing more
-        edit.btnSyntaxCheck->click();
-        QApplication::processEvents();
-        QStringList texts;
-        for (const TErrorInfo& info : OrderSyntaxChecker().ListError()) {
-            const auto* located = dynamic_cast<const TDefaultErrorInfo*>(&info);
-            const QWidget* control =
-                located && !located->ResponsibleControls().isEmpty() ? located->ResponsibleControls().first().data()
-                                                                      : nullptr;
-            texts << At(info.Description, control);
-        }
-        texts.sort();
-        return texts;
-    }
-
-    static QString At(const QString& text, const QWidget* control)
-    {
-        return QStringLiteral("%1 @ %2").arg(text, control ? control->objectName() + QLatin1Char('/') +
-                                                                 (control->parentWidget() ? control->parentWidget()->objectName()
-                                                                                          : QString())
-                                                           : QStringLiteral("(none)"));
-    }
-
     // The first base document's date.
     static void DateBase(TfrmOrder35BaseView4& page, const QDateTime& date)
     {

@@ -90,6 +90,45 @@ protected:
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
     }
 
+    // An order 36 filled as the user fills it: the sender, the receiver, the
+    // place of settlement and the security typed, two base documents dated
+    // today and the securities encumbered by a pledge.
+    void FillDebiting(TfrmOrder36View11& page)
+    {
+        // The sender, the receiver, the place of settlement and the security, as the user types them.
+        // The depositor's account is of no kind that forbids a pledge.
+        Type(*page.Control<TCodeEdit>(QStringLiteral("edDeponent")), QStringLiteral("T10DEP2"));
+        Type(*page.Control<TCodeEdit>(QStringLiteral("edAccount")), QStringLiteral("MS0000000033"));
+        Type(*page.Control<TCodeEdit>(QStringLiteral("edSection")), QStringLiteral("00000000000000003"));
+        Type(*page.frameReceiver->edClientCode, QStringLiteral("RCV36"));
+        TypeLine(*page.frameReceiver->edFullName, QStringLiteral("ООО Получатель"));
+        TypeLine(*page.frameReceiver->edAccount, QStringLiteral("02"));
+        Type(*page.FrameRegistratorCode->edReestrCode, QStringLiteral("REG36"));
+        Type(*page.Control<TCodeEdit>(QStringLiteral("edSecurity")), QStringLiteral("S36A"));
+        TypeLine(*page.Control<QLineEdit>(QStringLiteral("edQuantity")), QStringLiteral("25"));
+        // Two base documents dated today, as the list's add command starts them.
+        for (const char* number : {"Д-1", "Д-2"}) {
+            page.OrderDocBasesFrame->AddRecordWithKeys();
+            TKVBBatchQuery& bases = page.DocBases();
+            bases.FieldByName(QStringLiteral("kvb_code")).SetAsString(QStringLiteral("DOG"));
+            bases.FieldByName(QStringLiteral("partad_code")).SetAsString(QStringLiteral("AGRE"));
+            bases.FieldByName(QStringLiteral("doc_name")).SetAsString(QStringLiteral("Договор"));
+            bases.FieldByName(QStringLiteral("ddoc_num")).SetAsString(QString::fromUtf8(number));
+            bases.FieldByName(QStringLiteral("ddoc_date")).SetAsDateTime(Clock::now());
+            bases.Post();
+        }
+        page.OrderDocBasesFrame->SetModified(true);
+        // The securities encumbered: the box ticked and one encumbrance of the pledge kind.
+        page.EncumbrancesFrameEnableCheckBox->click();
+        QApplication::processEvents();
+        TKVBBatchQuery& encumbrances = page.EncumbrancesListFrame->DataSet();
+        page.EncumbrancesListFrame->AddRecordWithKeys();
+        encumbrances.FieldByName(QStringLiteral("encum_code")).SetAsString(QStringLiteral("PLDG"));
+        encumbrances.Post();
+        page.EncumbrancesListFrame->SetModified(true);
+        QApplication::processEvents();
+    }
+
     // The document opened in its edit window from the list; the handler runs in the window.
     void OpenInWindow(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&, JourneyModalScript&)>& inWindow)
     {
@@ -212,38 +251,7 @@ TEST_F(Order36Journey, TheDebitingOrderOpensOnItsNewestPageIsFilledSavedWrittenL
             auto* page = ShownPage<TfrmOrder36View11>(edit);
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
-            // The sender, the receiver, the place of settlement and the security, as the user types them.
-            // The depositor's account is of no kind that forbids a pledge.
-            Type(*page->Control<TCodeEdit>(QStringLiteral("edDeponent")), QStringLiteral("T10DEP2"));
-            Type(*page->Control<TCodeEdit>(QStringLiteral("edAccount")), QStringLiteral("MS0000000033"));
-            Type(*page->Control<TCodeEdit>(QStringLiteral("edSection")), QStringLiteral("00000000000000003"));
-            Type(*page->frameReceiver->edClientCode, QStringLiteral("RCV36"));
-            TypeLine(*page->frameReceiver->edFullName, QStringLiteral("ООО Получатель"));
-            TypeLine(*page->frameReceiver->edAccount, QStringLiteral("02"));
-            Type(*page->FrameRegistratorCode->edReestrCode, QStringLiteral("REG36"));
-            Type(*page->Control<TCodeEdit>(QStringLiteral("edSecurity")), QStringLiteral("S36A"));
-            TypeLine(*page->Control<QLineEdit>(QStringLiteral("edQuantity")), QStringLiteral("25"));
-            // Two base documents dated today, as the list's add command starts them.
-            for (const char* number : {"Д-1", "Д-2"}) {
-                page->OrderDocBasesFrame->AddRecordWithKeys();
-                TKVBBatchQuery& bases = page->DocBases();
-                bases.FieldByName(QStringLiteral("kvb_code")).SetAsString(QStringLiteral("DOG"));
-                bases.FieldByName(QStringLiteral("partad_code")).SetAsString(QStringLiteral("AGRE"));
-                bases.FieldByName(QStringLiteral("doc_name")).SetAsString(QStringLiteral("Договор"));
-                bases.FieldByName(QStringLiteral("ddoc_num")).SetAsString(QString::fromUtf8(number));
-                bases.FieldByName(QStringLiteral("ddoc_date")).SetAsDateTime(Clock::now());
-                bases.Post();
-            }
-            page->OrderDocBasesFrame->SetModified(true);
-            // The securities encumbered: the box ticked and one encumbrance of the pledge kind.
-            page->EncumbrancesFrameEnableCheckBox->click();
-            QApplication::processEvents();
-            TKVBBatchQuery& encumbrances = page->EncumbrancesListFrame->DataSet();
-            page->EncumbrancesListFrame->AddRecordWithKeys();
-            encumbrances.FieldByName(QStringLiteral("encum_code")).SetAsString(QStringLiteral("PLDG"));
-            encumbrances.Post();
-            page->EncumbrancesListFrame->SetModified(true);
-            QApplication::processEvents();
+            FillDebiting(*page);
             Picture(edit, QStringLiteral("order36-journey-filled.png"));
             checked = CheckAndSave(edit);
             errorLines = OrderSyntaxChecker().ErrorLines();
@@ -314,6 +322,177 @@ TEST_F(Order36Journey, ASaveFailingAtTheOwnersKeepsTheOrderItsApplicationAndOwne
     EXPECT_TRUE(openAfterFailure) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(after, before);
     EXPECT_EQ(Column(Application(docId)).toStdString(), kApplication_Order36Journey.toStdString());
+    EXPECT_TRUE(Texts().join(QLatin1Char('\n')).contains(QStringLiteral("строка отвергнута")))
+        << Texts().join(QLatin1Char('/')).toStdString();
+}
+
+TEST_F(Order36Journey, EachRefusalOfTheRedemptionShowsItsTextOnTheControlAtFaultAndARefusedSaveKeepsTheOrder)
+{
+    QStringList checked;
+    QStringList ownerRefused;
+    QStringList clean;
+    QStringList unmatched;
+    QString before;
+    QString afterRefused;
+    bool openAfterRefusal = false;
+    int docId = 0;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        MakeRedemption(window, checked, ownerRefused);
+        docId = LastDocId();
+        before = Rows(docId);
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit, JourneyModalScript&) {
+            auto* page = ShownPage<TfrmOrder362View1>(edit);
+            auto* request = ShownPage<TfrmOrder3536RequestView1>(edit);
+            ASSERT_NE(page, nullptr);
+            ASSERT_NE(request, nullptr);
+            clean = CheckedAt(edit);
+            auto security = [&](const char* code) {
+                Type(*page->Control<TCodeEdit>(QStringLiteral("edSecurity")), QString::fromLatin1(code));
+            };
+            auto quantity = [&](const char* value) {
+                TypeLine(*page->Control<QLineEdit>(QStringLiteral("edQuantity")), QString::fromLatin1(value));
+            };
+            struct Case
+            {
+                const char* what;
+                std::function<void()> wrong;
+                QStringList expected;
+                std::function<void()> mend;
+            };
+            const Case cases[] = {
+                {"a security that is no fund's unit", [&] { security("S36A"); },
+                 {At(QStringLiteral("Для указанной ценной бумаги <S36A> операция 36/2 недопустима"),
+                     page->Control(QStringLiteral("edSecurity")))},
+                 [&] { security("P36A"); }},
+                {"no units", [&] { quantity("0"); },
+                 {At(QStringLiteral("Значение поля \"Количество (в шт.)\" должно быть больше 0"),
+                     page->Control(QStringLiteral("edQuantity")))},
+                 [&] { quantity("5"); }},
+                {"no owner", [&] { request->OwnersFrame->ClearList(); },
+                 {At(QStringLiteral("Необходимо указать владельца/приобретателя паев"), request->OwnersFrame->GetGrid())},
+                 [&] {
+                     ownerRefused << FillApplication(edit, QStringLiteral("погашение"), QStringLiteral("100"),
+                                                     kJourneyNaturalOwner);
+                 }},
+            };
+            for (const Case& c : cases) {
+                c.wrong();
+                const QStringList found = CheckedAt(edit);
+                QStringList expected = c.expected;
+                expected.sort();
+                if (found != expected)
+                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
+                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
+                                          expected.join(QStringLiteral("; ")));
+                c.mend();
+            }
+
+            // A save the check refuses: the user goes back to correct it.
+            quantity("7");
+            security("S36A");
+            journeyMessages.Answer(IDYES); // correct the errors
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterRefusal = edit.isVisible();
+            afterRefused = Rows(docId);
+            if (edit.isVisible()) {
+                journeyMessages.Answer(IDNO); // the changes are not saved
+                edit.reject();
+            }
+        });
+    });
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(ownerRefused, QStringList());
+    EXPECT_EQ(clean, QStringList()) << "the saved order passes before it is spoilt";
+    EXPECT_TRUE(unmatched.isEmpty()) << unmatched.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_TRUE(before.contains(QStringLiteral("Иванов Иван Иванович"))) << before.toStdString();
+    EXPECT_EQ(afterRefused, before);
+}
+
+TEST_F(Order36Journey, EachRefusalOfTheDebitingOrderShowsItsTextAndARefusedOrFailedSaveKeepsTheOrder)
+{
+    QStringList clean;
+    QStringList unmatched;
+    QString before;
+    QString afterRefused;
+    QString afterFailed;
+    bool openAfterRefusal = false;
+    bool openAfterFailure = false;
+    int docId = 0;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        docId = AddOrder(ActiveDescriptor(QStringLiteral("36")), QStringLiteral("DB-36-BAD"));
+        before = Rows(docId);
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit, JourneyModalScript&) {
+            auto* page = ShownPage<TfrmOrder36View11>(edit);
+            ASSERT_NE(page, nullptr);
+            FillDebiting(*page);
+            clean = CheckedAt(edit);
+            auto line = [&](const char* name, const char* text) {
+                TypeLine(*page->Control<QLineEdit>(QString::fromLatin1(name)), QString::fromUtf8(text));
+            };
+            struct Case
+            {
+                const char* what;
+                std::function<void()> wrong;
+                QStringList expected;
+                std::function<void()> mend;
+            };
+            const Case cases[] = {
+                {"RDR REG with the receiver's account 02", [&] { line("edAddInfo", "сделка RDR REG"); },
+                 {At(QStringLiteral("Поле \"ПОЛУЧАТЕЛЬ: Номер счета\" должно быть заполнено значением 1, т.к. в поле "
+                                    "\"Дополнительная информация\" есть подстрока \"RDR REG\""),
+                     page->frameReceiver->edAccount)},
+                 [&] { line("edAddInfo", ""); }},
+                {"no quantity", [&] { line("edQuantity", ""); },
+                 {At(RequiredFieldMessage(QStringLiteral("Количество (в шт.)")), page->Control(QStringLiteral("edQuantity")))},
+                 [&] { line("edQuantity", "25"); }},
+            };
+            for (const Case& c : cases) {
+                c.wrong();
+                const QStringList found = CheckedAt(edit);
+                QStringList expected = c.expected;
+                expected.sort();
+                if (found != expected)
+                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
+                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
+                                          expected.join(QStringLiteral("; ")));
+                c.mend();
+            }
+
+            // A save the check refuses: the user goes back to correct it.
+            line("edAddInfo", "сделка RDR REG");
+            journeyMessages.Answer(IDYES); // correct the errors
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterRefusal = edit.isVisible();
+            afterRefused = Rows(docId);
+
+            // A save failing at the database, at the encumbrances written after the body and the bases.
+            line("edAddInfo", "");
+            Exec(QStringLiteral("create function t36_refuse() returns trigger language plpgsql as $$ begin "
+                                "raise exception 'строка отвергнута'; end $$;"
+                                "create trigger t36_refuse before insert or update or delete on encumbrances "
+                                "for each row execute function t36_refuse()"));
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterFailure = edit.isVisible();
+            Exec(QStringLiteral("drop trigger t36_refuse on encumbrances; drop function t36_refuse()"));
+            afterFailed = Rows(docId);
+            if (edit.isVisible()) {
+                journeyMessages.Answer(IDNO); // the changes are not saved
+                edit.reject();
+            }
+        });
+    });
+    EXPECT_EQ(clean, QStringList()) << "the filled order passes before it is spoilt";
+    EXPECT_TRUE(unmatched.isEmpty()) << unmatched.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(afterRefused, before);
+    EXPECT_TRUE(openAfterFailure) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(afterFailed, before);
     EXPECT_TRUE(Texts().join(QLatin1Char('\n')).contains(QStringLiteral("строка отвергнута")))
         << Texts().join(QLatin1Char('/')).toStdString();
 }

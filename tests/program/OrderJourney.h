@@ -16,6 +16,8 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "coreui/DialogRunner.h"
+#include "editing/checks/CheckMessages.h"
+#include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/frames/SecList.h"
@@ -299,6 +301,33 @@ protected:
             edit.reject();
         }
         return checked;
+    }
+
+    // "Проверка заполнения" pressed; each result as "text @ control at fault".
+    QStringList CheckedAt(TfrmEditOrder& edit)
+    {
+        journeyMessages.Answer(IDNO); // the list of errors read, nothing more
+        edit.btnSyntaxCheck->click();
+        QApplication::processEvents();
+        QStringList texts;
+        for (const TErrorInfo& info : OrderSyntaxChecker().ListError()) {
+            const auto* located = dynamic_cast<const TDefaultErrorInfo*>(&info);
+            const QWidget* control =
+                located && !located->ResponsibleControls().isEmpty() ? located->ResponsibleControls().first().data()
+                                                                      : nullptr;
+            texts << At(info.Description, control);
+        }
+        texts.sort();
+        return texts;
+    }
+
+    // A check's text with the control it points at and that control's parent.
+    static QString At(const QString& text, const QWidget* control)
+    {
+        return QStringLiteral("%1 @ %2").arg(text, control ? control->objectName() + QLatin1Char('/') +
+                                                                 (control->parentWidget() ? control->parentWidget()->objectName()
+                                                                                          : QString())
+                                                           : QStringLiteral("(none)"));
     }
 
     // The user enters the edit, types the code and leaves with Tab.

@@ -73,4 +73,30 @@ TEST_F(Order35PrintFormTest, ThePrintedOrderShowsItsFieldsUnderThePagesCaptionsI
     }
 }
 
+// The acquisition 35/2 prints through the fund-unit print data, so its
+// application and acquirer are on the page under the owners' list captions.
+TEST_F(Order35PrintFormTest, TheAcquisitionPrintsItsApplicationWithItsAcquirer)
+{
+    Exec(QStringLiteral("insert into issuers (person_code, name) values ('UK0000000352', 'УК «Доходный фонд»') "
+                        "on conflict do nothing;"
+                        "insert into securities (security_c, short_name, dc, isactive, issue_type, issuer_code, "
+                        "pif_name) values ('PIF000000352', 'Паи фонда', 'KVB', 'Y', 'MFUN', 'UK0000000352', "
+                        "'ПИФ «Доходный»')"));
+    EXPECT_EQ(PrintFormOf(518), QStringLiteral("160"));
+    EXPECT_EQ(Column(QStringLiteral("select xt.xml_template_name || ' ' || xt.xml_version from order_descriptors od "
+                                    "join xml_templates xt on xt.xml_template_id = od.xml_print_template_id "
+                                    "where od.order_desc_id = 518")),
+              QStringLiteral("O_352_print_1 1"));
+    const QString text = PrintedText(AddFixtureOrder(QStringLiteral("order352"), 518), QStringLiteral("order352.pdf"));
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* expected :
+         {"Поручение № CR-352-1", "Код ценной бумаги PIF000000352", "Депонент DEPN00000352", "З-352", "Заявка", "Тип заявки однократное приобретение",
+          "Полное наименование инвестиционного фонда ПИФ «Доходный»",
+          "Полное наименование управляющей компании УК «Доходный фонд»", "Общее количество паев на счете 10.5",
+          "Описание приложений Анкета приобретателя", "Владелец/приобретатель паев 1",
+          "Полное наименование юр. лица/ФИО физ. лица Иванов Иван Иванович", "Дата рождения 05.04.1980",
+          "Номер документа 112233", "Главный специалист"})
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
+}
+
 } // namespace

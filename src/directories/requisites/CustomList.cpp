@@ -486,6 +486,12 @@ void TfrmCustomList::SetColumnWidthPercent(const QString& fieldName, int widthPe
     ApplyColumns();
 }
 
+void TfrmCustomList::SetColumnsFitCaptions(bool Fit)
+{
+    m_columnsFitCaptions = Fit;
+    ApplyColumns();
+}
+
 void TfrmCustomList::ApplyColumns()
 {
     const TDataSetModel* model = grid->DataSetModel();
@@ -538,7 +544,8 @@ void TfrmCustomList::ApplyColumn(const TColumn& column)
     const int indicator = grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->width();
     const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     const int usable = std::max(0, clientWidth - indicator - scrollBar);
-    grid->setColumnWidth(index, (usable * column.widthPercent + 99) / 100);
+    const int share = (usable * column.widthPercent + 99) / 100;
+    grid->setColumnWidth(index, m_columnsFitCaptions ? std::max(share, header->sectionSizeHint(index)) : share);
 }
 
 void TfrmCustomList::SaveGridSettings(const QString& section, const QString& iniFileName)

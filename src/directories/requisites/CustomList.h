@@ -163,6 +163,9 @@ public:
     void ShowOnlyColumns(const std::vector<std::pair<QString, QString>>& fieldCaptions);
     // A new share (0 or less: hidden) for a column added before; it holds when the grid resizes.
     void SetColumnWidthPercent(const QString& fieldName, int widthPercent);
+    // With Fit, a column is never narrower than its caption needs, whatever
+    // its share: a list of many long captions scrolls instead of cutting them.
+    void SetColumnsFitCaptions(bool Fit);
     // The column layout of the grid in a section of an ini file (empty: the
     // profile folder's layout file).
     void SaveGridSettings(const QString& section, const QString& iniFileName);
@@ -233,4 +236,5 @@ private:
     bool m_headerPressed = false;
     // Set once the user (or a kept layout) sized the columns: the shares stop following the grid.
     bool m_userSizedColumns = false;
+    bool m_columnsFitCaptions = false;
 };

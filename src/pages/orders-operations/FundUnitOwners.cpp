@@ -232,6 +232,8 @@ TOrder3536OwnersFrame::TOrder3536OwnersFrame(QWidget* parent) : TfrmCustomList(p
                       ? ftDate
                       : ftString,
                   20);
+    // Most captions are longer than a fifth of the page: they are shown whole.
+    SetColumnsFitCaptions(true);
 }
 
 TOrder3536OwnersFrame::~TOrder3536OwnersFrame() = default;
