@@ -97,7 +97,7 @@ TEST(QuestionnaireOrderRulesTest, EachChoiceNarrowsTheCodeLookupAndTheInitiatorI
     const auto initiator = QuestionnaireCodeLookup(Version("05_2"), QStringLiteral("0"));
     ASSERT_TRUE(initiator);
     EXPECT_TRUE(initiator->boundToInitiator);
-    EXPECT_TRUE(initiator->sql.contains(QLatin1String("person_code = :code")));
+    EXPECT_TRUE(initiator->sql.contains(QLatin1String("person_code = :p0")));
     EXPECT_EQ(initiator->caption, QStringLiteral("Инициатор"));
 
     struct Case

@@ -121,7 +121,7 @@ std::optional<TAnketCodeLookup> QuestionnaireCodeLookup(const TQuestionnairePage
         return std::nullopt;
     if (choice == QLatin1String("0"))
         return TAnketCodeLookup{
-            QStringLiteral("select person_code, short_name from persons where person_code = :code"),
+            QStringLiteral("select person_code, short_name from persons where person_code = :p0"),
             QStringLiteral("Инициатор"), true};
     if (choice == QLatin1String("2"))
         return ViewLookup(QStringLiteral("q_entrustors"), QStringLiteral("Доверители"));

@@ -65,12 +65,12 @@ TAnketPersonType QuestionnairePersonType(const QString& choice);
 TAnketType QuestionnaireAnketType(const TQuestionnairePageVersion& page, const QString& choice);
 
 // The code lookup a choice gives: its statement (a view named, or the
-// initiator's code bound as :code) and the dialog's caption.
+// initiator's code bound as :p0) and the dialog's caption.
 struct TAnketCodeLookup
 {
     QString sql;
     QString caption;
-    // The statement's :code takes the initiator's code.
+    // The statement's :p0 takes the initiator's code.
     bool boundToInitiator = false;
 };
 // No value: the choice leaves the lookup as it was.
