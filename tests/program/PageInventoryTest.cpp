@@ -169,7 +169,13 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
     // not make at this version: named here, so that the list shrinks as the
     // chain gains them and never hides a new one.
     const QStringList registeredUnlisted{QStringLiteral("IsoRegForm"), QStringLiteral("10_1"), QStringLiteral("10_2"),
-                                         QStringLiteral("10_3")};
+                                         QStringLiteral("10_3"),
+                                         // The questionnaire orders' pages.
+                                         QStringLiteral("03_1"), QStringLiteral("03_2"), QStringLiteral("03_3"),
+                                         QStringLiteral("05_1"), QStringLiteral("05_2"), QStringLiteral("05_3"),
+                                         QStringLiteral("05_4"), QStringLiteral("05_5"), QStringLiteral("05_6"),
+                                         QStringLiteral("06_1"), QStringLiteral("06_2"), QStringLiteral("06_3"),
+                                         QStringLiteral("06_4"), QStringLiteral("06_5")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

@@ -65,6 +65,12 @@ void TListError::Clear()
     FList.clear();
 }
 
+void TListError::Truncate(int count)
+{
+    if (count >= 0 && count < int(FList.size()))
+        FList.resize(std::size_t(count));
+}
+
 TErrorInfo& TListError::GetItem(int index) const
 {
     if (index < 0 || index >= int(FList.size()))
@@ -166,6 +172,15 @@ TErrorType TOrderSyntaxChecker::AddErrorInList(TErrorType Ert, const QString& De
     info->KeyValues = KeyValues;
     info->KeyFields = KeyFields;
     return Add(std::move(info));
+}
+
+void TOrderSyntaxChecker::DiscardErrorsFrom(int index)
+{
+    FListError.Truncate(index);
+    FCheckResult = etSuccess;
+    for (const TErrorInfo& info : FListError)
+        if (info.ErrorType() > FCheckResult)
+            FCheckResult = info.ErrorType();
 }
 
 void TOrderSyntaxChecker::RememberErrorIndex()

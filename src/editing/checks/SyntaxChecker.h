@@ -100,6 +100,8 @@ public:
     // Appends the result; its SortNumber becomes its index, which is answered.
     int Add(std::unique_ptr<TErrorInfo> info);
     void Clear();
+    // Drops the results from the index on.
+    void Truncate(int count);
     TErrorInfo& GetItem(int index) const;
     int Count() const { return int(FList.size()); }
     // Worse results first; among equal types the lower page index first; then
@@ -164,6 +166,10 @@ public:
     // that embeds it: remember the position, let it check itself, change the
     // page (and for a dialog the control), forget the position.
     void RememberErrorIndex();
+    // Drops the results added from the index on (a check that reports its
+    // findings in one line of its own); the run's result is the worst of
+    // those left and of what the run reported before them.
+    void DiscardErrorsFrom(int index);
     // The top of the stack; an empty stack raises.
     int GetRememberedErorrIndex() const;
     // Pops the stack; an empty stack raises.

@@ -49,8 +49,8 @@ void SetTextIfDiffers(TDataSet& dataSet, const QString& fieldName, const QString
 
 } // namespace
 
-TfrmOrderAnketBaseView::TfrmOrderAnketBaseView(QWidget* parent)
-    : TfrmBaseOrderView(parent)
+TfrmOrderAnketBaseView::TfrmOrderAnketBaseView(TPageDescription description, QWidget* parent)
+    : TfrmDescribedPage(std::move(description), parent)
     , FAnkets(std::make_unique<TKVBBatchQuery>())
     , FAnketsSource(std::make_unique<TDataSource>(FAnkets.get()))
 {
@@ -97,7 +97,7 @@ void TfrmOrderAnketBaseView::OpenBodyOrder(int ADocID)
     ankets.SetLockType(OrderReadOnly() ? ltReadOnly : ltBatchOptimistic);
     ankets.Open();
     FAnketVersion = 1;
-    TfrmBaseOrderView::OpenBodyOrder(ADocID);
+    TfrmDescribedPage::OpenBodyOrder(ADocID);
 }
 
 bool TfrmOrderAnketBaseView::PrepareAnketRow(bool ForceNew)
@@ -275,32 +275,32 @@ void TfrmOrderAnketBaseView::UpdateEdit()
             ankets.GotoBookmark(current);
         ankets.UpdateBatch(arAll);
     }
-    TfrmBaseOrderView::UpdateEdit();
+    TfrmDescribedPage::UpdateEdit();
 }
 
 void TfrmOrderAnketBaseView::CancelEdit()
 {
     if (dsAnkets().Active())
         dsAnkets().CancelBatch();
-    TfrmBaseOrderView::CancelEdit();
+    TfrmDescribedPage::CancelEdit();
 }
 
 TErrorType TfrmOrderAnketBaseView::SyntaxCheck(int ADocID)
 {
     CheckAnkets();
-    return TfrmBaseOrderView::SyntaxCheck(ADocID);
+    return TfrmDescribedPage::SyntaxCheck(ADocID);
 }
 
 bool TfrmOrderAnketBaseView::IsModified()
 {
-    return TfrmBaseOrderView::IsModified() || AnketsUnsaved();
+    return TfrmDescribedPage::IsModified() || AnketsUnsaved();
 }
 
 void TfrmOrderAnketBaseView::CloseData()
 {
     if (FAnkets && FAnkets->Active())
         FAnkets->Close();
-    TfrmBaseOrderView::CloseData();
+    TfrmDescribedPage::CloseData();
 }
 
 bool TfrmOrderAnketBaseView::CheckAnketCode(QWidget* control)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editing/window/AnketRules.h"
-#include "editing/window/BaseOrderView.h"
+#include "editing/window/DescribedPage.h"
 
 #include <memory>
 
@@ -14,13 +14,14 @@ class TfrmDirectoryItemAnketa;
 // and saved, cancelled and checked with the body. A questionnaire is edited
 // in the questionnaire editor of its kind; a person's data is copied between
 // the directory of persons and the order, each way only with the user's
-// consent.
-class TfrmOrderAnketBaseView : public TfrmBaseOrderView
+// consent. A questionnaire order's page is described by data as any other
+// (an empty description: a page that builds its own controls).
+class TfrmOrderAnketBaseView : public TfrmDescribedPage
 {
     Q_OBJECT
 
 public:
-    explicit TfrmOrderAnketBaseView(QWidget* parent = nullptr);
+    explicit TfrmOrderAnketBaseView(TPageDescription description = {}, QWidget* parent = nullptr);
     ~TfrmOrderAnketBaseView() override;
 
     // The document's questionnaire rows and their data source.

@@ -5,6 +5,8 @@
 #include "pages/orders-accounts/GF652RegViewFrame.h"
 #include "pages/orders-accounts/ISOOrderRegViewFrame.h"
 #include "pages/orders-accounts/MatchingViewFrame.h"
+#include "pages/orders-accounts/Order03Pages.h"
+#include "pages/orders-accounts/Order05Pages.h"
 #include "pages/orders-accounts/Order10Pages.h"
 #include "pages/orders-accounts/Order26Pages.h"
 #include "pages/orders-accounts/Order530Pages.h"
@@ -24,6 +26,8 @@ void RegisterOrderAccountPages()
     registry.RegisterEditorOnce<TMatchingViewFrame>(QStringLiteral("matching"));
     registry.RegisterEditorOnce<TOrderHistroryFrame>(QStringLiteral("history"));
     registry.RegisterEditorOnce<TReportFrame>(QStringLiteral("reports"));
+    RegisterOrder03Pages(registry);
+    RegisterOrder05Pages(registry);
     RegisterOrder10Pages(registry);
     RegisterOrder26Pages(registry);
     RegisterOrder530Pages(registry);
