@@ -152,6 +152,54 @@ TEST(DataSetClone, FollowingOnSyncReadsTheRowsOnlyWhenAsked)
     EXPECT_EQ(&clone.Sync(), &clone);
 }
 
+TEST(DataSetClone, AnIndexOfItsOwnOrdersTheRowsAndFollowsChanges)
+{
+    std::vector<TFieldDef> defs(3);
+    defs[0].name = QStringLiteral("code");
+    defs[0].type = ftString;
+    defs[0].size = 20;
+    defs[1].name = QStringLiteral("quantity");
+    defs[1].type = ftBCD;
+    defs[1].size = 2;
+    defs[1].precision = 20;
+    defs[2].name = QStringLiteral("id");
+    defs[2].type = ftInteger;
+    MemDataSet data(defs, {{"B", "9", 1},
+                           {"A", "10", 2},
+                           {QVariant(), "1", 3},
+                           {"A", "9.5", 4},
+                           {"a", "9.5", 5},
+                           {"A", "9.5", 6},
+                           {"A", QVariant(), 7}});
+    data.SetFilter(QStringLiteral("code = 'B'"));
+    data.SetFiltered(true);
+    TDataSetClone clone(data, TCloneRows::Held);
+    ASSERT_TRUE(clone.Locate("id", 5));
+    clone.SetIndex(QStringLiteral("byCode"), QStringLiteral("code; quantity"));
+    EXPECT_EQ(clone.IndexName(), QStringLiteral("byCode"));
+    // NULL first, decimals by value (not "10" before "9"), texts by their
+    // characters, equal keys in the original's order; the current row stays.
+    const auto ids = [](TDataSet& set) {
+        QStringList all;
+        for (int row = 0; row < set.RecordCount(); ++row)
+            all << set.ValueAt(row, 2).toString();
+        return all.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(ids(clone), QStringLiteral("3,7,4,6,2,1,5"));
+    EXPECT_EQ(clone.FieldByName("id").AsInteger(), 5);
+
+    // A changed key moves its row.
+    data.SetFiltered(false);
+    ASSERT_TRUE(data.Locate("id", 2));
+    data.Edit();
+    data.FieldByName("quantity").SetValue(QStringLiteral("0.5"));
+    data.Post();
+    EXPECT_EQ(ids(clone), QStringLiteral("3,7,2,4,6,1,5"));
+
+    EXPECT_THROW(clone.SetIndex(QStringLiteral("bad"), QStringLiteral("code;nothing")), EDatabaseError);
+    EXPECT_EQ(clone.IndexName(), QStringLiteral("byCode"));
+}
+
 TEST(DataSetClone, OfAClosedOrDestroyedDataSet)
 {
     auto data = std::make_unique<MemDataSet>(QStringList{"code"}, std::vector<QVector<QVariant>>{{"A"}});

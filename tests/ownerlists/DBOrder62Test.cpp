@@ -193,4 +193,154 @@ TEST_F(DBOrder62, ARefusedRowLeavesTheDatabaseAsItWasAndEveryChangePending)
     EXPECT_EQ(DocumentCounts(docId), QStringLiteral("1,1,0,0,0,0,0,0,0,0,0,0,0,0"));
 }
 
+TEST_F(DBOrder62, ARegistrationDocumentShowsTheGroupOfItsTypeAlsoAfterAChange)
+{
+    // Types of the depository's dictionaries in the active exchange version.
+    for (const char* row : {"INDV,ZPSP", "LEGL,ZOGR", "INDV,ZBTH", "LEGL,ZBTH"}) {
+        const QStringList parts = QString::fromLatin1(row).split(QLatin1Char(','));
+        Exec(QStringLiteral("insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, "
+                            "display_order, in_use, schema_type, version) select '%1', '%2', '%2', 'x', 1, 'Y', "
+                            "'PARTAD', version from xml_schemas where schema_type = 'PARTAD' and isactive = 'Y' "
+                            "limit 1")
+                 .arg(parts[0], parts[1]));
+    }
+    ASSERT_EQ(Count(QStringLiteral("v_partad_dicts_all_version where kvb_code in ('ZPSP', 'ZOGR', 'ZBTH')")), 4);
+    const int docId = AddOrder();
+    const THolderTree tree = AddHolderTree(docId);
+    for (const char* type : {"ZPSP", "ZOGR", "ZBTH", "ZNON"})
+        Exec(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, "
+                            "doc_num) values (%1, %2, 'O2', '%3', '%3')")
+                 .arg(NextId(QStringLiteral("person_reg_docs"), QStringLiteral("person_reg_doc_id")))
+                 .arg(tree.holder)
+                 .arg(QLatin1String(type)));
+    const QString identity = QStringLiteral("Удостоверяющие документы");
+    const QString registration = QStringLiteral("Свидетельства о регистрации и лицензии");
+    struct Case
+    {
+        const char* number;
+        const char* group;
+        QString text;
+    };
+    const Case loaded[] = {
+        {"77", "", QString()}, // no type
+        {"ZPSP", "INDV", identity},
+        {"ZOGR", "LEGL", registration},
+        {"ZBTH", "INDV", identity}, // a type of both dictionaries
+        {"ZNON", "", QString()},
+    };
+    // The group of each row, as read and after the changes.
+    const auto check = [](TDataSet& docs, const Case* cases, int count) {
+        ASSERT_EQ(docs.RecordCount(), count);
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(cases[i].number);
+            ASSERT_TRUE(docs.Locate(QStringLiteral("doc_num"), QLatin1String(cases[i].number)));
+            const TField& group = docs.FieldByName(QStringLiteral("doc_group"));
+            EXPECT_EQ(group.AsString(), QLatin1String(cases[i].group));
+            EXPECT_EQ(group.DisplayText(), cases[i].text);
+        }
+    };
+    const Case changed[] = {
+        {"77", "LEGL", registration}, {"ZPSP", "", QString()},        {"ZOGR", "LEGL", registration},
+        {"ZBTH", "INDV", identity},   {"ZNON", "INDV", identity},     {"NEW", "LEGL", registration},
+    };
+    {
+        TDBOrder62 order(docId);
+        TKVBADOClientDataSet& docs = order.tbl(o62PersonRegDocs);
+        EXPECT_EQ(docs.FieldByName(QStringLiteral("doc_group")).Size(), 4);
+        check(docs, loaded, std::size(loaded));
+        // The group follows the type changed in memory.
+        const struct
+        {
+            const char* number;
+            const char* type;
+        } edits[] = {{"77", "ZOGR"}, {"ZPSP", "ZNON"}, {"ZNON", "ZPSP"}};
+        for (const auto& edit : edits) {
+            ASSERT_TRUE(docs.Locate(QStringLiteral("doc_num"), QLatin1String(edit.number)));
+            docs.Edit();
+            docs.FieldByName(QStringLiteral("doc_type")).SetValue(QLatin1String(edit.type));
+            docs.Post();
+        }
+        docs.Append();
+        docs.FieldByName(QStringLiteral("person_reg_doc_id")).SetValue(TDBOrder62::NewId(o62PersonRegDocs));
+        docs.FieldByName(QStringLiteral("ol_shareholder_id")).SetValue(tree.holder);
+        docs.FieldByName(QStringLiteral("person_type")).SetValue(QStringLiteral("O2"));
+        docs.FieldByName(QStringLiteral("doc_type")).SetValue(QStringLiteral("ZOGR"));
+        docs.FieldByName(QStringLiteral("doc_num")).SetValue(QStringLiteral("NEW"));
+        docs.Post();
+        check(docs, changed, std::size(changed));
+        // The group is no column of the table: the save writes the rest.
+        order.UpdateChange();
+    }
+    TDBOrder62 reread(docId);
+    check(reread.tbl(o62PersonRegDocs), changed, std::size(changed));
+}
+
+TEST_F(DBOrder62, TheShareholdersCloneWalksThemByDirectoryCodeAccountAndCategory)
+{
+    const int docId = AddOrder();
+    const THolderTree first = AddHolderTree(docId, QString(), QStringLiteral("B"));
+    const THolderTree second = AddHolderTree(docId, QString(), QStringLiteral("A"));
+    const struct
+    {
+        int list;
+        const char* code;    // sh_dtl_code, "" for none
+        const char* account; // account_code
+        const char* category;
+    } holders[] = {
+        {first.list, "A", "ACC2", "ADD"},
+        {second.list, "A", "ACC1", "DEL"},
+        {first.list, "", "ACC9", "ADD"},
+        {second.list, "A", "ACC1", "ADD"},
+    };
+    QList<int> ids;
+    for (const auto& h : holders) {
+        const int id = AddHolder(h.list, QStringLiteral("X"));
+        Exec(QStringLiteral("update ol_shareholders set sh_dtl_code = %1, account_code = '%2', "
+                            "shareholder_category = '%3' where ol_shareholder_id = %4")
+                 .arg(*h.code ? Quoted(QLatin1String(h.code)) : QStringLiteral("null"), QLatin1String(h.account),
+                      QLatin1String(h.category))
+                 .arg(id));
+        ids << id;
+    }
+    // Read in id order: B/ACC1/ADD, A/ACC1/ADD (second list), then the four above.
+    const auto joined = [](const QList<int>& order) {
+        QStringList texts;
+        for (int id : order)
+            texts << QString::number(id);
+        return texts.join(QLatin1Char(','));
+    };
+    TDBOrder62 order(docId);
+    EXPECT_EQ(order.tblClone(o62Shareholders).IndexName(), QStringLiteral("fs"));
+    const QString fsOrder = joined({ids[2], second.holder, ids[3], ids[1], ids[0], first.holder});
+    EXPECT_EQ(Ids(order.tblClone(o62Shareholders), "ol_shareholder_id"), fsOrder);
+
+    // A pending change of the directory code moves the shareholder.
+    ASSERT_TRUE(order.tblRegisterList().Locate(QStringLiteral("ol_register_id"), first.list));
+    ASSERT_TRUE(order.tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), first.holder));
+    order.tblShareholders().Edit();
+    order.tblShareholders().FieldByName(QStringLiteral("sh_dtl_code")).SetValue(QStringLiteral("0"));
+    order.tblShareholders().Post();
+    const QString moved = joined({ids[2], first.holder, second.holder, ids[3], ids[1], ids[0]});
+    EXPECT_EQ(Ids(order.tblClone(o62Shareholders), "ol_shareholder_id"), moved);
+}
+
+TEST_F(DBOrder62, DestinationStrReadsTheCodeOfWhatWasWritten)
+{
+    TDBOrder62 order(AddOrder());
+    EXPECT_EQ(order.DestinationStr(), QString());
+    // Each written after the one before: an unknown text does not keep the last purpose.
+    const struct
+    {
+        const char* text;
+        TO62Destination destination;
+        const char* readBack;
+    } cases[] = {{"AMND", o62dChange, "AMND"}, {"XYZ", o62dUnknown, ""}, {"REPL", o62dReplace, "REPL"},
+                 {"repl", o62dUnknown, ""},     {"NEWM", o62dNew, "NEWM"},  {"", o62dUnknown, ""}};
+    for (const auto& c : cases) {
+        order.SetDestinationStr(QLatin1String(c.text));
+        EXPECT_EQ(order.Destination(), c.destination) << c.text;
+        EXPECT_EQ(order.DestinationStr(), QLatin1String(c.readBack)) << c.text;
+    }
+}
+
 } // namespace

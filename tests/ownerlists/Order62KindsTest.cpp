@@ -62,6 +62,10 @@ TEST(Order62Kinds, CodesAndCaptions)
     };
     for (const auto& c : captions)
         EXPECT_EQ(GetRegisterListCaption(c.destination, QLatin1String(c.code)), c.caption) << c.code;
+    // A new or replacing list shows one caption whatever the category.
+    for (const auto destination : {o62dNew, o62dReplace})
+        for (const char* code : {"ADD", "REP", "CHN", "DEL", "", "ZZZ"})
+            EXPECT_EQ(GetRegisterListCaption(destination, QLatin1String(code)), whole) << destination << code;
 }
 
 } // namespace

@@ -36,12 +36,21 @@ public:
     // Reads the original's rows again when they changed since the last read
     // (the current row kept where it still is); answers the clone.
     TDataSetClone& Sync();
+    // An index of the clone's own, known by its name: its rows in the order
+    // of those fields ("a;b", each ascending, NULL first, decimals by value,
+    // texts by their characters, rows of equal keys in the original's order)
+    // instead of the original's; the current row stays. A field the clone
+    // lacks raises EDatabaseError.
+    void SetIndex(const QString& name, const QString& fields);
+    const QString& IndexName() const { return m_indexName; }
 
 protected:
     void InternalOpen() override;
 
 private:
     void AppendSourceRows();
+    // Puts the rows in the order of the index.
+    void SortRows(std::vector<std::pair<TBookmark, QVector<QVariant>>>& rows) const;
     // Reads the rows again after the original changed them.
     void Follow();
     bool SameFields() const;
@@ -57,4 +66,6 @@ private:
     TCloneRows m_rows;
     TCloneFollow m_follow;
     bool m_stale = false;
+    QString m_indexName;
+    QStringList m_indexFields;
 };

@@ -1,10 +1,12 @@
 #include "ownerlists/model/DBOrder62.h"
 
+#include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/data/DataSetClone.h"
 #include "core/data/IndexList.h"
 #include "core/data/KVBADOQuery.h"
 #include "core/data/KVBClientDataSet.h"
+#include "core/data/KvbTable.h"
 #include "core/locks/CounterList.h"
 #include "documents/codes/ZeltUtils.h"
 #include "documents/lookups/DocFormatLookups.h"
@@ -17,6 +19,18 @@
 namespace {
 
 TDBOrder62* gCurrent = nullptr;
+
+const QString kDocGroup = QStringLiteral("doc_group");
+
+// What a registration document's group shows.
+QString DocGroupText(const QString& group)
+{
+    if (group == QLatin1String("INDV"))
+        return QStringLiteral("Удостоверяющие документы");
+    if (group == QLatin1String("LEGL"))
+        return QStringLiteral("Свидетельства о регистрации и лицензии");
+    return QString();
+}
 
 } // namespace
 
@@ -107,6 +121,17 @@ void TDBOrder62::OpenSets()
         d.FieldByName(QStringLiteral("prop_curr")).SetValue(FCurrencyBankProps ? QStringLiteral("C") : QStringLiteral("R"));
         d.FieldByName(QStringLiteral("proper_cod")).SetValue(QString(QLatin1String("")));
     };
+    // The group of a registration document follows its type: read with the
+    // rows, kept in step when a row is posted.
+    tbl(o62PersonRegDocs).FieldByName(kDocGroup).OnGetText = [](const TField& field, bool) {
+        return DocGroupText(field.AsString());
+    };
+    tbl(o62PersonRegDocs).BeforePost = [this](TDataSet& d) {
+        TField& group = d.FieldByName(kDocGroup);
+        const QString now = DocGroupOf(d.FieldByName(QStringLiteral("doc_type")).AsString().trimmed());
+        if (group.AsString() != now)
+            group.SetValue(now.isEmpty() ? QVariant() : QVariant(now));
+    };
     // A detail shows the rows whose link holds its master's current key.
     for (int set = 0; set < kOrder62SetCount; ++set) {
         const TOrder62SetDef& def = Order62SetDef(set);
@@ -123,6 +148,24 @@ void TDBOrder62::OpenSets()
     FollowAll(true);
     for (int i = 0; i < kOrder62SetCount; ++i)
         FClones[i] = std::make_unique<TDataSetClone>(*FSets[i], TCloneRows::Held, TCloneFollow::OnSync);
+    FClones[o62Shareholders]->SetIndex(QStringLiteral("fs"),
+                                       QStringLiteral("sh_dtl_code;account_code;shareholder_category"));
+}
+
+QString TDBOrder62::DocGroupOf(const QString& docType)
+{
+    if (!FDocGroupsRead) {
+        // A type of both dictionaries counts as an identity document's, as
+        // the rows are read.
+        const std::unique_ptr<TKVBQuery> groups = OpenParamQuery(
+            QStringLiteral("select kvb_code, min(partad_dict_id) from v_partad_dicts_all_version "
+                           "where (partad_dict_id = 'INDV' or partad_dict_id = 'LEGL') group by kvb_code"),
+            {});
+        for (; !groups->Eof(); groups->Next())
+            FDocGroups.insert(groups->Fields(0).AsString().trimmed(), groups->Fields(1).AsString().trimmed());
+        FDocGroupsRead = true;
+    }
+    return FDocGroups.value(docType);
 }
 
 TKVBADOClientDataSet& TDBOrder62::tbl(int set) const

@@ -3,6 +3,7 @@
 #include "ownerlists/model/Order62Kinds.h"
 #include "ownerlists/model/Order62Sets.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -172,6 +173,9 @@ private:
     QVariant SaveHolderSnapshot();
     QVariant SaveBalanceSnapshot();
     void RenewShareholderCode();
+    // The registration documents' group ("INDV", "LEGL" or empty) of a
+    // document type, from the dictionaries read on first use.
+    QString DocGroupOf(const QString& docType);
 
     int FDocId;
     QString FAccountCode;
@@ -188,6 +192,8 @@ private:
     bool FCurrencyBankProps = false;
     bool FFollowing = false;
     TDataSet* FOrder62 = nullptr;
+    QHash<QString, QString> FDocGroups;
+    bool FDocGroupsRead = false;
     std::unique_ptr<TRESTRHeader> FRESTRHeader;
     std::unique_ptr<TIndexList> FIndexList;
     std::unique_ptr<TKVBADOClientDataSet> FSets[kOrder62SetCount];

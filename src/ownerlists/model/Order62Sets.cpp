@@ -12,6 +12,13 @@
 #define O62_BLOCKED_ROWS(category)                                                                              \
     "select bl.* from ol_blocked bl " O62_BALANCES O62_WHERE "and bl.blocked_category = '" category "' "        \
     "order by bl.ol_blocked_id"
+// The group of a registration document by its type: "INDV" for an identity
+// document, "LEGL" for a registration certificate or licence (a type of both
+// dictionaries counts as an identity document's), NULL for any other. Not a
+// column of the table, so never written.
+#define O62_DOC_GROUP                                                                                           \
+    "cast((select min(pd.partad_dict_id) from v_partad_dicts_all_version pd where pd.kvb_code = pr.doc_type "   \
+    "and (pd.partad_dict_id = 'INDV' or pd.partad_dict_id = 'LEGL')) as varchar(4)) as doc_group"
 
 namespace {
 
@@ -30,7 +37,7 @@ const TOrder62SetDef kSets[kOrder62SetCount] = {
      O62_BLOCKED_ROWS("SPB")},
     {"tblPersonRegDocs", "person_reg_docs", "person_reg_doc_id", o62Shareholders, "ol_shareholder_id", "person_id",
      "select pr.person_reg_doc_id, pr.person_id as ol_shareholder_id, pr.person_type, pr.doc_type, pr.doc_num, "
-     "pr.doc_ser, pr.doc_date, pr.org, pr.doc_type_name, pr.doc_place from person_reg_docs pr "
+     "pr.doc_ser, pr.doc_date, pr.org, pr.doc_type_name, pr.doc_place, " O62_DOC_GROUP " from person_reg_docs pr "
      "inner join ol_shareholders sh on (pr.person_id = sh.ol_shareholder_id and pr.person_type = 'O2') " O62_LISTS
          O62_WHERE "order by pr.person_id, pr.person_reg_doc_id"},
     {"tblPhones", "phones", "phone_id", o62Shareholders, "ol_shareholder_id", "person_id",
