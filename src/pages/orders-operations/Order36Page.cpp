@@ -3,6 +3,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "documents/reference/SecurityLookups.h"
+#include "editing/checks/CheckCollection.h"
 #include "editing/checks/CheckItem.h"
 #include "editing/checks/CheckMessages.h"
 #include "editing/controls/CodeEdit.h"
