@@ -102,6 +102,16 @@ TfrmOrder18YView1::~TfrmOrder18YView1() = default;
 TfrmOrder18ZView::~TfrmOrder18ZView() = default;
 TfrmOrder18ZView2::~TfrmOrder18ZView2() = default;
 
+void TOrder18Disabler::operator()(const QString& control, const QString& column, const QString& caption) const
+{
+    QWidget* edit = m_page.Control(control);
+    const bool filled = edit && !GetTextFromComponent(edit).isEmpty();
+    if (m_report && filled)
+        m_page.AddError(Order18DisabledMessage(caption), edit);
+    else if (!m_report && !filled)
+        m_page.AddDisabledCheck(column, caption);
+}
+
 // --- the obligation's rules ---
 
 namespace {
@@ -133,7 +143,7 @@ public:
             } else if (control == QLatin1String("edRepoRate") || control == QLatin1String("edBaseRate")
                        || control == QLatin1String("edSpreadRate") || control == QLatin1String("edExposureNum")) {
                 if (m_version == V4 || m_version == V1854) {
-                    SetRateChecks(page);
+                    SetRateChecks(page, TOrder18Disabler(page, false));
                     page.MarkEdits();
                 }
             }
@@ -148,9 +158,10 @@ public:
 
     void ChecksDeclared(TfrmDescribedPage& page) const override
     {
+        const TOrder18Disabler disable(page, false);
         if (m_version == V1)
-            SetTerminationChecks(page);
-        SetRateChecks(page);
+            SetTerminationChecks(page, disable);
+        SetRateChecks(page, disable);
     }
 
     void CrossCheck(TfrmDescribedPage& page) const override
@@ -159,6 +170,10 @@ public:
             if (!Order18TextAllowed(Text(page, name), allowed))
                 page.AddError(Order18InvalidCharsMessage(caption), page.Control(QString::fromLatin1(name)));
         };
+        const TOrder18Disabler report(page, true);
+        if (m_version == V1)
+            SetTerminationChecks(page, report);
+        SetRateChecks(page, report);
         chars("edDeponentC", kOrder18WideChars, QStringLiteral("Депонент"));
         chars("edConCode", kOrder18WideChars, QStringLiteral("Контрагент"));
         chars("edExposureNum", kOrder18WideChars, QStringLiteral("Референс обязательства"));
@@ -202,44 +217,48 @@ private:
     }
 
     // 18_1: the flag and the date lock each other.
-    static void SetTerminationChecks(TfrmDescribedPage& page)
+    static void SetTerminationChecks(TfrmDescribedPage& page, const TOrder18Disabler& disable)
     {
         const bool dateFilled = !Text(page, "edTermntnDt").isEmpty();
         const TOrder18TerminationLock lock = Order18TerminationLock(Terminated(page), dateFilled);
+        if (disable.Reporting())
+            return;
         if (lock.dateDisabled)
-            page.AddDisabledCheck(QStringLiteral("termntn_dt"), kDateCaption_Order18Page);
+            disable(QStringLiteral("edTermntnDt"), QStringLiteral("termntn_dt"), kDateCaption_Order18Page);
         if (lock.flagLocked && Terminated(page) && page.CanEditBody())
             page.tblOrder().FieldByName(QStringLiteral("termntn_flag")).SetAsString(QStringLiteral("N"));
         if (QWidget* flag = page.Control(QStringLiteral("cbTermntnFlag")))
             flag->setEnabled(!lock.flagLocked && !page.OrderReadOnly());
     }
 
-    void SetRateChecks(TfrmDescribedPage& page) const
+    void SetRateChecks(TfrmDescribedPage& page, const TOrder18Disabler& disable) const
     {
         if (m_version != V4 && m_version != V1854)
             return;
         const TOrder18RateChecks checks =
             Order18RateChecks(m_version, !Text(page, "edExposureNum").isEmpty(), !Text(page, "edRepoRate").isEmpty(),
                               !Text(page, "edBaseRate").isEmpty(), !Text(page, "edSpreadRate").isEmpty());
-        page.DeleteChecksOfFields({QStringLiteral("repo_rate"), QStringLiteral("base_rate"),
-                                   QStringLiteral("spread_rate")});
-        if (m_version == V1854) {
+        if (!disable.Reporting())
+            page.DeleteChecksOfFields({QStringLiteral("repo_rate"), QStringLiteral("base_rate"),
+                                       QStringLiteral("spread_rate")});
+        if (m_version == V1854 && !disable.Reporting()) {
             page.DeleteChecksOfFields({QStringLiteral("termntn_dt"), QStringLiteral("threshold"),
                                        QStringLiteral("elig_type")});
             if (checks.dateRequired)
                 page.AddRequiredCheck(QStringLiteral("termntn_dt"), kDateCaption_Order18Page);
         }
         if (checks.repoDisabled)
-            page.AddDisabledCheck(QStringLiteral("repo_rate"), QStringLiteral("Ставка РЕПО"));
+            disable(QStringLiteral("edRepoRate"), QStringLiteral("repo_rate"), QStringLiteral("Ставка РЕПО"));
         if (checks.indicatorDisabled)
-            page.AddDisabledCheck(QStringLiteral("base_rate"),
-                                  QStringLiteral("Код индикатора для плавающей ставки РЕПО"));
+            disable(QStringLiteral("edBaseRate"), QStringLiteral("base_rate"),
+                    QStringLiteral("Код индикатора для плавающей ставки РЕПО"));
         if (checks.spreadDisabled)
-            page.AddDisabledCheck(QStringLiteral("spread_rate"), QStringLiteral("Спрэд для плавающей ставки РЕПО"));
+            disable(QStringLiteral("edSpreadRate"), QStringLiteral("spread_rate"),
+                    QStringLiteral("Спрэд для плавающей ставки РЕПО"));
         if (checks.thresholdDisabled)
-            page.AddDisabledCheck(QStringLiteral("threshold"), QStringLiteral("Трешхолд в процентах"));
+            disable(QStringLiteral("edThreshold"), QStringLiteral("threshold"), QStringLiteral("Трешхолд в процентах"));
         if (checks.basketDisabled)
-            page.AddDisabledCheck(QStringLiteral("elig_type"), QStringLiteral("Код корзины"));
+            disable(QStringLiteral("edEligType"), QStringLiteral("elig_type"), QStringLiteral("Код корзины"));
     }
 
     bool HasObligationParams(const TfrmDescribedPage& page) const

@@ -143,6 +143,22 @@ public:
     ~TfrmOrder18ZView2() override;
 };
 
+// A rule's "must stay empty" for one field: declared as a disabled check
+// while the field is empty; a field that holds a value (a stored or loaded
+// order) is left as it is, since disabling would empty it unseen, and the
+// check reports it. Declaring and reporting are the same rule run twice.
+class TOrder18Disabler
+{
+public:
+    TOrder18Disabler(TfrmDescribedPage& page, bool report) : m_page(page), m_report(report) {}
+    bool Reporting() const { return m_report; }
+    void operator()(const QString& control, const QString& column, const QString& caption) const;
+
+private:
+    TfrmDescribedPage& m_page;
+    bool m_report;
+};
+
 // The rules of the pages: the obligation by its version; the marking
 // parameters with or without the identifier; 18/Y; 18/Z with or without the
 // identifiers.

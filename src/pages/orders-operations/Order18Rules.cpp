@@ -176,3 +176,8 @@ QString Order18YSameCodesMessage()
 {
     return QStringLiteral("Значения полей \"Депонент\" и \"Контрагент\" не могут совпадать");
 }
+
+QString Order18DisabledMessage(const QString& caption)
+{
+    return QStringLiteral("Поле \"%1\" не должно быть заполнено").arg(caption);
+}

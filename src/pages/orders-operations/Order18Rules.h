@@ -99,3 +99,6 @@ TOrder18SideChecks Order18IdentifierSideChecks(bool accountFilled, bool identifi
 QString Order18SideCaption(bool party, const QString& label);
 // 18/Y: the same depositor on both sides.
 QString Order18YSameCodesMessage();
+
+// The disabled rule's text: a field that must stay empty holds a value.
+QString Order18DisabledMessage(const QString& caption);

@@ -73,7 +73,9 @@ public:
 
     void BodyOpened(TfrmDescribedPage& page) const override { SetLookups(page); }
 
-    void ChecksDeclared(TfrmDescribedPage& page) const override
+    void ChecksDeclared(TfrmDescribedPage& page) const override { SetWithdrawalAccountChecks(page, TOrder18Disabler(page, false)); }
+
+    void SetWithdrawalAccountChecks(TfrmDescribedPage& page, const TOrder18Disabler& disable) const
     {
         if (!m_identifier)
             return;
@@ -83,25 +85,28 @@ public:
         const QString accountCaption = QStringLiteral("Счет депо для вывода");
         const QString sectionCaption = QStringLiteral("Раздел счета депо для вывода");
         const QString identifierCaption = QStringLiteral("Идентификатор раздела для вывода");
-        page.DeleteChecksOfFields({identifier, account, section});
-        page.AddLengthCheck(account, accountCaption, 12);
-        page.AddLengthCheck(section, sectionCaption, 17);
+        if (!disable.Reporting()) {
+            page.DeleteChecksOfFields({identifier, account, section});
+            page.AddLengthCheck(account, accountCaption, 12);
+            page.AddLengthCheck(section, sectionCaption, 17);
+            page.AddOnlyNumeralsCheck(identifier, identifierCaption);
+        }
         const TOrder18SideChecks checks = Order18MarkingSideChecks(
             !Text_Order18Side(page, QStringLiteral("AccountCodeEdit")).isEmpty()
                 || !Text_Order18Side(page, QStringLiteral("SectionCodeEdit")).isEmpty(),
             !Text_Order18Side(page, QStringLiteral("SectionIdentCodeEdit")).isEmpty());
         if (checks.identifierDisabled)
-            page.AddDisabledCheck(identifier, identifierCaption);
+            disable(QStringLiteral("SectionIdentCodeEdit"), identifier, identifierCaption);
         if (checks.accountDisabled)
-            page.AddDisabledCheck(account, accountCaption);
+            disable(QStringLiteral("AccountCodeEdit"), account, accountCaption);
         if (checks.sectionDisabled)
-            page.AddDisabledCheck(section, sectionCaption);
-        page.AddOnlyNumeralsCheck(identifier, identifierCaption);
+            disable(QStringLiteral("SectionCodeEdit"), section, sectionCaption);
     }
 
     void CrossCheck(TfrmDescribedPage& page) const override
     {
         const QString accountCaption = QStringLiteral("Счет депо для вывода");
+        SetWithdrawalAccountChecks(page, TOrder18Disabler(page, true));
         const QString sectionCaption = QStringLiteral("Раздел счета депо для вывода");
         CheckChars_Order18Side(page, QStringLiteral("DeponentCodeEdit"), kOrder18WideChars, QStringLiteral("Депонент"));
         CheckChars_Order18Side(page, QStringLiteral("AccountCodeEdit"), kOrder18CodeChars, accountCaption);
@@ -247,11 +252,13 @@ public:
     void ChecksDeclared(TfrmDescribedPage& page) const override
     {
         for (const TZSide_Order18Side& side : kZSides_Order18Side)
-            SetSideChecks(page, side);
+            SetSideChecks(page, side, TOrder18Disabler(page, false));
     }
 
     void CrossCheck(TfrmDescribedPage& page) const override
     {
+        for (const TZSide_Order18Side& side : kZSides_Order18Side)
+            SetSideChecks(page, side, TOrder18Disabler(page, true));
         CheckChars_Order18Side(page, QStringLiteral("edDeponentC"), kOrder18WideChars, QStringLiteral("Депонент:"));
         CheckChars_Order18Side(page, QStringLiteral("edConCode"), kOrder18WideChars, QStringLiteral("Контрагент:"));
         for (const TZSide_Order18Side& side : kZSides_Order18Side) {
@@ -306,11 +313,11 @@ private:
     {
         if (!m_identifiers || page.OpeningBody())
             return;
-        SetSideChecks(page, side);
+        SetSideChecks(page, side, TOrder18Disabler(page, false));
         page.MarkEdits();
     }
 
-    void SetSideChecks(TfrmDescribedPage& page, const TZSide_Order18Side& side) const
+    void SetSideChecks(TfrmDescribedPage& page, const TZSide_Order18Side& side, const TOrder18Disabler& disable) const
     {
         const QString accountColumn = QString::fromLatin1(side.accountColumn);
         const QString sectionColumn = QString::fromLatin1(side.sectionColumn);
@@ -318,6 +325,8 @@ private:
         const QString sectionCaption = Order18SideCaption(side.party, QStringLiteral("Раздел счета депо:"));
         const bool accountFilled = !Text(page, side.account).isEmpty();
         if (!m_identifiers) {
+            if (disable.Reporting())
+                return;
             const TOrder18SideChecks checks = Order18ObligationSideChecks(accountFilled, !Text(page, side.section).isEmpty());
             if (checks.accountRequired)
                 page.AddRequiredCheck(accountColumn, accountCaption);
@@ -329,16 +338,18 @@ private:
         const QString identifierCaption = Order18SideCaption(
             side.party, side.party ? QStringLiteral("Идентификатор раздела стороны")
                                    : QStringLiteral("Идентификатор раздела контрагента"));
-        page.DeleteChecksOfFields({identifierColumn, accountColumn, sectionColumn});
+        if (!disable.Reporting()) {
+            page.DeleteChecksOfFields({identifierColumn, accountColumn, sectionColumn});
+            page.AddOnlyNumeralsCheck(identifierColumn, identifierCaption);
+        }
         const TOrder18SideChecks checks =
             Order18IdentifierSideChecks(accountFilled, !Text(page, side.identifier).isEmpty());
         if (checks.identifierDisabled)
-            page.AddDisabledCheck(identifierColumn, identifierCaption);
+            disable(QString::fromLatin1(side.identifier), identifierColumn, identifierCaption);
         if (checks.accountDisabled)
-            page.AddDisabledCheck(accountColumn, accountCaption);
+            disable(QString::fromLatin1(side.account), accountColumn, accountCaption);
         if (checks.sectionDisabled)
-            page.AddDisabledCheck(sectionColumn, sectionCaption);
-        page.AddOnlyNumeralsCheck(identifierColumn, identifierCaption);
+            disable(QString::fromLatin1(side.section), sectionColumn, sectionCaption);
     }
 
     bool m_identifiers;
