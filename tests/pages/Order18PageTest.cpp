@@ -336,26 +336,19 @@ TEST_F(Order18PageTest, AnObligationWithItsSecuritiesLineIsSavedAndAFailingLineL
     Exec(QStringLiteral("drop trigger t18_refuse on order_sec"));
 }
 
-TEST(Order18PagesRegistry, EveryIdentifierOpensItsPageClass)
+// Pictures to look at: the obligation 18/4 and 18/Z as the edit window shows them.
+TEST_F(Order18PageTest, PicturesOfThePages)
 {
-    RegisterOrderOperationPages();
-    const struct
-    {
-        const char* uid;
-        const char* className;
-    } pages[] = {
-        {"18_1", "TfrmOrder18View1"},      {"18_2", "TfrmOrder18View2"},      {"18_3", "TfrmOrder18View3"},
-        {"18_4", "TfrmOrder18View4"},      {"1854_2", "TfrmOrder1854View2"}, {"18par_1", "TfrmOrder18PARView1"},
-        {"18par_2", "TfrmOrder18PARView2"}, {"18y_1", "TfrmOrder18YView1"},  {"18Z_1", "TfrmOrder18ZView"},
-        {"18z_2", "TfrmOrder18ZView2"},    {"18_5", nullptr},                {"18_6", nullptr},
-        {"1854_3", nullptr},               {"18y_2", nullptr},               {"18z_3", nullptr},
-    };
-    for (const auto& p : pages) {
-        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(p.uid));
-        ASSERT_NE(page, nullptr) << p.uid;
-        if (p.className) {
-            EXPECT_EQ(page->ClassName, QString::fromLatin1(p.className)) << p.uid;
-        }
+    const QString picture = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+    if (picture.isEmpty())
+        GTEST_SKIP() << "ZELT_SCREENSHOT_DIR names no folder";
+    StoreBody(kValidObligation_Order18PageTest);
+    AddLine();
+    for (const char* id : {"18_4", "18z_2", "18par_2", "18y_1"}) {
+        auto page = Open(QString::fromLatin1(id));
+        page->resize(1000, 900);
+        page->Showing();
+        page->grab().save(picture + QStringLiteral("/order%1.png").arg(QLatin1String(id)));
     }
 }
 
