@@ -221,10 +221,10 @@ private:
     {
         const bool dateFilled = !Text(page, "edTermntnDt").isEmpty();
         const TOrder18TerminationLock lock = Order18TerminationLock(Terminated(page), dateFilled);
-        if (disable.Reporting())
-            return;
         if (lock.dateDisabled)
             disable(QStringLiteral("edTermntnDt"), QStringLiteral("termntn_dt"), kDateCaption_Order18Page);
+        if (disable.Reporting())
+            return;
         if (lock.flagLocked && Terminated(page) && page.CanEditBody())
             page.tblOrder().FieldByName(QStringLiteral("termntn_flag")).SetAsString(QStringLiteral("N"));
         if (QWidget* flag = page.Control(QStringLiteral("cbTermntnFlag")))
