@@ -105,6 +105,25 @@ TEST(EditingPagesInstalled, TheDebitingOrderPagesAreRegisteredAtStart)
     }
 }
 
+// Every page of family 18's obligations is registered at start; the formats
+// newer than their pages open the newest page there is.
+TEST(EditingPagesInstalled, TheObligationPagesOfFamily18AreRegisteredAtStart)
+{
+    InstallProgram();
+    const std::pair<const char*, const char*> pages[] = {
+        {"18_1", "TfrmOrder18View1"},       {"18_2", "TfrmOrder18View2"},       {"18_3", "TfrmOrder18View3"},
+        {"18_4", "TfrmOrder18View4"},       {"18_5", "TfrmOrder18View4"},       {"18_6", "TfrmOrder18View4"},
+        {"1854_2", "TfrmOrder1854View2"},   {"1854_3", "TfrmOrder1854View2"},   {"18par_1", "TfrmOrder18PARView1"},
+        {"18par_2", "TfrmOrder18PARView2"}, {"18Y_1", "TfrmOrder18YView1"},     {"18y_2", "TfrmOrder18YView1"},
+        {"18Z_1", "TfrmOrder18ZView"},      {"18z_2", "TfrmOrder18ZView2"},     {"18z_3", "TfrmOrder18ZView2"},
+    };
+    for (const auto& [uid, className] : pages) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << uid;
+    }
+}
+
 } // namespace
 
 namespace {

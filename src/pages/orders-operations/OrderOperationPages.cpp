@@ -2,12 +2,14 @@
 
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-operations/Order19Pages.h"
+#include "pages/orders-operations/Order18Pages.h"
 #include "pages/orders-operations/Order35Pages.h"
 #include "pages/orders-operations/Order36Pages.h"
 
 void RegisterOrderOperationPages()
 {
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+    RegisterOrder18Pages(registry);
     RegisterOrder35Pages(registry);
     RegisterOrder36Pages(registry);
     RegisterOrder19Pages(registry);
