@@ -1,6 +1,7 @@
 #include "pages/orders-operations/Order19Page.h"
 
 #include "core/data/KVBBatchQuery.h"
+#include "core/data/KvbTable.h"
 #include "core/data/PooledQuery.h"
 #include "core/settings/ParamStores.h"
 #include "documents/reference/ParticipantLookups.h"
