@@ -101,8 +101,11 @@ private:
                 dialog->reject();
             return;
         }
-        // A handler may open the next window inside its own call: the next
-        // handler then runs from the nested event loop.
+        // A handler must not open the next window inside its own call: the
+        // poll's timer does not fire again while its handler runs, so the
+        // nested window would wait forever. A handler that opens one queues
+        // the click (QTimer::singleShot(0, ...)) to run from the window's own
+        // loop, where the next handler answers it.
         m_last = modal;
         THandler handler = std::move(m_handlers.front());
         m_handlers.pop_front();

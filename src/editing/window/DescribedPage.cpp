@@ -8,6 +8,7 @@
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,8 @@ void TfrmDescribedPage::Fill(const QString& panel, QWidget* container)
     std::unique_ptr<TCaptionedRow> row;
     if (kind == TPanelKind::Row || kind == TPanelKind::Group)
         row = std::make_unique<TCaptionedRow>(container);
+    // A stretching field of a row takes the room left, instead of an empty column.
+    bool stretched = false;
     for (const QString& item : FDescription.Contents(panel)) {
         if (item.startsWith(QLatin1String("field:"))) {
             const TFieldDesc& field = *FDescription.Field(item.mid(6));
@@ -115,6 +118,13 @@ void TfrmDescribedPage::Fill(const QString& panel, QWidget* container)
                                                             static_cast<TDBCodeEdit*>(control));
                     FControls.insert(Text_DescribedPage(field.nameEdit), name);
                     row->Beside(name);
+                } else if (field.stretch) {
+                    auto* grid = static_cast<QGridLayout*>(row->Panel()->layout());
+                    int top = 0, left = 0, rows = 0, columns = 0;
+                    grid->getItemPosition(grid->indexOf(control), &top, &left, &rows, &columns);
+                    for (int i = left; i < left + columns; ++i)
+                        grid->setColumnStretch(i, 1);
+                    stretched = true;
                 }
             } else {
                 column->addWidget(control, field.stretch ? 1 : 0);
@@ -130,7 +140,7 @@ void TfrmDescribedPage::Fill(const QString& panel, QWidget* container)
         if (child.hidden)
             made->hide();
     }
-    if (row)
+    if (row && !stretched)
         row->Finish();
 }
 
