@@ -676,6 +676,8 @@ const KeyedEntry kDbfTemplates[] = {
 
 // The row of the depository orders' schema.
 constexpr int kOrdersSchemaId = 1;
+// The orders' common layout ("orders_base.xsl") that the newer order forms import.
+constexpr int kOrdersBaseLayoutForm = 195;
 
 const KeyedEntry kXmlSchemas[] = {
     {"", "BASEXSD", kOrdersSchemaId},
@@ -843,26 +845,66 @@ void walkForms(FormSink& sink)
                                       .arg(kOrdersSchemaId)
                                       .arg(QLatin1String(grant.descriptors), QLatin1String(grant.label)));
     }
-    // Orders 26 and 26/1 print their exchange data (template MF026) over the
-    // print statement that names the parties and securities, in their form;
-    // a descriptor given print data of its own keeps it. A database without
-    // the print data's tables has nothing to give.
-    if (sink.passes("133"))
-        sink.rowStatement(kForm, QStringLiteral("153"),
-                          QStringLiteral("do $zelt_print26$ begin if to_regclass('xml_templates') is not null and "
-                                         "to_regclass('sql_descriptors') is not null and exists (select from "
-                                         "information_schema.columns where table_schema = current_schema() and "
-                                         "table_name = 'order_descriptors' and column_name = 'xml_print_template_id') "
-                                         "then "
-                                         "update order_descriptors od set xml_print_template_id = xt.xml_template_id "
-                                         "from xml_templates xt where od.order_desc_id in (217, 218) and "
-                                         "od.xml_print_template_id is null and xt.xml_template_name = 'MF026' and "
-                                         "xt.xml_version = '1';"
-                                         "insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
-                                         "select d.id, 'report26_1', 'X_P', 0 from (values (217), (218)) d(id) "
-                                         "where exists (select from order_descriptors where order_desc_id = d.id) "
-                                         "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
-                                         "and s.sql_type = 'X_P'); end if; end $zelt_print26$"));
+    // Orders that print their data in a form of their own, over the print
+    // statement that names the parties: orders 26 and 26/1 their exchange
+    // data (template MF026), the deals against payment 19/0 and 19/1 the
+    // deals' print data in the form they share with 19/4 and 19/5 (which
+    // imports the orders' common layout, linked to them as well), the money
+    // withdrawal 19/9 its exchange data. A descriptor given print data of its
+    // own keeps it. A database without the print data's tables has nothing
+    // to give.
+    struct PrintDataGrant
+    {
+        const char* gate;
+        const char* label;
+        const char* descriptors; // a list of values: (217), (218)
+        const char* templateName;
+        const char* templateVersion;
+        const char* statement;
+        int form;
+        bool commonLayout;
+    };
+    static const PrintDataGrant kPrintDataGrants[] = {
+        {"133", "26", "(217), (218)", "MF026", "1", "report26_1", 153, false},
+        {"143", "190", "(273)", "MF190_PRINT", "7", "report190_7", 259, true},
+        {"143", "191", "(274)", "MF190_PRINT", "8", "report190_8", 260, true},
+        {"132.3", "199", "(211)", "MF199_3", "3", "report199_3", 210, false},
+    };
+    for (const PrintDataGrant& grant : kPrintDataGrants) {
+        if (!sink.passes(grant.gate))
+            continue;
+        const QString descriptors = QLatin1String(grant.descriptors);
+        const QString layout =
+            grant.commonLayout
+                ? QStringLiteral(" if to_regclass('rpt_rel_od') is not null and to_regclass('rpt_templates') is not "
+                                 "null then insert into rpt_rel_od (order_desc_id, print_form_id, isactive) "
+                                 "select d.id, %1, 'Y' from (values %2) d(id) "
+                                 "where exists (select from order_descriptors where order_desc_id = d.id) "
+                                 "and exists (select from rpt_templates where print_form_id = %1) "
+                                 "and not exists (select from rpt_rel_od r where r.order_desc_id = d.id "
+                                 "and r.print_form_id = %1); end if;")
+                      .arg(kOrdersBaseLayoutForm)
+                      .arg(descriptors)
+                : QString();
+        sink.rowStatement(
+            kForm, QString::number(grant.form),
+            QStringLiteral("do $zelt_print%1$ begin if to_regclass('xml_templates') is not null and "
+                           "to_regclass('sql_descriptors') is not null and exists (select from "
+                           "information_schema.columns where table_schema = current_schema() and "
+                           "table_name = 'order_descriptors' and column_name = 'xml_print_template_id') "
+                           "then "
+                           "update order_descriptors od set xml_print_template_id = xt.xml_template_id "
+                           "from xml_templates xt where od.order_desc_id in (select id from (values %2) d(id)) and "
+                           "od.xml_print_template_id is null and xt.xml_template_name = '%3' and "
+                           "xt.xml_version = '%4';"
+                           "insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
+                           "select d.id, '%5', 'X_P', 0 from (values %2) d(id) "
+                           "where exists (select from order_descriptors where order_desc_id = d.id) "
+                           "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
+                           "and s.sql_type = 'X_P');%6 end if; end $zelt_print%1$")
+                .arg(QLatin1String(grant.label), descriptors, QLatin1String(grant.templateName),
+                     QLatin1String(grant.templateVersion), QLatin1String(grant.statement), layout));
+    }
     // Version 138 moved the fund-unit acquisition 35/2 to the crediting print
     // data, which has no application; it prints through the fund-unit order's
     // own print data (O_352_print_1, with the application and its owners)

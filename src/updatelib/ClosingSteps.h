@@ -44,7 +44,10 @@ void RefreshCatalogTexts();
 // and 26/1, whose print data (MF026 over report26_1) come with their form,
 // and those of the order changes (530) of both formats, and those of the
 // crediting orders 35, 35/1, 35/2 and 37 and of the debiting orders 36, 36/2
-// and 36/35.
+// and 36/35. The deals against payment 19/0 and 19/1 are given their print
+// data (MF190_PRINT over report190_7 and report190_8) with the orders' common
+// layout their form imports, and the money withdrawal 19/9 its print data
+// (MF199_3 over report199_3).
 void ReloadPrintForms();
 // Loads the print forms of the ISO 20022 notification types of the schema:
 // for each registered type with a message version for it, the resource

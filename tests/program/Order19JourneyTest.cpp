@@ -8,6 +8,7 @@
 
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/SecList.h"
+#include "pages/orders-operations/Order199Page.h"
 #include "pages/orders-operations/Order19Page.h"
 #include "xml/docs/OrderLoader.h"
 
@@ -211,6 +212,79 @@ TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBa
           today.addDays(30).toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("Ценные бумаги"),
           QStringLiteral("SEC19A"), QStringLiteral("SEC19B"), QStringLiteral("MS0000000011"), QStringLiteral("EXP19")})
         EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+}
+
+// The money withdrawal (19/9), which the new-order dialog leaves out and a new
+// workstation does not take among its formats: its newest format made active,
+// an order made as the program makes one, opened on its page, filled, saved,
+// written to its exchange file that keeps to the orders' schema and loads
+// back into the same row, and printed.
+TEST_F(Order19Journey, TheWithdrawalIsOpenedFilledSavedWrittenLoadedBackAndPrinted)
+{
+    const QString columns = QStringLiteral(
+        "select concat_ws('/', period, on_finish, sen_acc, sen_bic, pay_sum, pay_curr, ow_acc, ow_swift, "
+        "ow_b_swift, ow_inn, purp_of_pay, vo_code, payment_code) from order199 where doc_id = %1");
+    QString pageId;
+    QStringList checked;
+    QStringList errorLines;
+    QString schemaFault = QStringLiteral("(not written)");
+    int docId = 0;
+    int copy = 0;
+    QString printed;
+    const QString file = m_exchange.file(QStringLiteral("order199.xml"));
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        PutInUse(QStringLiteral("19/9"), QStringLiteral("Вывод денежных средств с торгового счета"));
+        Exec(QStringLiteral("update order_descriptors set isactive = 'Y' where order_desc_id = 211;"
+                            "insert into currencies (currency_code, name) select 'USD', 'Доллар США' "
+                            "where not exists (select 1 from currencies where currency_code = 'USD')"));
+        docId = AddOrder(211, QStringLiteral("TR-19-9"));
+        MakeCurrent(window, docId);
+
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1200, 1000);
+            auto* page = ShownPage<TfrmOrder199Page>(*edit);
+            ASSERT_NE(page, nullptr);
+            pageId = page->Description().id;
+            TypeLine(*page->Control<QLineEdit>(QStringLiteral("edSenBic")), QStringLiteral("CHASUS33XXX"));
+            TypeLine(*page->Control<QLineEdit>(QStringLiteral("edSenAcc")), QStringLiteral("40702840000000000001"));
+            TypeLine(*page->Control<QLineEdit>(QStringLiteral("DBSum")), QStringLiteral("5000.25"));
+            Type(*page->Control<TCodeEdit>(QStringLiteral("ceCurrency")), QStringLiteral("USD"));
+            // The receiver's requisites, as their frame holds them.
+            TKVBBatchQuery& body = page->tblOrder();
+            for (const auto& [column, value] :
+                 {std::pair{"ow_acc", "US0012345678"}, std::pair{"ow_swift", "CHASUS33"},
+                  std::pair{"ow_b_swift", "CHASUS33XXX"}, std::pair{"ow_inn", "7701234567"},
+                  std::pair{"purp_of_pay", "VOZVRAT"}, std::pair{"vo_code", "{VO99090}"},
+                  std::pair{"payment_code", "1234567890123456789012345"}})
+                body.FieldByName(QString::fromLatin1(column)).SetAsString(QString::fromLatin1(value));
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("order19-9-journey-filled.png"));
+            checked = CheckAndSave(*edit);
+            errorLines = OrderSyntaxChecker().ErrorLines();
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+
+        schemaFault = WrittenAndChecked(window, docId, file);
+        copy = LoadedBack(docId, file);
+        printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order19-9-journey.pdf"));
+    });
+    EXPECT_EQ(pageId, QStringLiteral("199_3"));
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << errorLines.join(QLatin1Char('/')).toStdString();
+    const QString expected = QStringLiteral("0/Y/40702840000000000001/CHASUS33XXX/5000.25/USD/US0012345678/CHASUS33/"
+                                            "CHASUS33XXX/7701234567/VOZVRAT/{VO99090}/1234567890123456789012345");
+    EXPECT_EQ(Column(columns.arg(docId)), expected) << Column(columns.arg(docId)).toStdString();
+    EXPECT_EQ(schemaFault, QString());
+    ASSERT_GT(copy, docId) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Column(columns.arg(copy)), expected);
+    for (const char* part : {"Счет денежных средств отправителя", "40702840000000000001", "Сумма платежа", "5000.25",
+                             "US0012345678", "Назначение платежа", "VOZVRAT", "1234567890123456789012345"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
 
 } // namespace

@@ -48,6 +48,8 @@ const TOrderInUse kOrdersInUse[] = {
     {"36/2", {"36/2"}},
     {"36/35", {"36/35"}},
     {"19/4", {"19/4", "19/5"}},
+    {"19/0", {"19/0"}},
+    {"19/1", {"19/1"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

@@ -12,6 +12,8 @@
 #include "documents/ports/XmlPreviews.h"
 #include "xml/docs/DocumentWriterPort.h"
 
+#include <vector>
+
 namespace {
 
 class Order19PrintFormTest : public CountersXmlDocsTest
@@ -71,6 +73,54 @@ TEST_F(Order19PrintFormTest, ThePrintedDealShowsItsFieldsUnderThePagesCaptions)
              "Сумма сделки 1000000.5", "Валюта сделки RUB", "Ценные бумаги", "SEC19A", "1500", "12.5", "SEC19B",
              "-20", "Главный специалист", "Петров П. П."})
         EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
+}
+
+// The sending side's and the receiving side's orders (19/0, 19/1) print the
+// deal in the form the deals share, over the orders' common layout the
+// closing step links to them; the money withdrawal (19/9) prints its
+// requisites in its own form. Each descriptor's form is the one its print
+// data are made for.
+TEST_F(Order19PrintFormTest, TheOtherDealsAndTheWithdrawalPrintTheirKeyValues)
+{
+    const struct
+    {
+        int descriptor;
+        const char* form;
+        const char* fixture;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {273, "259", "order19_0",
+         {"Поручение № TR-19-0", "Со счета депо", "Счет депо ACC000000001", "На счет депо", "Счет депо ACC000000002",
+          "Раздел счета депо 00000000000000002", "Сделка № DEAL190", "от 28.02.2024", "Тип расчетов DVP2",
+          "Документы основания", "B-19", "Номер счета получателя денежных средств 40702810000000000002",
+          "Сумма сделки 250.75", "Ценные бумаги", "SEC190", "300", "Главный специалист", "Петров П. П."}},
+        {274, "260", "order19_0", {"Сделка № DEAL190", "Раздел счета депо 00000000000000001", "SEC190", "Петров П. П."}},
+        {211, "210", "order19_9",
+         {"Поручение на вывод денежных средств", "Исходящий номер TR-19-9", "Периодичность запроса Единожды",
+          "На конец операционного дня Нет", "Счет денежных средств отправителя 40702840000000000001",
+          "БИК/BIC Банка отправителя 044525225", "Сумма платежа 5000.25", "Валюта платежа USD",
+          "Номер счета/ Account US0012345678", "Код SWIFT (BIC/BEI) CHASUS33", "Наименование/ Name ООО Получатель",
+          "ИНН получателя 7701234567", "Назначение платежа Возврат средств", "Код PC-19"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        EXPECT_EQ(Column(QStringLiteral("select string_agg(print_form_id::text, ',' order by print_form_id) from "
+                                        "rpt_rel_od where order_desc_id = %1 and isactive = 'Y' and print_form_id <> 195")
+                             .arg(c.descriptor)),
+                  QString::fromLatin1(c.form));
+        const int doc = AddOrder(c.descriptor);
+        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/%1/%1.sql").arg(QLatin1String(c.fixture)));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
+        m_previews.PdfFile = m_dir.file(QStringLiteral("order%1.pdf").arg(c.descriptor));
+        TDocManager manager;
+        manager.ShowXMLPrintForm(doc, true);
+        const QString text = PdfFlowText(m_previews.PdfFile);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_FALSE(ShowsText(text, QStringLiteral("Вторая часть сделки")));
+        for (const char* expected : c.shown)
+            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
+    }
 }
 
 } // namespace
