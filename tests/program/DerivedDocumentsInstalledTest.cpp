@@ -3,10 +3,12 @@
 #include "ProgramWalkSupport.h"
 
 #include "mainwindow/neworder/NewFileDocDialog.h"
+#include "pages/transit/FileDocView.h"
 
 #include "EditWindowAnswers.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -59,6 +61,14 @@ TEST_F(DerivedDocumentsInstalled, FileDocumentsAndAttachmentsThroughTheMainWindo
                         "'A-1', current_date from order_descriptors where order_type_id = 'ND004' and isactive = 'Y'")
              .arg(nd004));
     const QString attachment = Write(QStringLiteral("scan.pdf"), "%PDF attachment");
+    // A file document is saved only with its file: the user adds one on its page.
+    const QString scanned = Write(QStringLiteral("letter.txt"), "scanned letter");
+    editWindow.whileOpen = [&](TfrmEditOrder& edit) {
+        if (auto* page = edit.findChild<TfrmFileDocView*>()) {
+            dialogs.openFiles = {scanned};
+            page->btAddFile->click();
+        }
+    };
     const int before = LastDocId();
     QString caption;
     int fileDoc = 0;
@@ -116,8 +126,9 @@ TEST_F(DerivedDocumentsInstalled, FileDocumentsAndAttachmentsThroughTheMainWindo
                   .toString(),
               QStringLiteral("TRANZIT EDIT KVB0STND KVB000MOS000 Y"));
     EXPECT_EQ(editWindow.calls.value(1), QStringLiteral("ViewOrderForm %1").arg(currencyDoc));
-    // Only the check of the new, still empty document spoke when OK saved it.
-    EXPECT_EQ(MessageTexts(), QStringList{QString::fromUtf8(kCheckFoundErrors)});
+    // The file document, given its file, and the transit document were saved
+    // by OK without a word.
+    EXPECT_EQ(MessageTexts(), QStringList{});
     EXPECT_TRUE(editWindow.leftOpen.isEmpty());
 }
 
