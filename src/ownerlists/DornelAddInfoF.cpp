@@ -57,11 +57,12 @@ TFrameDornelAddInfoF::TFrameDornelAddInfoF(QWidget* parent) : TFrameBaseTypeF(pa
         auto* line = new QHBoxLayout(panel);
         line->setContentsMargins(0, 0, 0, 0);
         auto* label = new QLabel(QString::fromUtf8(row.label), panel);
-        label->setMinimumWidth(200);
+        label->setFixedWidth(240);
         auto* edit = new TDBCodeEdit(panel);
         edit->setObjectName(QStringLiteral("ed_") + QLatin1String(row.field));
         edit->SetDataSource(nullptr, QLatin1String(row.field));
         edit->SetMaxLength(4);
+        edit->setMaximumWidth(120);
         edit->NameNotFoundStr = QStringLiteral("Значение в справочнике не найдено");
         label->setBuddy(edit);
         auto* name = new QLineEdit(panel);
