@@ -2,11 +2,14 @@
 
 #include "editing/forms/FrameBaseTypeF.h"
 
-class TkvbDBEdit;
+class QLineEdit;
+class TDBCodeEdit;
 
-// The issuer's additional information of an owner row: the tax type, the
-// payment type, the account type and the owner status, as codes of at most
-// four characters, bound to the owners table.
+// The issuer's additional information of an owner row (a shareholder of an
+// owner list or an owner of the directory of owners): the taxpayer category,
+// the form of income payment, the status of the personal account and the
+// status of the registered person, codes of the depository's PARTAD
+// dictionaries. The taxpayer category must suit the owner's tax status.
 class TFrameDornelAddInfoF : public TFrameBaseTypeF
 {
     Q_OBJECT
@@ -14,11 +17,26 @@ class TFrameDornelAddInfoF : public TFrameBaseTypeF
 public:
     explicit TFrameDornelAddInfoF(QWidget* parent = nullptr);
 
-    TkvbDBEdit* edTaxType = nullptr;
-    TkvbDBEdit* edPayType = nullptr;
-    TkvbDBEdit* edAccType = nullptr;
-    TkvbDBEdit* edOwnStatus = nullptr;
+    QWidget* pnlTax = nullptr;
+    QWidget* pnlPay = nullptr;
+    QWidget* pnlStat = nullptr;
+    QWidget* pnlOwnStatusPrtd = nullptr;
+    TDBCodeEdit* edTaxType = nullptr;
+    TDBCodeEdit* edPayType = nullptr;
+    TDBCodeEdit* edAccType = nullptr;
+    TDBCodeEdit* edOwnStatus = nullptr;
 
+    void SetChecks(TDataSet* DataSet) override;
+    bool SyntaxCheck() override;
+    // The data source is off during a check run and on again after it.
+    void PrepareToSyntaxCheck();
+    void FinishSyntaxCheck();
     // The edits write their fields as they are left.
     void FixChanges() override {}
+
+private:
+    void dsDataChange();
+    QString RowText(const char* field) const;
+
+    QLineEdit* m_names[4] = {};
 };

@@ -1,12 +1,44 @@
 #include "ownerlists/OwnerCollection.h"
 
-#include "core/data/DBLib.h"
-#include "core/data/DataSet.h"
-#include "core/data/KvbTable.h"
-#include "editing/checks/ControlText.h"
 #include "editing/checks/SyntaxChecker.h"
 
-#include <memory>
+void TOwnerItem::SetValue(TRegDocType personType, const QString& personCode, const QString& fullName,
+                          const QString& ogrn, const QString& inn, const QString& iin, const QString& docType,
+                          const QString& docSer, const QString& docNum, const QDateTime& docDate)
+{
+    PersonType = personType;
+    PersonCode = personCode;
+    FullName = fullName;
+    OGRN = personType == rdtLegl ? ogrn : QString();
+    INN = inn;
+    IIN = iin;
+    DocType = docType;
+    DocSer = docSer;
+    DocNum = docNum;
+    DocDate = docDate;
+}
+
+bool TOwnerItem::EqualINN(const QString& value) const
+{
+    return !value.isEmpty() && INN == value;
+}
+
+bool TOwnerItem::EqualIIN(const QString& value) const
+{
+    return !value.isEmpty() && IIN == value;
+}
+
+bool TOwnerItem::EqualOGRN(const QString& value) const
+{
+    return !value.isEmpty() && OGRN == value;
+}
+
+bool TOwnerItem::EqualIndvReq(const QString& docType, const QString& docSer, const QString& docNum) const
+{
+    if (DocType.isEmpty() || DocNum.isEmpty())
+        return false;
+    return DocType == docType && DocSer == docSer && DocNum == docNum;
+}
 
 QString TOwnerCollection::GetHolderCodeSQL()
 {
@@ -14,63 +46,62 @@ QString TOwnerCollection::GetHolderCodeSQL()
                           "where person_type = 'LEGL' order by person_code");
 }
 
-bool TOwnerCollectionValidator::ColumnIsUnique(const QString& column, const QString& caption, QWidget* edit)
+TOwnerItem& TOwnerCollection::Add(int ownerListId)
 {
-    const QString value = CheckedControlText(edit).trimmed();
-    if (!edit || value.isEmpty())
-        return true;
-    // The value is the user's: it is bound, never written into the statement.
-    const std::unique_ptr<TKVBQuery> others = OpenParamQuery(
-        QStringLiteral("select person_code from rd_owner_list where owner_list_id <> :P0 and trim(%1) = :P1 "
-                       "order by person_code")
-            .arg(column),
-        {m_ownerListId, value}, {ftInteger, ftString});
-    bool unique = true;
-    for (; !others->Eof(); others->Next()) {
-        OrderSyntaxChecker().AddErrorInList(
-            etWarning,
-            QStringLiteral("%1 \"%2\" указан также у владельца \"%3\"")
-                .arg(caption, value, others->FBNS(QStringLiteral("person_code"))),
-            -1, edit);
-        unique = false;
-    }
-    return unique;
+    m_items.emplace_back(ownerListId);
+    return m_items.back();
 }
 
-bool TOwnerCollectionValidator::RequisitesAreUnique(const QString& kind, QWidget* innEdit, TDataSet* personRegDocs,
-                                                    QWidget* regDocsGrid, QWidget* ogrnEdit, QWidget* iinEdit)
+int TOwnerCollection::IndexOf(int ownerListId) const
 {
-    bool unique = ColumnIsUnique(QStringLiteral("inn"), QStringLiteral("ИНН"), innEdit);
-    unique = ColumnIsUnique(QStringLiteral("iin"), QStringLiteral("ИИН"), iinEdit) && unique;
-    if (ogrnEdit)
-        unique = ColumnIsUnique(QStringLiteral("ogrn"), QStringLiteral("ОГРН"), ogrnEdit) && unique;
-    if (kind != QLatin1String("INDV") || !personRegDocs || !personRegDocs->Active())
-        return unique;
-    const TField* type = personRegDocs->FindField(QStringLiteral("doc_type"));
-    const TField* series = personRegDocs->FindField(QStringLiteral("doc_ser"));
-    const TField* number = personRegDocs->FindField(QStringLiteral("doc_num"));
-    if (!type || !series || !number)
-        return unique;
-    for (int row = 0; row < personRegDocs->RecordCount(); ++row) {
-        const QString docType = personRegDocs->ValueAt(row, type->Index()).toString().trimmed();
-        const QString docSer = personRegDocs->ValueAt(row, series->Index()).toString().trimmed();
-        const QString docNum = personRegDocs->ValueAt(row, number->Index()).toString().trimmed();
-        if (docType.isEmpty() && docNum.isEmpty())
+    for (int i = 0; i < Count(); ++i)
+        if (Item(i).OwnerListID == ownerListId)
+            return i;
+    return -1;
+}
+
+TOwnerItem& TOwnerCollection::ItemOf(int ownerListId)
+{
+    const int index = IndexOf(ownerListId);
+    return index < 0 ? Add(ownerListId) : Item(index);
+}
+
+TOwnerCollectionValidator::TOwnerCollectionValidator(TOwnerCollection& owners, int currentOwnerId)
+    : m_owners(owners), m_passId(currentOwnerId), m_current(owners.ItemOf(currentOwnerId))
+{
+}
+
+QString TOwnerCollectionValidator::WarningText(const QString& name, const QString& code, const QString& requisite,
+                                               const QString& otherName, const QString& otherCode)
+{
+    return QStringLiteral("У клиента \"%1\", [%2] совпадает %3 с  клиентом \"%4\", [%5], это допускается при "
+                          "заведении новой анкеты клиента для каждого счета")
+        .arg(name, code, requisite, otherName, otherCode);
+}
+
+void TOwnerCollectionValidator::Warn(const TOwnerItem& other, const QString& requisite, QWidget* edit) const
+{
+    OrderSyntaxChecker().AddErrorInList(
+        etWarning, WarningText(m_current.FullName, m_current.PersonCode, requisite, other.FullName, other.PersonCode),
+        -1, edit);
+}
+
+bool TOwnerCollectionValidator::RequisitesAreUnique(TRegDocType personType, QWidget* innEdit, QWidget* iinEdit,
+                                                    QWidget* ogrnEdit, QWidget* docEdit)
+{
+    const int before = OrderSyntaxChecker().ListError().Count();
+    for (int i = 0; i < m_owners.Count(); ++i) {
+        const TOwnerItem& other = m_owners.Item(i);
+        if (other.PersonType != personType || other.OwnerListID == m_passId)
             continue;
-        const std::unique_ptr<TKVBQuery> others = OpenParamQuery(
-            QStringLiteral("select distinct o.person_code from rd_owner_list o join person_reg_docs d "
-                           "on d.person_id = o.owner_list_id and d.person_type = 'DO' "
-                           "where o.owner_list_id <> :P0 and o.person_type = 'INDV' and trim(d.doc_type) = :P1 "
-                           "and coalesce(trim(d.doc_ser), '') = :P2 and trim(d.doc_num) = :P3 order by o.person_code"),
-            {m_ownerListId, docType, docSer, docNum}, {ftInteger, ftString, ftString, ftString});
-        for (; !others->Eof(); others->Next()) {
-            OrderSyntaxChecker().AddErrorInList(
-                etWarning,
-                QStringLiteral("Документ \"%1 %2 %3\" указан также у владельца \"%4\"")
-                    .arg(docType, docSer, docNum, others->FBNS(QStringLiteral("person_code"))),
-                -1, regDocsGrid);
-            unique = false;
-        }
+        if (other.EqualINN(m_current.INN))
+            Warn(other, QStringLiteral("ИНН"), innEdit);
+        if (other.EqualIIN(m_current.IIN))
+            Warn(other, QStringLiteral("ИИН"), iinEdit);
+        if (personType == rdtLegl && other.EqualOGRN(m_current.OGRN))
+            Warn(other, QStringLiteral("ОГРН"), ogrnEdit);
+        if (personType == rdtIndv && other.EqualIndvReq(m_current.DocType, m_current.DocSer, m_current.DocNum))
+            Warn(other, QStringLiteral("номер и серия документа"), docEdit);
     }
-    return unique;
+    return OrderSyntaxChecker().ListError().Count() == before;
 }

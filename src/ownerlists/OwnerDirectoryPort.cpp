@@ -5,6 +5,7 @@
 #include "editing/ports/OwnerDirectory.h"
 #include "ownerlists/DornelAddInfoF.h"
 #include "ownerlists/OwnerCollection.h"
+#include "ownerlists/OwnerCollectionLoad.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ public:
     bool RequisitesAreUnique(int ownerListId, const QString& kind, QWidget* innEdit, TDataSet* personRegDocs,
                              QWidget* regDocsGrid, QWidget* ogrnEdit, QWidget* iinEdit) override
     {
-        return TOwnerCollectionValidator(ownerListId)
-            .RequisitesAreUnique(kind, innEdit, personRegDocs, regDocsGrid, ogrnEdit, iinEdit);
+        return EditedOwnerRequisitesAreUnique(ownerListId, kind, innEdit, personRegDocs, regDocsGrid, ogrnEdit, iinEdit);
     }
     // The owners are read from the database each time: nothing is kept to refresh.
     void RefreshOwnerItem(int) override {}

@@ -1,6 +1,7 @@
 // The owner lists' answers to the owner questionnaires: the nominee holders
 // and the uniqueness of an owner's requisites among the other owners.
 #include "ownerlists/OwnerCollection.h"
+#include "ownerlists/OwnerCollectionLoad.h"
 
 #include "core/data/DBLib.h"
 #include "core/data/KVBBatchQuery.h"
@@ -14,6 +15,16 @@
 #include <memory>
 
 namespace {
+
+QStringList Warnings()
+{
+    QStringList lines;
+    for (const TErrorInfo& error : OrderSyntaxChecker().ListError()) {
+        EXPECT_EQ(error.ErrorType(), etWarning);
+        lines << error.Description;
+    }
+    return lines;
+}
 
 class OwnerCollection : public DocumentsTest
 {
@@ -52,15 +63,6 @@ protected:
         return text.isNull() ? QStringLiteral("null")
                              : QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
     }
-    static QStringList Warnings()
-    {
-        QStringList lines;
-        for (const TErrorInfo& error : OrderSyntaxChecker().ListError()) {
-            EXPECT_EQ(error.ErrorType(), etWarning);
-            lines << error.Description;
-        }
-        return lines;
-    }
 };
 
 TEST_F(OwnerCollection, TheNomineeHoldersAreTheLegalEntityOwners)
@@ -75,28 +77,35 @@ TEST_F(OwnerCollection, TheNomineeHoldersAreTheLegalEntityOwners)
     EXPECT_FALSE(rows.join(QLatin1Char(',')).contains(QStringLiteral("P1")));
 }
 
-// Each requisite another owner shares is one warning at its edit; the owner's
-// own row and empty values count for nothing.
+QString Warning(const char* name, const char* code, const char* requisite, const char* otherName, const char* otherCode)
+{
+    return QStringLiteral("У клиента \"%1\", [%2] совпадает %3 с  клиентом \"%4\", [%5], это допускается при "
+                          "заведении новой анкеты клиента для каждого счета")
+        .arg(QString::fromUtf8(name), QLatin1String(code), QString::fromUtf8(requisite), QString::fromUtf8(otherName),
+             QLatin1String(otherCode));
+}
+
+// Each requisite another owner of the same kind shares is one warning at its
+// edit; the stored owner's own row counts for nothing.
 TEST_F(OwnerCollection, EveryOtherOwnerWithTheSameRequisiteIsOneWarning)
 {
     AddOwner(9001, "A1", "LEGL", QStringLiteral("7701000001"), QStringLiteral("123456"), QStringLiteral("1027700000001"));
     AddOwner(9002, "A2", "LEGL", QStringLiteral("7701000001"));
     AddOwner(9003, "A3", "LEGL", QStringLiteral("7701000009"), QString(), QStringLiteral("1027700000001"));
+    AddOwner(9004, "A4", "INDV", QStringLiteral("7701000001"));
     QLineEdit inn(QStringLiteral("7701000001")), ogrn(QStringLiteral("1027700000001")), iin(QStringLiteral("123456"));
 
-    TOwnerCollectionValidator validator(9001);
-    EXPECT_FALSE(validator.RequisitesAreUnique(QStringLiteral("LEGL"), &inn, nullptr, nullptr, &ogrn, &iin));
+    EXPECT_FALSE(EditedOwnerRequisitesAreUnique(9001, QStringLiteral("LEGL"), &inn, nullptr, nullptr, &ogrn, &iin));
 
-    EXPECT_EQ(Warnings(), (QStringList{QStringLiteral("ИНН \"7701000001\" указан также у владельца \"A2\""),
-                                       QStringLiteral("ОГРН \"1027700000001\" указан также у владельца \"A3\"")}));
+    EXPECT_EQ(Warnings(), (QStringList{Warning("Владелец A1", "A1", "ИНН", "Владелец A2", "A2"),
+                                       Warning("Владелец A1", "A1", "ОГРН", "Владелец A3", "A3")}));
     const auto* first = dynamic_cast<const TDefaultErrorInfo*>(&OrderSyntaxChecker().ListError().GetItem(0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->ResponsibleControls().value(0), &inn);
 
     OrderSyntaxChecker().BeginChecking();
     QLineEdit otherInn(QStringLiteral("7701000077")), noOgrn, noIin;
-    EXPECT_TRUE(TOwnerCollectionValidator(9002).RequisitesAreUnique(QStringLiteral("LEGL"), &otherInn, nullptr, nullptr,
-                                                                     &noOgrn, &noIin));
+    EXPECT_TRUE(EditedOwnerRequisitesAreUnique(9002, QStringLiteral("LEGL"), &otherInn, nullptr, nullptr, &noOgrn, &noIin));
     EXPECT_TRUE(Warnings().isEmpty());
 }
 
@@ -112,11 +121,104 @@ TEST_F(OwnerCollection, AValueWithAnApostropheIsComparedAsItIs)
     docs->SetSQLText(QStringLiteral("select * from person_reg_docs where person_id = 9002"));
     docs->Open();
 
-    TOwnerCollectionValidator validator(9003);
-    EXPECT_FALSE(validator.RequisitesAreUnique(QStringLiteral("INDV"), &inn, docs.get(), nullptr, nullptr, &iin));
+    EXPECT_FALSE(EditedOwnerRequisitesAreUnique(9003, QStringLiteral("INDV"), &inn, docs.get(), nullptr, nullptr, &iin));
 
-    EXPECT_EQ(Warnings(), (QStringList{QStringLiteral("ИНН \"77'01\" указан также у владельца \"B1\""),
-                                       QStringLiteral("Документ \"21 45'01 123456\" указан также у владельца \"B2\"")}));
+    EXPECT_EQ(Warnings(), (QStringList{Warning("", "", "ИНН", "Владелец B1", "B1"),
+                                       Warning("", "", "номер и серия документа", "Владелец B2", "B2")}));
+}
+
+TOwnerItem Owner(int id, TRegDocType kind, const char* code, const char* inn, const char* ogrn = "",
+                 const char* docNum = "", const char* iin = "")
+{
+    TOwnerItem item(id);
+    item.SetValue(kind, QLatin1String(code), QStringLiteral("Клиент ") + QLatin1String(code), QLatin1String(ogrn),
+                  QLatin1String(inn), QLatin1String(iin), *docNum ? QStringLiteral("21") : QString(),
+                  QStringLiteral("4501"), QLatin1String(docNum), QDateTime());
+    return item;
+}
+
+struct TUniquenessCase
+{
+    const char* name;
+    std::vector<TOwnerItem> owners; // the first is the current owner
+    QStringList expected;           // requisite names warned of, in order
+};
+
+// The validator's rules on the collection alone: same kind only, OGRN only
+// for legal entities, the identity document only for individuals, never the
+// current owner (even held twice), and empty values never equal.
+TEST(OwnerCollectionValidator, WarnsOfTheRequisitesOfOtherOwnersOfTheSameKind)
+{
+    const std::vector<TUniquenessCase> cases = {
+        {"two legal entities with one OGRN",
+         {Owner(1, rdtLegl, "L1", "", "1027700000001"), Owner(2, rdtLegl, "L2", "", "1027700000001")},
+         {QStringLiteral("ОГРН")}},
+        {"two individuals with one OGRN",
+         {Owner(1, rdtIndv, "P1", "", "1027700000001"), Owner(2, rdtIndv, "P2", "", "1027700000001")},
+         {}},
+        {"empty INN never equals",
+         {Owner(1, rdtLegl, "L1", ""), Owner(2, rdtLegl, "L2", ""), Owner(3, rdtLegl, "L3", "")},
+         {}},
+        {"the same INN of another kind",
+         {Owner(1, rdtLegl, "L1", "7701"), Owner(2, rdtIndv, "P2", "7701")},
+         {}},
+        {"the current owner held twice",
+         {Owner(1, rdtLegl, "L1", "7701", "102"), Owner(1, rdtLegl, "L1", "7701", "102")},
+         {}},
+        {"the same document of individuals",
+         {Owner(1, rdtIndv, "P1", "", "", "123456"), Owner(2, rdtIndv, "P2", "", "", "123456"),
+          Owner(3, rdtIndv, "P3", "", "", "654321")},
+         {QStringLiteral("номер и серия документа")}},
+        {"INN, IIN and OGRN of one legal entity",
+         {Owner(1, rdtLegl, "L1", "7701", "102", "", "55"), Owner(2, rdtLegl, "L2", "7701", "102", "", "55")},
+         {QStringLiteral("ИНН"), QStringLiteral("ИИН"), QStringLiteral("ОГРН")}},
+    };
+    for (const TUniquenessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderSyntaxChecker().BeginChecking();
+        TOwnerCollection owners;
+        for (const TOwnerItem& owner : c.owners)
+            owners.Add(owner.OwnerListID) = owner;
+        const TOwnerItem& current = c.owners.front();
+        QLineEdit inn, iin, ogrn, doc;
+        const bool unique = TOwnerCollectionValidator(owners, current.OwnerListID)
+                                .RequisitesAreUnique(current.PersonType, &inn, &iin, &ogrn, &doc);
+        QStringList expected;
+        for (const QString& requisite : c.expected) {
+            const TOwnerItem& other = c.owners.at(1);
+            expected << TOwnerCollectionValidator::WarningText(current.FullName, current.PersonCode, requisite,
+                                                               other.FullName, other.PersonCode);
+        }
+        EXPECT_EQ(Warnings(), expected);
+        EXPECT_EQ(unique, expected.isEmpty());
+    }
+    OrderSyntaxChecker().BeginChecking();
+    EXPECT_EQ(TOwnerCollectionValidator::WarningText(QStringLiteral("А"), QStringLiteral("1"), QStringLiteral("ИНН"),
+                                                     QStringLiteral("Б"), QStringLiteral("2")),
+              QStringLiteral("У клиента \"А\", [1] совпадает ИНН с  клиентом \"Б\", [2], это допускается при заведении "
+                             "новой анкеты клиента для каждого счета"));
+}
+
+// The item's own rules: the OGRN is kept for a legal entity only, and a
+// document without a type or number equals nothing.
+TEST(OwnerItem, KeepsTheOgrnOfALegalEntityAndComparesOnlyFilledRequisites)
+{
+    const TOwnerItem legal = Owner(1, rdtLegl, "L1", "7701", "102");
+    const TOwnerItem person = Owner(2, rdtIndv, "P1", "7701", "102");
+    EXPECT_EQ(legal.OGRN, QStringLiteral("102"));
+    EXPECT_TRUE(person.OGRN.isEmpty());
+    EXPECT_FALSE(person.EqualOGRN(QString()));
+    EXPECT_FALSE(legal.EqualINN(QString()));
+    EXPECT_TRUE(legal.EqualINN(QStringLiteral("7701")));
+    EXPECT_FALSE(legal.EqualIndvReq(QString(), QStringLiteral("4501"), QString()));
+    const TOwnerItem withDoc = Owner(3, rdtIndv, "P3", "", "", "123");
+    EXPECT_TRUE(withDoc.EqualIndvReq(QStringLiteral("21"), QStringLiteral("4501"), QStringLiteral("123")));
+    EXPECT_FALSE(withDoc.EqualIndvReq(QStringLiteral("21"), QStringLiteral("4502"), QStringLiteral("123")));
+    TOwnerCollection owners;
+    EXPECT_EQ(owners.IndexOf(5), -1);
+    owners.ItemOf(5);
+    owners.ItemOf(5);
+    EXPECT_EQ(owners.Count(), 1);
 }
 
 } // namespace

@@ -77,6 +77,7 @@ public:
     bool IsModern62Order();
     TRegisterListCategory CurrentRegisterListCategory() const;
     int CorpActionId() const { return FCorpActionId; }
+    // An id of 0 or below is no corporate action.
     bool ThereIsCorpAction() const { return FCorpActionId > 0; }
     const QString& CorpActionReference() const { return FCorpActionReference; }
     // "doc_id", and the current shareholder's and balance's ids (-1 for none)
@@ -141,6 +142,40 @@ public:
     // A zero balance of the rest's security for the current shareholder.
     void AppendOneSecurityToSecBalance(const TDataSet& rest, bool mustPost);
 
+    // --- the corporate action, its rests and the totals (DBOrder62Rests.cpp) ---
+    // A new id forgets the corporate action's own list; 0 or -1 is none.
+    void SetCorpActionId(int corpActionId);
+    void SetCorpActionReference(const QString& reference) { FCorpActionReference = reference; }
+    // Off forgets the corporate action; either way the payment from the
+    // nominee is taken anew for the current shareholder.
+    void SetThereIsCorpAction(bool on);
+    // The corporate action's document; -1 without one.
+    int CorpActionDocId();
+    bool PaymentFromNominee() const { return FPaymentFromNominee; }
+    // The corporate action's own list, read on first use; null without one.
+    TDBOrder62* CorpActionDB();
+    // The security has a rest of type "1" in the corporate action.
+    bool SecurityPresentsInCA(const QString& securityCode) const;
+    // The account's rest of the security in the corporate action; 0 when none.
+    QString GetSecurity61Rest(const QString& securityCode, const QString& accountCode,
+                              const QString& sectionCode) const;
+    // The condition of the account's frozen positions of the corporate action.
+    static QString FrozenRestsCondition(int corpActionId, const QString& accountCode);
+    void ClearRestsFromCorpActions();
+    // The rests of the account from the corporate action (of the securities of
+    // one reference when given), else zero rests of the latest advice's
+    // securities; the shareholders then get a balance for every rest.
+    void RefreshRestsFromCorpActions(const QString& accountCode, const QString& securityReference, bool clearFrozBlock);
+    // Without clearFrozBlock the blocked and frozen rows stay; with
+    // removeAbsentRest every balance of a security without a rest goes.
+    void RefreshSecurityAfterChandeCorpAction(bool removeAbsentRest, bool clearFrozBlock);
+    // The four counts of shareholders and the added, deleted and remaining
+    // quantity of every rest; a quantity beyond 18 integer digits raises.
+    void CalcTotal(int& countAdd, int& countDel, int& countAddWithoutCHN, int& countDelWithoutCHN);
+    // "<code> <total>" of every rest, joined by ", ", into the header's
+    // total_rest when it differs from what is stored there.
+    void RefreshTotalRest();
+
     // --- snapshots (nested value lists, see DBOrder62Snapshots.cpp) ---
     QVariant SaveRegisterList();
     void RestoreRegisterList(const QVariant& lists);
@@ -201,6 +236,9 @@ private:
     int FFollowed[kOrder62SetCount];
     std::unique_ptr<TMasterLink> FLink;
     std::unique_ptr<TManualEdit> FManualEdit;
+    int FCorpActionDocId = -2; // -2: not read yet
+    bool FPaymentFromNominee = false;
+    std::unique_ptr<TDBOrder62> FCorpActionDB;
 };
 
 // The owner list the pages of the main thread work on; null when none is open.

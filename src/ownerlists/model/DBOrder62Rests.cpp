@@ -1,0 +1,388 @@
+// The corporate action of an owner list: the rests it gives the list, and the
+// totals of the shareholders' balances against those rests.
+#include "ownerlists/model/DBOrder62.h"
+
+#include "core/Exceptions.h"
+#include "core/data/DBLib.h"
+#include "core/data/DataSetClone.h"
+#include "core/data/KVBClientDataSet.h"
+#include "core/data/KvbTable.h"
+#include "core/data/RecordUtils.h"
+#include "core/text/Bcd.h"
+#include "documents/reference/CorpActionAdvice.h"
+#include "ownerlists/services/CorpActionQueries.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <memory>
+
+namespace {
+
+QString RowText(const TDataSet& row, const char* field)
+{
+    return row.FieldByName(QLatin1String(field)).AsString();
+}
+
+TBcd RowQuantity(const TDataSet& row, const char* field)
+{
+    const QString text = RowText(row, field).trimmed();
+    return text.isEmpty() ? TBcd() : TBcd::parse(text);
+}
+
+// A quantity as the rests keep it: 14 decimals and at most 18 integer digits.
+// One that does not fit is refused: a stored -1 would pass for a quantity.
+QString NormalizedQuantity(const TBcd& value, const QString& securityCode)
+{
+    const TBcd rounded = value.round(14);
+    const TBcd limit = TBcd::parse(QStringLiteral("1000000000000000000"));
+    if (rounded >= limit || rounded <= -limit)
+        throw EConvertError(QStringLiteral("Количество ценных бумаг \"%1\" по бумаге \"%2\" не помещается в 18 знаков "
+                                           "целой части и 14 знаков дробной")
+                                .arg(value.toString(), securityCode));
+    return rounded.toString();
+}
+
+// The key of a security in the totals: its depository code, else its state
+// registration number.
+QString SecurityKey(const QString& code, const QString& regNum)
+{
+    return code.trimmed().isEmpty() ? regNum.trimmed().toUpper() : code.trimmed().toUpper();
+}
+
+struct TSecTotal
+{
+    TBcd added;
+    TBcd deleted;
+};
+
+} // namespace
+
+void TDBOrder62::SetCorpActionId(int corpActionId)
+{
+    if (corpActionId <= 0)
+        corpActionId = -1;
+    if (corpActionId == FCorpActionId)
+        return;
+    FCorpActionDB.reset();
+    FCorpActionId = corpActionId;
+    FCorpActionDocId = corpActionId > 0 ? GetCorpActionDocId(corpActionId) : -1;
+}
+
+int TDBOrder62::CorpActionDocId()
+{
+    if (!ThereIsCorpAction())
+        return -1;
+    if (FCorpActionDocId == -2)
+        FCorpActionDocId = GetCorpActionDocId(FCorpActionId);
+    return FCorpActionDocId;
+}
+
+void TDBOrder62::SetThereIsCorpAction(bool on)
+{
+    if (!on) {
+        FCorpActionId = -1;
+        FCorpActionDocId = -1;
+        FCorpActionDB.reset();
+    }
+    FPaymentFromNominee = false;
+    if (!on || !ThereIsCorpAction())
+        return;
+    TKVBADOClientDataSet& holders = tblShareholders();
+    const TField* payment = holders.FindField(QStringLiteral("payment_from_nominee"));
+    if (!payment || holders.IsEmpty() || payment->AsString().trimmed() != QLatin1String("Y"))
+        return;
+    const std::unique_ptr<TKVBQuery> action = OpenParamQuery(
+        QStringLiteral("select transf_pro from ol_corp_actions where corp_action_id = :P0"), {FCorpActionId},
+        {ftInteger});
+    FPaymentFromNominee = !action->Eof() && action->FBNS(QStringLiteral("transf_pro")).trimmed() == QLatin1String("Y");
+}
+
+TDBOrder62* TDBOrder62::CorpActionDB()
+{
+    if (!ThereIsCorpAction())
+        return nullptr;
+    if (!FCorpActionDB)
+        FCorpActionDB = std::make_unique<TDBOrder62>(CorpActionDocId());
+    return FCorpActionDB.get();
+}
+
+bool TDBOrder62::SecurityPresentsInCA(const QString& securityCode) const
+{
+    if (FCorpActionId < 1)
+        return false;
+    const std::unique_ptr<TKVBQuery> count = OpenParamQuery(
+        QStringLiteral("select count(*) as cnt from ol_corp_action_rests where (corp_action_id = :P0) "
+                       "and (security_c = :P1) and (rest_type = '1')"),
+        {FCorpActionId, securityCode}, {ftInteger, ftString});
+    return count->FBNS(QStringLiteral("cnt")).toInt() > 0;
+}
+
+QString TDBOrder62::GetSecurity61Rest(const QString& securityCode, const QString& accountCode,
+                                      const QString& sectionCode) const
+{
+    if (FCorpActionId <= 0)
+        return QStringLiteral("0");
+    const std::unique_ptr<TKVBQuery> rest = OpenParamQuery(
+        QStringLiteral("select rest from ol_corp_action_rests where (corp_action_id = :P0) "
+                       "and (coalesce(depo_acc_c, '') = :P1) and (security_c = :P2) "
+                       "and (coalesce(section_code, '') = :P3) and (rest_type = '1')"),
+        {FCorpActionId, accountCode, securityCode, sectionCode}, {ftInteger, ftString, ftString, ftString});
+    if (rest->Eof() || rest->FBNS(QStringLiteral("rest")).trimmed().isEmpty())
+        return QStringLiteral("0");
+    return TBcd::parse(rest->FBNS(QStringLiteral("rest"))).toString();
+}
+
+QString TDBOrder62::FrozenRestsCondition(int corpActionId, const QString& accountCode)
+{
+    return QStringLiteral("      REST_TYPE = '2'     and not (reg_no is null or reg_no = '')     and corp_action_id =  "
+                          "%1    and depo_acc_c = '%2'  ")
+        .arg(corpActionId)
+        .arg(QString(accountCode).replace(QLatin1Char('\''), QStringLiteral("''")));
+}
+
+void TDBOrder62::ClearRestsFromCorpActions()
+{
+    TKVBADOClientDataSet& rests = tblOrderRest();
+    while (!rests.IsEmpty()) {
+        rests.First();
+        rests.Delete();
+    }
+}
+
+void TDBOrder62::RefreshRestsFromCorpActions(const QString& accountCode, const QString& securityReference,
+                                             bool clearFrozBlock)
+{
+    Q_UNUSED(clearFrozBlock);
+    if (!ThereIsCorpAction())
+        return;
+    TKVBADOClientDataSet& rests = tblOrderRest();
+    if (!rests.CanModify())
+        return;
+    if (rests.State() != dsBrowse)
+        rests.Post();
+    ClearRestsFromCorpActions();
+    const bool byReference = !securityReference.isEmpty();
+    const std::unique_ptr<TKVBQuery> found =
+        byReference
+            ? OpenParamQuery(QStringLiteral("select r.* from ol_corp_action_rests r "
+                                            "join ol_advice_secur s on r.security_c = s.security_c "
+                                            "join ol_advice a on s.doc_id = a.doc_id and a.corp_action_id = r.corp_action_id "
+                                            "where r.depo_acc_c = :P0 and r.corp_action_id = :P1 and r.rest_type = '1' "
+                                            "and s.ref_sec = :P2"),
+                             {accountCode, FCorpActionId, securityReference}, {ftString, ftInteger, ftString})
+            : OpenParamQuery(QStringLiteral("select * from ol_corp_action_rests where depo_acc_c = :P0 "
+                                            "and corp_action_id = :P1 and rest_type = '1'"),
+                             {accountCode, FCorpActionId}, {ftString, ftInteger});
+    const auto appendRest = [this, &rests](const TDataSet& source) {
+        rests.Append();
+        if (FRegisterListType == rltRestr08)
+            rests.FieldByName(QStringLiteral("tranzit_doc_id")).SetValue(FTransitDocId);
+        else
+            rests.FieldByName(QStringLiteral("doc_id")).SetValue(FDocId);
+        rests.FieldByName(QStringLiteral("ol_order62_rest_id")).SetValue(NewId(o62OrderRest));
+        rests.FieldByName(QStringLiteral("security_code")).SetValue(RowText(source, "security_c"));
+        rests.FieldByName(QStringLiteral("short_name")).SetValue(RowText(source, "short_name"));
+        rests.FieldByName(QStringLiteral("state_regi")).SetValue(RowText(source, "state_regi"));
+    };
+    if (!found->Eof()) {
+        for (; !found->Eof(); found->Next()) {
+            const QString code = RowText(*found, "security_c");
+            const TBcd rest = RowQuantity(*found, "rest");
+            const std::unique_ptr<TKVBQuery> open = OpenParamQuery(
+                QStringLiteral("select open_rest from ol_corp_action_rests where rest_type = '5' and depo_acc_c = :P0 "
+                               "and corp_action_id = :P1 and security_c = :P2"),
+                {accountCode, FCorpActionId, code}, {ftString, ftInteger, ftString});
+            const TBcd opened = open->RecordCount() == 1 ? RowQuantity(*open, "open_rest") : TBcd();
+            appendRest(*found);
+            rests.FieldByName(QStringLiteral("rest")).SetValue(rest.toString());
+            rests.FieldByName(QStringLiteral("opened")).SetValue(opened.toString());
+            rests.FieldByName(QStringLiteral("rested")).SetValue(NormalizedQuantity(rest - opened, code));
+            rests.Post();
+        }
+    } else {
+        const int adviceDocId = GetCorpActionAdviceDocId(CorpActionDocId());
+        const std::unique_ptr<TKVBQuery> securities =
+            byReference ? OpenParamQuery(QStringLiteral("select * from ol_advice_secur where doc_id = :P0 and ref_sec = :P1"),
+                                         {adviceDocId, securityReference}, {ftInteger, ftString})
+                        : OpenParamQuery(QStringLiteral("select * from ol_advice_secur where doc_id = :P0"),
+                                         {adviceDocId}, {ftInteger});
+        for (; !securities->Eof(); securities->Next()) {
+            appendRest(*securities);
+            for (const char* field : {"rest", "opened", "rested"})
+                rests.FieldByName(QLatin1String(field)).SetValue(QStringLiteral("0"));
+            rests.Post();
+        }
+    }
+    RefreshSecurityAfterChandeCorpAction(true, clearFrozBlock);
+}
+
+void TDBOrder62::RefreshSecurityAfterChandeCorpAction(bool removeAbsentRest, bool clearFrozBlock)
+{
+    QSet<QString> restCodes;
+    TDataSetClone& restRows = tblClone(o62OrderRest);
+    for (restRows.First(); !restRows.Eof(); restRows.Next())
+        restCodes.insert(RowText(restRows, "security_code").toUpper());
+    TKVBADOClientDataSet& lists = tblRegisterList();
+    TKVBADOClientDataSet& holders = tblShareholders();
+    TKVBADOClientDataSet& balances = tblSecBalances();
+    if (removeAbsentRest || clearFrozBlock) {
+        const int listRecNo = lists.RecNo();
+        const int holderRecNo = holders.RecNo();
+        for (lists.First(); !lists.Eof(); lists.Next())
+            for (holders.First(); !holders.Eof(); holders.Next())
+                for (balances.First(); !balances.Eof();) {
+                    if (clearFrozBlock)
+                        for (const int set : {int(o62Blocked), int(o62Frozen)})
+                            DeleteRows(set);
+                    if (removeAbsentRest &&
+                        !restCodes.contains(RowText(balances, "proprietary_security_code").toUpper())) {
+                        DeleteChildren(o62SecBalances);
+                        balances.Delete();
+                    } else {
+                        balances.Next();
+                    }
+                }
+        if (!lists.IsEmpty())
+            lists.SetRecNo(qMax(1, listRecNo));
+        if (!holders.IsEmpty())
+            holders.SetRecNo(qMax(1, holderRecNo));
+    }
+    // Every shareholder of the list shown gets a balance of every rest he has none of.
+    for (holders.First(); !holders.Eof(); holders.Next()) {
+        QSet<QString> held;
+        for (balances.First(); !balances.Eof(); balances.Next())
+            held.insert(RowText(balances, "proprietary_security_code").toUpper());
+        TDataSetClone& rests = tblClone(o62OrderRest);
+        for (rests.First(); !rests.Eof(); rests.Next())
+            if (!held.contains(RowText(rests, "security_code").toUpper()))
+                AppendOneSecurityToSecBalance(rests, true);
+    }
+}
+
+void TDBOrder62::CalcTotal(int& countAdd, int& countDel, int& countAddWithoutCHN, int& countDelWithoutCHN)
+{
+    countAdd = countDel = countAddWithoutCHN = countDelWithoutCHN = 0;
+
+    // The balances' securities, for the frozen rows below them.
+    QHash<int, QString> balanceKey;
+    QHash<int, int> balanceHolder;
+    TDataSetClone& balances = tblClone(o62SecBalances);
+    for (balances.First(); !balances.Eof(); balances.Next()) {
+        const int id = RowText(balances, "ol_sec_balance_id").toInt();
+        balanceKey.insert(id, SecurityKey(RowText(balances, "proprietary_security_code"), RowText(balances, "state_reg_num")));
+        balanceHolder.insert(id, RowText(balances, "ol_shareholder_id").toInt());
+    }
+
+    // 1. Frozen quantities registered as type "4" rests of their own security.
+    QHash<int, TBcd> registered;
+    TDataSetClone& frozen = tblClone(o62Frozen);
+    for (frozen.First(); !frozen.Eof(); frozen.Next()) {
+        const int balance = RowText(frozen, "ol_sec_balance_id").toInt();
+        const std::unique_ptr<TKVBQuery> found = OpenParamQuery(
+            QStringLiteral("select 1 as found from ol_corp_action_rests ocar where ocar.rest_type = '4' "
+                           "and ocar.corp_action_id = :P0 and upper(trim(ocar.security_c)) = :P1 and ocar.reg_no = :P2"),
+            {FCorpActionId, balanceKey.value(balance), RowText(frozen, "order_reg_num")},
+            {ftInteger, ftString, ftString});
+        if (!found->Eof() && found->FBNS(QStringLiteral("found")).toInt() == 1)
+            registered[balance] += RowQuantity(frozen, "blocked_quantity");
+    }
+
+    // 2. The "CHN" lists.
+    QSet<int> chnLists;
+    TDataSetClone& lists = tblClone(o62RegisterList);
+    for (lists.First(); !lists.Eof(); lists.Next())
+        if (RowText(lists, "register_list_category").trimmed() == QLatin1String("CHN"))
+            chnLists.insert(RowText(lists, "ol_register_id").toInt());
+
+    // 3. The shareholders.
+    QSet<int> deleting;
+    TDataSetClone& holders = tblClone(o62Shareholders);
+    for (holders.First(); !holders.Eof(); holders.Next()) {
+        const bool chn = chnLists.contains(RowText(holders, "ol_register_id").toInt());
+        if (RowText(holders, "shareholder_category").trimmed() == QLatin1String("ADD")) {
+            ++countAdd;
+            if (!chn)
+                ++countAddWithoutCHN;
+        } else {
+            ++countDel;
+            if (!chn)
+                ++countDelWithoutCHN;
+            deleting.insert(RowText(holders, "ol_shareholder_id").toInt());
+        }
+    }
+
+    // 4. The balances' sums per security.
+    QMap<QString, TSecTotal> totals;
+    TDataSetClone& sums = tblClone(o62SecBalances);
+    for (sums.First(); !sums.Eof(); sums.Next()) {
+        const int id = RowText(sums, "ol_sec_balance_id").toInt();
+        const TBcd quantity = RowQuantity(sums, "total_quantity") - registered.value(id);
+        TSecTotal& total = totals[balanceKey.value(id)];
+        if (deleting.contains(balanceHolder.value(id)))
+            total.deleted += quantity;
+        else
+            total.added += quantity;
+    }
+
+    // 5. The rests.
+    TKVBADOClientDataSet& rests = tblOrderRest();
+    if (rests.State() != dsBrowse)
+        rests.Post();
+    if (rests.CanModify() && !rests.IsEmpty()) {
+        const int recNo = rests.RecNo();
+        for (rests.First(); !rests.Eof(); rests.Next()) {
+            const QString code = RowText(rests, "security_code");
+            const TSecTotal total = totals.value(SecurityKey(code, RowText(rests, "state_regi")));
+            TBcd left = RowQuantity(rests, "rest");
+            if (FDestination == o62dChange)
+                left -= RowQuantity(rests, "opened");
+            left = left - total.added + total.deleted;
+            const QString added = NormalizedQuantity(total.added, code);
+            const QString deleted = NormalizedQuantity(total.deleted, code);
+            const QString remaining = NormalizedQuantity(left, code);
+            rests.Edit();
+            if (RowQuantity(rests, "added") != total.added || rests.FieldByName(QStringLiteral("added")).IsNull())
+                rests.FieldByName(QStringLiteral("added")).SetValue(added);
+            if (RowQuantity(rests, "deleted") != total.deleted || rests.FieldByName(QStringLiteral("deleted")).IsNull())
+                rests.FieldByName(QStringLiteral("deleted")).SetValue(deleted);
+            rests.FieldByName(QStringLiteral("total")).SetValue(remaining);
+            rests.Post();
+        }
+        rests.SetRecNo(recNo);
+    }
+
+    // 6.
+    RefreshTotalRest();
+}
+
+void TDBOrder62::RefreshTotalRest()
+{
+    TDataSet* header = FOrder62;
+    if (!header || !header->FindField(QStringLiteral("total_rest")))
+        return;
+    QStringList items;
+    TDataSetClone& rests = tblClone(o62OrderRest);
+    for (rests.First(); !rests.Eof(); rests.Next()) {
+        const QString total = RowText(rests, "total").trimmed();
+        items << RowText(rests, "security_code") + QLatin1Char(' ') +
+                     (total.isEmpty() ? QString() : TBcd::parse(total).toString());
+    }
+    const QString text = items.join(QStringLiteral(", "));
+    if (!header->CanModify() || header->IsEmpty() ||
+        header->FieldByName(QStringLiteral("total_rest")).AsString() == text)
+        return;
+    const bool ownEdit = header->State() == dsBrowse;
+    if (ownEdit)
+        header->Edit();
+    header->FieldByName(QStringLiteral("total_rest")).SetValue(text);
+    if (!ownEdit)
+        return;
+    try {
+        header->Post();
+    } catch (...) {
+        header->Cancel();
+        throw;
+    }
+}
