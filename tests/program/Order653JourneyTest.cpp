@@ -211,25 +211,7 @@ TEST_F(Order653Journey, TheRequestIsAnsweredOnThePageCheckedSignedSentAndPrinted
         // Input and check finished, the instruction is signed and sent.
         const int category = ListingCategory(docId);
         ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
-        for (const char* step : {"acEditDone", "acCheckDone", "acSignDoc"}) {
-            QTest::qWait(400); // the list shows the new state: the commands follow it
-            Trigger(window, step);
-            statuses << QString::fromLatin1(step) + QLatin1Char(':')
-                            + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
-        }
-        EXPECT_EQ(passwords, 1);
-        script.Then([&](QWidget& modal) {
-            auto* form = qobject_cast<TSendDocsForm*>(&modal);
-            ASSERT_NE(form, nullptr) << modal.metaObject()->className();
-            form->btnSend->click();
-            QApplication::processEvents();
-            form->accept();
-        });
-        Trigger(window, "acSendDoc");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !QDir(m_exchange.file(QStringLiteral("out"))).isEmpty(QDir::Files); }));
-        sent = QDir(m_exchange.file(QStringLiteral("out"))).entryList(QDir::Files);
-        statuses << QStringLiteral("acSendDoc:")
-                        + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
+        statuses << SignedAndSent(window, docId, script, sent, [&] { EXPECT_EQ(passwords, 1); });
         const QMap<QString, QByteArray> opened =
             sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
         for (auto it = opened.cbegin(); it != opened.cend(); ++it) {

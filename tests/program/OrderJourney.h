@@ -562,6 +562,40 @@ protected:
         return PdfText(pdfFile);
     }
 
+    // The user's way from the list once the document is shown there: input
+    // finished, checked, signed, then sent with the send window answered by
+    // the script. Each command's resulting status, "<command>:<status>";
+    // `sent` receives the packages written to the exchange folder's "out".
+    // `afterSigning` runs between the signature and the sending.
+    QStringList SignedAndSent(TfrmMain& window, int docId, JourneyModalScript& script, QStringList& sent,
+                              const std::function<void()>& afterSigning = {})
+    {
+        const auto status = [&] {
+            return Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
+        };
+        QStringList statuses;
+        for (const char* step : {"acEditDone", "acCheckDone", "acSignDoc"}) {
+            QTest::qWait(400); // the list shows the new state: the commands follow it
+            Trigger(window, step);
+            statuses << QString::fromLatin1(step) + QLatin1Char(':') + status();
+        }
+        if (afterSigning)
+            afterSigning();
+        script.Then([&](QWidget& modal) {
+            auto* form = qobject_cast<TSendDocsForm*>(&modal);
+            ASSERT_NE(form, nullptr) << modal.metaObject()->className();
+            form->btnSend->click();
+            QApplication::processEvents();
+            form->accept();
+        });
+        Trigger(window, "acSendDoc");
+        const QString out = m_exchange.file(QStringLiteral("out"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QDir(out).isEmpty(QDir::Files); }));
+        sent = QDir(out).entryList(QDir::Files);
+        statuses << QStringLiteral("acSendDoc:") + status();
+        return statuses;
+    }
+
     JourneyMessages journeyMessages;
     TempDir m_exchange;
 
