@@ -3,6 +3,7 @@
 #include "core/MsgDialogs.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/KvbTable.h"
+#include "core/settings/ParamStores.h"
 #include "core/text/StrUtils.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
