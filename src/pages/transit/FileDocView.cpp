@@ -131,13 +131,6 @@ TfrmFileDocView::~TfrmFileDocView()
     }
 }
 
-QString TfrmFileDocView::GarbageKey() const
-{
-    // The page's own: a second window on the same document keeps its copies
-    // when this one closes.
-    return QStringLiteral("FileDocView_%1_%2").arg(DocID).arg(quintptr(this), 0, 16);
-}
-
 void TfrmFileDocView::OpenBodyOrder(int ADocID)
 {
     TabName = QStringLiteral("Рег.форма");
@@ -229,32 +222,8 @@ void TfrmFileDocView::OpenFileClick()
     const int row = lstFiles->currentRow();
     if (row < 0 || row >= int(FFiles->Entries().size()))
         return;
-    // A copy in a folder of the page's own under a name no other opening took:
-    // the viewer never holds the stored file, and the copies go when the
-    // document closes or the program ends.
-    if (!FOpened) {
-        FOpened = std::make_unique<QTemporaryDir>(StoreTempDir() + QStringLiteral("filedocopen-XXXXXX"));
-        if (!FOpened->isValid())
-            throw Exception(QStringLiteral("Не удалось создать временную папку для файлов документа"));
-    }
-    const QString folder = FOpened->filePath(QString::number(++FOpenedCount));
-    QDir().mkpath(folder);
-    const QString copy = StoredFileTarget(folder, FFiles->Entries().at(row).Name);
-    ShowProgressWindow(0, QStringLiteral("Просмотр документа"));
-    try {
-        if (FFiles->Write(row, copy, false) != TFileDocWrite::Written) {
-            HideProgressWindow();
-            return;
-        }
-        AddGarbageFile(copy, GarbageKey());
-        GetDesktopOpener().Open(copy);
-    } catch (const Exception&) {
-        HideProgressWindow();
-        DeleteFileSafe(copy);
-        MsgBox(QStringLiteral("Файл %1 невозможно открыть.").arg(copy), nullptr, MB_OK | MB_ICONWARNING);
-        return;
-    }
-    HideProgressWindow();
+    FOpened.Open(FFiles->Entries().at(row).Name,
+                 [&](const QString& copy) { return FFiles->Write(row, copy, false) == TFileDocWrite::Written; });
 }
 
 void TfrmFileDocView::SaveFileClick()
@@ -307,8 +276,5 @@ bool TfrmFileDocView::ValidCheck(QString& ErrorText)
 void TfrmFileDocView::CloseData()
 {
     TfrmBaseOrderView::CloseData();
-    if (FOpened) {
-        DeleteGarbageFiles(GarbageKey());
-        FOpened.reset();
-    }
+    FOpened.Close();
 }

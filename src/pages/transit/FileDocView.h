@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editing/window/BaseOrderView.h"
+#include "pages/transit/OpenedCopies.h"
 
-#include <QTemporaryDir>
+#include "editing/window/BaseOrderView.h"
 
 #include <memory>
 
@@ -62,12 +62,10 @@ public:
     void CloseData() override;
 
 private:
-    QString GarbageKey() const;
     void ShowFiles();
 
     std::unique_ptr<TFileDocList> FFiles;
-    std::unique_ptr<QTemporaryDir> FOpened;
-    int FOpenedCount = 0;
+    TOpenedCopies FOpened{QStringLiteral("filedocopen")};
     QString FFileType;
     QString FOpenFilter;
     bool FLoaded = false;

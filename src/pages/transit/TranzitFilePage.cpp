@@ -514,40 +514,15 @@ void TfrmTranzitFilePage::SaveFileTo(int row, const QString& path, bool withSign
         SaveStoredFile(entry.FileId, path + QStringLiteral(".sgn"), true, true);
 }
 
-QString TfrmTranzitFilePage::GarbageKey() const
-{
-    // The page's own: a second window on the same document keeps its copies
-    // when this one closes.
-    return QStringLiteral("TranzitFilePage_%1_%2").arg(DocID).arg(quintptr(this), 0, 16);
-}
-
 void TfrmTranzitFilePage::OpenSelectedFile()
 {
     const std::vector<int> rows = frmFiles->Selected();
     if (rows.size() != 1)
         return;
-    // A copy in a folder of the page's own: the viewer never holds the stored
-    // file, and the copies go when the document closes or the program ends.
-    if (!FOpened) {
-        FOpened = std::make_unique<QTemporaryDir>(StoreTempDir() + QStringLiteral("trzopen-XXXXXX"));
-        if (!FOpened->isValid())
-            throw Exception(QStringLiteral("Не удалось создать временную папку для файлов документа"));
-    }
-    const QString folder = FOpened->filePath(QString::number(++FOpenedCount));
-    QDir().mkpath(folder);
-    const QString copy = QDir(folder).filePath(FFiles->Entries().at(rows.front()).Name);
-    ShowProgressWindow(0, QStringLiteral("Просмотр документа"));
-    try {
+    FOpened.Open(FFiles->Entries().at(rows.front()).Name, [&](const QString& copy) {
         SaveFileTo(rows.front(), copy, false);
-        AddGarbageFile(copy, GarbageKey());
-        GetDesktopOpener().Open(copy);
-    } catch (const Exception&) {
-        HideProgressWindow();
-        DeleteFileSafe(copy);
-        MsgBox(QStringLiteral("Файл %1 невозможно открыть.").arg(copy), nullptr, MB_OK | MB_ICONWARNING);
-        return;
-    }
-    HideProgressWindow();
+        return true;
+    });
 }
 
 void TfrmTranzitFilePage::SaveSelectedFiles()
@@ -780,8 +755,5 @@ void TfrmTranzitFilePage::CloseData()
     if (FDocuments && FDocuments->Active())
         FDocuments->Close();
     // The copies opened for viewing go with the document.
-    if (FOpened) {
-        DeleteGarbageFiles(GarbageKey());
-        FOpened.reset();
-    }
+    FOpened.Close();
 }

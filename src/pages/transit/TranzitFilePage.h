@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/transit/OpenedCopies.h"
+
 #include "editing/window/DescribedPage.h"
 #include "pages/transit/TranzitFilePageRules.h"
 
@@ -113,7 +115,6 @@ public:
 private:
     bool Editable() const;
     // The key under which the copies opened for viewing wait to be deleted.
-    QString GarbageKey() const;
     int TranzitDocId() const;
     bool HasRegisterPage() const;
     void FillVersions();
@@ -132,8 +133,7 @@ private:
 
     std::unique_ptr<TKVBBatchQuery> FDocuments;
     std::unique_ptr<TTranzitFileList> FFiles;
-    std::unique_ptr<QTemporaryDir> FOpened;
-    int FOpenedCount = 0;
+    TOpenedCopies FOpened{QStringLiteral("trzopen")};
     TranzitFilePageDocType FDocType = tdtTranzit;
     QString FOrderType;
     QString FSchemaType;
