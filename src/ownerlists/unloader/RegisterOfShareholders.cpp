@@ -10,6 +10,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/KvbTable.h"
+#include "core/data/ZeltTrans.h"
 #include "core/text/CodePages.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "xml/XMLDocHelper.h"
@@ -172,8 +173,10 @@ void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersio
     RemoveEmptyElementsInFile(raw, fileName);
 }
 
-void LoadRegisterOfShareholders(const QString& text, int docId, TOwnerListRowSink& sink, const QString& accountCode,
-                                TAmountCalculator* calculator)
+namespace {
+
+void LoadDocument(const QString& text, int docId, TOwnerListRowSink& sink, const QString& accountCode,
+                  TAmountCalculator* calculator)
 {
     TXMLDocHelper xml;
     xml.LoadFromString(text);
@@ -243,6 +246,20 @@ void LoadRegisterOfShareholders(const QString& text, int docId, TOwnerListRowSin
             rows.PutInto(sink);
         }
     }
+}
+
+} // namespace
+
+void LoadRegisterOfShareholders(const QString& text, int docId, TOwnerListRowSink& sink, const QString& accountCode,
+                                TAmountCalculator* calculator)
+{
+    const auto load = [&] { LoadDocument(text, docId, sink, accountCode, calculator); };
+    // Inside a caller's transaction the load is the caller's to keep or give
+    // up; else it is one of its own, so that a refused value leaves nothing.
+    if (ThreadTransaction().TransactionLevel() > 0)
+        load();
+    else
+        InThreadTransaction(load);
 }
 
 void LoadRegisterOfShareholdersFile(const QString& fileName, int docId, TOwnerListRowSink& sink,

@@ -22,8 +22,8 @@ void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersio
 // Loads the file's text into the document: its ol_order62 row, then each
 // register list (with depo_acc_c the account when one is given) and its
 // shareholders, every row with a new key from its counter, through the sink.
-// A refused value or a database error stops the load with its message; the
-// caller's transaction decides what stays.
+// A refused value or a database error stops the load with its message and
+// leaves nothing of it (inside a caller's transaction, the caller decides).
 void LoadRegisterOfShareholders(const QString& text, int docId, TOwnerListRowSink& sink,
                                 const QString& accountCode = QString(), TAmountCalculator* calculator = nullptr);
 // As LoadRegisterOfShareholders, from a file in Windows-1251.
