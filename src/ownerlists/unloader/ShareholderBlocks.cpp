@@ -209,6 +209,10 @@ void TShareholderIDBlock::Load(const xmlNode* node, int shareholderId, TOwnerLis
     shareholder.Set(QStringLiteral("shareholder_category"), QStringLiteral("DEL"));
     LoadIdBlock(node, shareholder, QStringLiteral("sh_scheme_name"), QStringLiteral("sh_issuer"),
                 QStringLiteral("shareholder_code"));
+    // The identity part is the party block of the shareholder, whose first
+    // id this element's id is as well.
+    LoadIdBlock(node, shareholder, QStringLiteral("sh_dtl_scheme_name"), QStringLiteral("sh_dtl_issuer"),
+                QStringLiteral("sh_dtl_code"));
     FParty.Load(node, shareholderId, QStringLiteral("ogrn"), QStringLiteral("name"), QStringLiteral("O2"),
                 QStringLiteral("sh_dtl_scheme_name"), QStringLiteral("sh_dtl_issuer"), QStringLiteral("sh_dtl_code"),
                 shareholder, rows);
