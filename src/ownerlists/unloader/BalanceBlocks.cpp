@@ -9,7 +9,7 @@
 #include "core/data/KVBClientDataSet.h"
 #include "core/text/Bcd.h"
 #include "ownerlists/model/DBOrder62.h"
-#include "ownerlists/services/ShareholdersXml.h"
+#include "ownerlists/unloader/ShareholdersXml.h"
 #include "xml/XmlNames.h"
 
 namespace {

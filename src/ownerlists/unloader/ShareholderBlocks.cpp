@@ -7,7 +7,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/KVBClientDataSet.h"
 #include "ownerlists/model/DBOrder62.h"
-#include "ownerlists/services/ShareholdersXml.h"
+#include "ownerlists/unloader/ShareholdersXml.h"
 #include "xml/XmlNames.h"
 
 namespace {
