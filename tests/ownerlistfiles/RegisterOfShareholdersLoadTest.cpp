@@ -132,7 +132,8 @@ TEST_F(RegisterOfShareholdersLoad, AWrittenListLoadsBackColumnByColumnFractionsI
                         "update ol_shareholders set individual_type = null, tax_exempt_indicator = 'N', "
                         "payment_from_nominee = 'Y' where ol_shareholder_id = %1;"
                         "update ol_shareholders set name = null where ol_shareholder_id = %2;"
-                        "update ol_order62 set corp_action_id = null, section_code = 'S01' where doc_id = %3")
+                        "update ol_order62 set corp_action_id = null, section_code = 'S01', currency_code = 'USD' "
+                        "where doc_id = %3")
              .arg(list.individual)
              .arg(list.removed)
              .arg(list.doc));
@@ -250,6 +251,13 @@ TEST_F(RegisterOfShareholdersLoad, OverAMaxLimitNothingIsStoredOverACutLimitTheT
                   QString());
         const int list = Scalar(QStringLiteral("select ol_register_id from ol_register_list where doc_id = %1").arg(doc)).toInt();
         EXPECT_EQ(Value(QString::fromLatin1(c.stored).arg(list)), QString(c.limit, QChar(0x416)));
+    }
+    // A value the Part lets through that its column cannot hold stops the
+    // load with the database's error.
+    {
+        int doc = 0;
+        EXPECT_NE(Load(QString(base).replace(QStringLiteral(">V_PT<"), QStringLiteral(">PHONE<")), doc), QString());
+        EXPECT_EQ(Count(QStringLiteral("ol_order62 where doc_id = %1").arg(doc)), 0);
     }
     // A bad date and a bad number stop the load too.
     for (const auto& [from, to] : {std::pair{"<birthday>2000-01-01<", "<birthday>2000-13-45<"},

@@ -217,6 +217,13 @@ void LoadDocument(const QString& text, int docId, TOwnerListRowSink& sink, const
     TXMLBlock::LoadValue(document, root, QStringLiteral("record_date"), QStringLiteral("record_date"), rkDate);
     LoadLink(document, ChildNamed(root, QStringLiteral("doc_link")), QStringLiteral("before_"));
     LoadAddInfo(xml.Intf(), root, document);
+    // The currency of the first currency requisites in the list is the
+    // document's.
+    for (const xmlNode* list : ChildrenNamed(root, QStringLiteral("register_list")))
+        for (const xmlNode* shareholder : ChildrenNamed(list, QStringLiteral("shareholder")))
+            if (!document.Has(QStringLiteral("currency_code")))
+                TXMLBlock::LoadValue(document, shareholder, QStringLiteral("bank_prop_curr/ccy_code"),
+                                     QStringLiteral("currency_code"), rkText, 3);
     head.PutInto(sink);
 
     for (const xmlNode* list : ChildrenNamed(root, QStringLiteral("register_list"))) {

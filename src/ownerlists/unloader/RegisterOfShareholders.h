@@ -19,7 +19,8 @@ QString RegisterOfShareholdersText(TDBOrder62& order, const TOrder62FileVersion&
 // The file in Windows-1251 with its empty elements removed.
 void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersion& version, const QString& fileName);
 
-// Loads the file's text into the document: its ol_order62 row, then each
+// Loads the file's text into the document: its ol_order62 row (whose
+// currency is that of the first currency requisites of a shareholder), then each
 // register list (with depo_acc_c the account when one is given) and its
 // shareholders, every row with a new key from its counter, through the sink.
 // A refused value or a database error stops the load with its message and
