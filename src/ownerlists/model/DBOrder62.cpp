@@ -14,6 +14,7 @@
 #include "documents/rows/DocumentRows.h"
 #include "documents/transit/TranzitUtils.h"
 #include "ownerlists/model/ManualEdit.h"
+#include "ownerlists/model/SecurityNames.h"
 #include "ownerlists/services/CorpActionQueries.h"
 
 namespace {
@@ -71,6 +72,10 @@ TDBOrder62::TDBOrder62(int docId, const QString& accountCode, const QString& sec
     }
     OpenSets();
     FManualEdit = std::make_unique<TManualEdit>(*this);
+    // The names of the rests' securities follow every change of a rest.
+    FSecurityNames = std::make_unique<TSecurityNamesCash>();
+    FSecurityNames->Initialize(FDocId, tblOrderRest());
+    tblOrderRest().AfterPost = [this](TDataSet& rests) { FSecurityNames->Initialize(FDocId, rests); };
 }
 
 TDBOrder62::~TDBOrder62()
