@@ -82,6 +82,9 @@ TDBOrder62::~TDBOrder62()
 {
     if (gCurrent == this)
         gCurrent = nullptr;
+    // The names' cache goes before the rests.
+    if (FSets[o62OrderRest])
+        FSets[o62OrderRest]->AfterPost = nullptr;
     for (auto& clone : FClones)
         clone.reset();
     for (auto& set : FSets)
