@@ -171,6 +171,55 @@ TEST_F(DBOrder62Rests, TheRestsComeFromTheCorporateActionOrItsLatestAdvice)
     }
 }
 
+struct TReferenceCase
+{
+    const char* name;
+    const char* reference;
+    bool clearFrozBlock;
+    const char* expected;
+    const char* kept; // encumbered+frozen, storage-place rows left
+};
+
+// A security-level reference takes the rests of its securities only (else
+// the zero rests of its securities in the advice); the encumbered and frozen
+// rows go only when asked, the storage places stay with their balance.
+TEST_F(DBOrder62Rests, AReferenceTakesItsSecuritiesAndFrozenRowsGoOnlyWhenAsked)
+{
+    const std::vector<TReferenceCase> cases = {
+        {"every security", "", false, "SEC1 100/0/100, SEC3 5/0/5", "2/1"},
+        {"a reference with rests", "R1", true, "SEC1 100/0/100", "0/1"},
+        {"a reference without rests", "R3", false, "ADV9 0/0/0", "0/0"},
+    };
+    for (const TReferenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int action = AddCorpAction(QStringLiteral("RF-%1").arg(QLatin1String(c.reference)));
+        AddRest(action, QStringLiteral("1"), QStringLiteral("ACC1"), QStringLiteral("SEC1"), QStringLiteral("100"));
+        AddRest(action, QStringLiteral("1"), QStringLiteral("ACC1"), QStringLiteral("SEC3"), QStringLiteral("5"));
+        const int advice = AddDocument(QStringLiteral("OLADVICE"));
+        Exec(QStringLiteral("insert into ol_advice (doc_id, corp_action_id, report_id) values (%1, %2, 1)")
+                 .arg(advice)
+                 .arg(action));
+        for (const auto& [security, reference] : {std::pair{"SEC1", "R1"}, {"SEC3", "R2"}, {"ADV9", "R3"}})
+            Exec(QStringLiteral("insert into ol_advice_secur (doc_id, ol_secur_id, security_c, ref_sec) "
+                                "values (%1, %2, '%3', '%4')")
+                     .arg(advice)
+                     .arg(NextId(QStringLiteral("ol_advice_secur"), QStringLiteral("ol_secur_id")))
+                     .arg(QLatin1String(security), QLatin1String(reference)));
+        const int docId = AddDocument(QStringLiteral("ORDER"));
+        AddHolderTree(docId);
+        TDBOrder62 order(docId);
+        order.SetCorpActionId(action);
+
+        order.RefreshRestsFromCorpActions(QStringLiteral("ACC1"), QLatin1String(c.reference), c.clearFrozBlock);
+
+        EXPECT_EQ(Rests(order), QLatin1String(c.expected));
+        EXPECT_EQ(QStringLiteral("%1/%2")
+                      .arg(order.tblClone(o62Blocked).RecordCount() + order.tblClone(o62Frozen).RecordCount())
+                      .arg(order.tblClone(o62StoragePlace).RecordCount()),
+                  QLatin1String(c.kept));
+    }
+}
+
 struct TTotalCase
 {
     const char* name;

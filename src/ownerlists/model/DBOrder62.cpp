@@ -14,6 +14,7 @@
 #include "documents/rows/DocumentRows.h"
 #include "documents/transit/TranzitUtils.h"
 #include "ownerlists/model/ManualEdit.h"
+#include "ownerlists/model/SecurityNames.h"
 #include "ownerlists/services/CorpActionQueries.h"
 
 namespace {
@@ -71,12 +72,19 @@ TDBOrder62::TDBOrder62(int docId, const QString& accountCode, const QString& sec
     }
     OpenSets();
     FManualEdit = std::make_unique<TManualEdit>(*this);
+    // The names of the rests' securities follow every change of a rest.
+    FSecurityNames = std::make_unique<TSecurityNamesCash>();
+    FSecurityNames->Initialize(FDocId, tblOrderRest());
+    tblOrderRest().AfterPost = [this](TDataSet& rests) { FSecurityNames->Initialize(FDocId, rests); };
 }
 
 TDBOrder62::~TDBOrder62()
 {
     if (gCurrent == this)
         gCurrent = nullptr;
+    // The names' cache goes before the rests.
+    if (FSets[o62OrderRest])
+        FSets[o62OrderRest]->AfterPost = nullptr;
     for (auto& clone : FClones)
         clone.reset();
     for (auto& set : FSets)

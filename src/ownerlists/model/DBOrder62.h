@@ -3,6 +3,7 @@
 #include "ownerlists/model/Order62Kinds.h"
 #include "ownerlists/model/Order62Sets.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -18,6 +19,8 @@ class TIndexList;
 class TKVBADOClientDataSet;
 class TKVBClientDataSet;
 class TManualEdit;
+class TSecurityNamesCash;
+class TXMLOrder62FormatCheck;
 
 // The datasets the REESTR08 page hands to the REESTR08 writers: the transit
 // header and the account holder's details and documents.
@@ -176,6 +179,41 @@ public:
     // total_rest when it differs from what is stored there.
     void RefreshTotalRest();
 
+    // --- rests from the list itself or a DBF file, and finding securities (RestsFromOrder62.cpp) ---
+    // The rests made anew, with zero quantities, from the securities of the
+    // list's balances (a list read from a file); names from the corporate
+    // action's latest advice, else from the securities directory, which also
+    // gives the codes of securities known only by registration number, to
+    // the rests and to every balance without a code. The totals follow.
+    void RefreshRestFromOrder62();
+    // A rest of zero quantities of a security of a DBF owner list (no date when regDate is null).
+    void AddRestFromDBF(const QString& securityCode, const QString& regNum, const QDate& regDate,
+                        const QString& secClass, const QString& secCat);
+    // Leaves the rests' cursor on the first rest of the security: by code when
+    // both have one, else by registration number, class and category.
+    bool FindSecurityFromOrderRest(const QString& securityCode, const QString& stateRegNum, const QString& secClass,
+                                   const QString& secCat);
+    // Leaves the current shareholder's balances on the first of the security:
+    // by code alone when a code is given, else by number, class and category.
+    bool FindSecurityFromSecBalances(const QString& securityCode, const QString& stateRegNum,
+                                     const QString& secClass, const QString& secCat);
+    // The short name of a security of the rests (of the corporate action's
+    // rests for a corporate action's own list); empty when unknown.
+    QString GetSecurityName(const QString& securityCode) const;
+
+    // --- the format's field rules (formatcheck/DBOrder62FormatCheck.cpp, in the
+    // owner-lists library with the check framework) ---
+    // The rules of the corporate action's latest advice (none without a
+    // corporate action), read again only when that advice changes.
+    TXMLOrder62FormatCheck& FormatCheck();
+    // Empties the fields that the format does not use for the current
+    // shareholder's kind; True when one of them held a value.
+    bool ClearDisabledFieldListShareholder();
+    // The owner-list texts of the required, desired and not-used checks, and
+    // the default ones back (see ShareholderErrorMessages.h).
+    static void PrepareShareholderErorrMessages();
+    static void SetDefaultErrorMessage();
+
     // --- snapshots (nested value lists, see DBOrder62Snapshots.cpp) ---
     QVariant SaveRegisterList();
     void RestoreRegisterList(const QVariant& lists);
@@ -208,6 +246,9 @@ private:
     QVariant SaveHolderSnapshot();
     QVariant SaveBalanceSnapshot();
     void RenewShareholderCode();
+    // Appends a rest linked to the document (the transit document for a
+    // REESTR08 list) with a new key; the caller fills and posts it.
+    void AppendRest();
     // The registration documents' group ("INDV", "LEGL" or empty) of a
     // document type, from the dictionaries read on first use.
     QString DocGroupOf(const QString& docType);
@@ -236,6 +277,9 @@ private:
     int FFollowed[kOrder62SetCount];
     std::unique_ptr<TMasterLink> FLink;
     std::unique_ptr<TManualEdit> FManualEdit;
+    std::unique_ptr<TSecurityNamesCash> FSecurityNames;
+    // Shared only to be freed where its type is known.
+    std::shared_ptr<TXMLOrder62FormatCheck> FFormatCheck;
     int FCorpActionDocId = -2; // -2: not read yet
     bool FPaymentFromNominee = false;
     std::unique_ptr<TDBOrder62> FCorpActionDB;

@@ -176,12 +176,7 @@ void TDBOrder62::RefreshRestsFromCorpActions(const QString& accountCode, const Q
                                             "and corp_action_id = :P1 and rest_type = '1'"),
                              {accountCode, FCorpActionId}, {ftString, ftInteger});
     const auto appendRest = [this, &rests](const TDataSet& source) {
-        rests.Append();
-        if (FRegisterListType == rltRestr08)
-            rests.FieldByName(QStringLiteral("tranzit_doc_id")).SetValue(FTransitDocId);
-        else
-            rests.FieldByName(QStringLiteral("doc_id")).SetValue(FDocId);
-        rests.FieldByName(QStringLiteral("ol_order62_rest_id")).SetValue(NewId(o62OrderRest));
+        AppendRest();
         rests.FieldByName(QStringLiteral("security_code")).SetValue(RowText(source, "security_c"));
         rests.FieldByName(QStringLiteral("short_name")).SetValue(RowText(source, "short_name"));
         rests.FieldByName(QStringLiteral("state_regi")).SetValue(RowText(source, "state_regi"));
