@@ -62,7 +62,7 @@ int OwnerRow(TKVBBatchQuery& owners, const QString& code)
     } else {
         owners.Append();
         owners.FieldByName(QStringLiteral("owner_list_id")).SetValue(NextDirectoryId("owner_list_id"));
-        owners.FieldByName(QStringLiteral("person_code")).SetValue(code);
+        owners.FieldByName(QStringLiteral("person_code")).SetValue(code.trimmed());
     }
     return owners.FieldByName(QStringLiteral("owner_list_id")).AsInteger();
 }
@@ -100,7 +100,6 @@ void BankPropRow(TDBOwnerList& directory, int ownerId, TBankPropType kind, const
         if (kind != bptRuble && RowValueText(bankProps, row, "currency_c") != currency)
             return false;
         bankProps.SetRecNo(row + 1);
-        directory.FollowMasters();
         for (int binding = 0; binding < bindings.RecordCount(); ++binding)
             if (RowValueText(bindings, binding, "account_type") == accountType &&
                 RowValueText(bindings, binding, "account_code") == accountCode)
@@ -115,7 +114,6 @@ void BankPropRow(TDBOwnerList& directory, int ownerId, TBankPropType kind, const
     bankProps.FieldByName(QStringLiteral("owner_list_id")).SetValue(ownerId);
     bankProps.FieldByName(QStringLiteral("bank_prop_type")).SetValue(kindCode);
     bankProps.Post();
-    directory.FollowMasters();
     bindings.Append();
     bindings.FieldByName(QStringLiteral("bank_prop_acc_id")).SetValue(NextDirectoryId("bank_prop_acc_id"));
     bindings.FieldByName(QStringLiteral("bank_prop_id")).SetValue(id);
@@ -148,9 +146,13 @@ void PutShareholderToDirectory(TDBOrder62& order, TDBOwnerList& ownerList)
     QStringList except = DisabledFieldsOfShareholder(order, holders);
 
     const int ownerId = OwnerRow(owners, holders.FieldByName(QStringLiteral("sh_dtl_code")).AsString());
-    CopyRecordOrderToDict(tkOwner, owners, holders, except);
+    // An owner found by a code of other case or blanks keeps his own code.
+    const QStringList ownerExcept = except + QStringList{QStringLiteral("sh_dtl_code")};
+    CopyRecordOrderToDict(tkOwner, owners, holders, ownerExcept);
     PostPutRow(owners);
-    ownerList.FollowMasters();
+    // The details follow the current owner, account and requisites by
+    // themselves; a forced refilter would move those cursors to their first
+    // rows.
 
     const struct
     {
@@ -175,7 +177,6 @@ void PutShareholderToDirectory(TDBOrder62& order, TDBOwnerList& ownerList)
         accounts.Edit();
         CopyRecordOrderToDict(tkAccount, accounts, holders, except);
         PostPutRow(accounts);
-        ownerList.FollowMasters();
         CopyRecordsOrderToDict(tkTaxExempts, *ownerList.tblTaxExemption(), order.tbl(o62TaxExempts), {}, accountId);
 
         const TBankPropType kind = order.BankPropType();

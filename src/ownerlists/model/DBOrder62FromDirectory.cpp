@@ -131,7 +131,8 @@ bool TDBOrder62::CopyAnketFromDirectory(const QString& personCode)
     PostIfEdited(holders);
     const int holderId = holders.FieldByName(kHolderId).AsInteger();
     const int ownerId = owner->FieldByName(QStringLiteral("owner_list_id")).AsInteger();
-    FollowAll(true);
+    // The details follow the shareholder by themselves: a forced refilter
+    // would also move the shareholders back to their first row.
     for (const TOwnerDetail& detail : kOwnerDetails) {
         const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
             QStringLiteral("select * from %1 where person_type = 'DO' and person_id = :P0").arg(QLatin1String(detail.table)),
@@ -208,7 +209,6 @@ bool TDBOrder62::CopyBankPropFromDirectory(const QString& personCode, const QStr
     bool changed = false;
     if (bankPropType == bptCurrency) {
         const int holderId = holders.FieldByName(kHolderId).AsInteger();
-        FollowAll(true);
         bankProps.CheckBrowseMode();
         if (!bankProps.IsEmpty()) {
             while (!bankProps.IsEmpty()) {
