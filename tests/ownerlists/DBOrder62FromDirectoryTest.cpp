@@ -155,6 +155,23 @@ TEST_F(DBOrder62FromDirectory, AFieldTheFormatLeavesOutIsEmptiedThoughTheDirecto
     EXPECT_FALSE(order.CopyAnketFromDirectory(QStringLiteral("NOBODY")));
 }
 
+TEST_F(DBOrder62FromDirectory, TheAdditionalInformationIsTakenUnlessTheFormatLeavesItOut)
+{
+    AddDirOwner(QStringLiteral("C1"), QStringLiteral("01"), QStringLiteral("A1"), {QStringLiteral("add_info='из справочника'")});
+    const int docId = AddOrder62();
+    const int holder = AddShareholder(AddList(docId), QStringLiteral("C1"), {QStringLiteral("add_info='своя'")});
+    TDBOrder62 order(docId);
+    GoTo(order, holder);
+    bool disabled = true;
+    order.CopyAddInfoFromDirectory(QStringLiteral("C1"), disabled);
+    EXPECT_FALSE(disabled);
+    EXPECT_EQ(HolderText(order, "add_info"), QStringLiteral("из справочника"));
+    const FixedDisabledFields rule({QStringLiteral("add_info")});
+    order.CopyAddInfoFromDirectory(QStringLiteral("C1"), disabled);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(order.tblShareholders().FieldByName(QStringLiteral("add_info")).IsNull());
+}
+
 TEST_F(DBOrder62FromDirectory, ThePayeesINNMustBeTheOwnersOnlyForIncomePaidToOwnersThemselves)
 {
     const struct
