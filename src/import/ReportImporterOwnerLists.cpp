@@ -19,7 +19,7 @@
 #include "exchange/receivers/DocReceivers.h"
 #include "ownerlists/services/CorpActionQueries.h"
 #include "ownerlists/services/RegisterLists.h"
-#include "ownerlists/services/ShareholdersXml.h"
+#include "ownerlists/unloader/ShareholdersXml.h"
 
 #include <QFileInfo>
 

@@ -8,6 +8,7 @@
 #include "updatelib/ProgramRelations.h"
 #include "updatelib/ReceivedPackageKeys.h"
 #include "updatelib/SendHandOvers.h"
+#include "updatelib/UnstartedFormats.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
@@ -32,13 +33,14 @@ QString computedDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QStringLiteral("closing texts 1, relations %1, lock sessions %2, send hand-overs %3, package keys %4, "
-                                "list access %5, depository update tables %6\n")
+                                "list access %5, depository update tables %6, unstarted formats %7\n")
                      .arg(kProgramRelationsRevision)
                      .arg(kLockSessionKeysRevision)
                      .arg(kSendHandOversRevision)
                      .arg(kReceivedPackageKeysRevision)
                      .arg(kDocumentListAccessRevision)
                      .arg(kDepositoryUpdateTablesRevision)
+                     .arg(kUnstartedFormatsRevision)
                      .toUtf8());
     for (const char* name : {"catalogs/SQL_STATEMENT", "catalogs/XML_TEMPLATES", "closing/EARLIER_TEXTS"})
         addResource(hash, QString::fromLatin1(name));

@@ -9,6 +9,7 @@
 #include "updatelib/ProgramRelations.h"
 #include "updatelib/ReceivedPackageKeys.h"
 #include "updatelib/SendHandOvers.h"
+#include "updatelib/UnstartedFormats.h"
 #include "updatelib/UpdateContext.h"
 
 #include <QElapsedTimer>
@@ -249,6 +250,7 @@ const std::vector<TClosingStep>& DefaultClosingSteps()
     static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &RefreshCatalogTexts,
                                                     &ReloadPrintForms, &CreateProgramRelations, &AddLockSessionKeys,
                                                     &CreateSendHandOvers, &CreateReceivedPackageKeys,
-                                                    &CreateDocumentListAccess, &GrantDepositoryUpdateTables};
+                                                    &CreateDocumentListAccess, &GrantDepositoryUpdateTables,
+                                                    &ActivateUnstartedFormats};
     return steps;
 }

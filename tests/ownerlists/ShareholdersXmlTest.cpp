@@ -1,7 +1,7 @@
 // The registered owner list of a register report ("shareholders.xml") comes
 // into the corporate action's register lists for one account, and the owners'
 // sums into its open rests.
-#include "ownerlists/services/ShareholdersXml.h"
+#include "ownerlists/unloader/ShareholdersXml.h"
 
 #include "OwnerListTestSupport.h"
 
@@ -158,20 +158,22 @@ TEST_F(ShareholdersXml, TheOwnersSumsGoIntoTheOpenRestsOfTheAccount)
         Shareholder(QStringLiteral("SH-1"), QStringLiteral("01"), {{QStringLiteral("SEC1"), big}}) +
             Shareholder(QStringLiteral("SH-2"), QStringLiteral("02"), {{QStringLiteral("SEC1"), QStringLiteral("100")}}) +
             Shareholder(QStringLiteral("SH-3"), QStringLiteral("05"), {{QStringLiteral("SEC1"), QStringLiteral("1000")}}) +
-            // A child out of its place: what follows it is never read.
+            // A child out of its place loses nothing: what follows it is read
+            // and its balance counted.
             Shareholder(QStringLiteral("SH-4"), QStringLiteral("01"), {{QStringLiteral("SEC1"), QStringLiteral("5")}},
                         QStringLiteral("<comment>x</comment><shareholder_info><inn>1</inn></shareholder_info>"))));
 
     ImportShareholdersXml(folder, reference, false, QStringLiteral("ML0001"));
 
-    EXPECT_EQ(Open(sec1, "open_rest"), QStringLiteral("12345678901235667.123456"));
-    EXPECT_EQ(Open(sec1, "open_hrest"), big);
+    EXPECT_EQ(Open(sec1, "open_rest"), QStringLiteral("12345678901235672.123456"));
+    EXPECT_EQ(Open(sec1, "open_hrest"), QStringLiteral("12345678901234572.123456"));
     EXPECT_EQ(Open(sec1, "open_nrest"), QStringLiteral("100"));
-    EXPECT_EQ(Open(sec1, "diff_rest"), QStringLiteral("1"));
+    EXPECT_EQ(Open(sec1, "diff_rest"), QStringLiteral("-4"));
     EXPECT_EQ(Open(sec1, "rest"), QStringLiteral("12345678901235668.123456"));
     EXPECT_EQ(Open(sec3, "open_rest") + QLatin1Char('/') + Open(sec3, "diff_rest"), QStringLiteral("0/40"));
     EXPECT_EQ(Open(elsewhere, "open_rest"), QStringLiteral("9"));
-    EXPECT_TRUE(Scalar(QStringLiteral("select inn from ol_shareholders where shareholder_code = 'SH-4'")).isNull());
+    EXPECT_EQ(Scalar(QStringLiteral("select inn from ol_shareholders where shareholder_code = 'SH-4'")).toString(),
+              QStringLiteral("1"));
 }
 
 TEST_F(ShareholdersXml, ASecondImportReplacesTheAccountsListsAndLeavesOthers)

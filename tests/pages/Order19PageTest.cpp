@@ -12,6 +12,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
+#include "editing/controls/FieldColouring.h"
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/SecList.h"
 #include "pages/orders-operations/Order199Page.h"
@@ -386,6 +387,38 @@ TEST_F(Order19PageTest, ASaveFailingAtTheLastTableLeavesTheOrderAsItWas)
     EXPECT_EQ(lines.RecordCount(), 2) << "the new line stays for the user";
     EXPECT_TRUE(page->IsModified());
     Exec(QStringLiteral("drop trigger t19_refuse on order19"));
+}
+
+// The required marks follow an amount or a rate as the user leaves its edit.
+TEST_F(Order19PageTest, LeavingARateOrAnAmountMarksWhatItRequiresAtOnce)
+{
+    const auto marked = [](QWidget* control) {
+        if (auto* code = dynamic_cast<TDBCodeEdit*>(control))
+            return code->Required();
+        return control->palette().color(QPalette::Base) == RequiredFieldColour();
+    };
+    // The first design of 19/4: a rate alone needs no amount to be returned and no currency of it.
+    const int deal = StoreOrder(843, QStringLiteral("obligation_type, exposure_num, termntn_dt"),
+                                QStringLiteral("'T19G', 'EXP1', timestamp '2030-01-01'"));
+    auto page = Open(deal, "194_1", "19/4");
+    QWidget* amount = page->Control(QStringLiteral("CashAmountEdit"));
+    QWidget* currency = page->Control(QStringLiteral("CashCurrEdit"));
+    EXPECT_TRUE(marked(amount));
+    EXPECT_TRUE(marked(currency));
+    TypeIntoEdit(page->Control(QStringLiteral("AnnuRateEdit")), QStringLiteral("7.5"));
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("annu_rate")).AsString().toDouble(), 7.5);
+    EXPECT_FALSE(marked(amount));
+    EXPECT_FALSE(marked(currency));
+
+    // The withdrawal: an amount typed asks for its currency.
+    const int withdrawal = AddEditOrder(211, QStringLiteral("199"));
+    Exec(QStringLiteral("insert into order199 (doc_id, period, on_finish, sen_bic, sen_acc) values "
+                        "(%1, '0', 'N', 'SABRRUMM', '40702840000000000001')")
+             .arg(withdrawal));
+    auto request = Open<TfrmOrder199Page>(withdrawal, "199_3", "19/9");
+    EXPECT_FALSE(marked(request->ceCurrency));
+    TypeIntoEdit(request->Control(QStringLiteral("DBSum")), QStringLiteral("10"));
+    EXPECT_TRUE(marked(request->ceCurrency));
 }
 
 TEST_F(Order19PageTest, TheWithdrawalPageChecksTheBankCodeAndFollowsThePeriod)

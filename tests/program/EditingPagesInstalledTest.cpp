@@ -140,6 +140,7 @@ TEST(EditingPagesInstalled, TheDealAgainstPaymentPagesAreRegisteredAtStart)
         {"194_1", "TOrder194ViewFrm"},  {"194_2", "TOrder194View2Frm"}, {"195_1", "TOrder195ViewFrm"},
         {"194_3", "TOrder194View3Frm"}, {"194_4", "TOrder194View4Frm"}, {"194_5", "TOrder194View5Frm"},
         {"194_7", "TOrder194View5Frm"}, {"199_2", "TfrmOrder199View2"}, {"199_3", "TfrmOrder199View3"},
+        {"195_2", "TOrder195View2Frm"}, {"190_3", "TfrmOrder190View2"}, {"194_6", "TOrder194View5Frm"},
     };
     for (const auto& [uid, className] : pages) {
         const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));

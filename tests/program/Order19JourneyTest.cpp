@@ -214,11 +214,11 @@ TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBa
         EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
 }
 
-// The money withdrawal (19/9), which the new-order dialog leaves out and a new
-// workstation does not take among its formats: its newest format made active,
-// an order made as the program makes one, opened on its page, filled, saved,
-// written to its exchange file that keeps to the orders' schema and loads
-// back into the same row, and printed.
+// The money withdrawal (19/9), which the new-order dialog leaves out: its
+// newest format active on the new workstation, an order made as the program
+// makes one, opened on its page, filled, saved, written to its exchange file
+// that keeps to the orders' schema and loads back into the same row, and
+// printed.
 TEST_F(Order19Journey, TheWithdrawalIsOpenedFilledSavedWrittenLoadedBackAndPrinted)
 {
     const QString columns = QStringLiteral(
@@ -235,10 +235,9 @@ TEST_F(Order19Journey, TheWithdrawalIsOpenedFilledSavedWrittenLoadedBackAndPrint
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         PutInUse(QStringLiteral("19/9"), QStringLiteral("Вывод денежных средств с торгового счета"));
-        Exec(QStringLiteral("update order_descriptors set isactive = 'Y' where order_desc_id = 211;"
-                            "insert into currencies (currency_code, name) select 'USD', 'Доллар США' "
+        Exec(QStringLiteral("insert into currencies (currency_code, name) select 'USD', 'Доллар США' "
                             "where not exists (select 1 from currencies where currency_code = 'USD')"));
-        docId = AddOrder(211, QStringLiteral("TR-19-9"));
+        docId = AddOrder(ActiveDescriptor(QStringLiteral("19/9")), QStringLiteral("TR-19-9"));
         MakeCurrent(window, docId);
 
         JourneyModalScript script;
@@ -274,6 +273,7 @@ TEST_F(Order19Journey, TheWithdrawalIsOpenedFilledSavedWrittenLoadedBackAndPrint
         copy = LoadedBack(docId, file);
         printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order19-9-journey.pdf"));
     });
+    EXPECT_EQ(ActiveOf(211), QStringLiteral("Y"));
     EXPECT_EQ(pageId, QStringLiteral("199_3"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << errorLines.join(QLatin1Char('/')).toStdString();
     const QString expected = QStringLiteral("0/Y/40702840000000000001/CHASUS33XXX/5000.25/USD/US0012345678/CHASUS33/"

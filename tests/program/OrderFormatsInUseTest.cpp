@@ -50,6 +50,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"19/4", {"19/4", "19/5"}},
     {"19/0", {"19/0"}},
     {"19/1", {"19/1"}},
+    {"19/9", {"19/9"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

@@ -175,7 +175,9 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("05_1"), QStringLiteral("05_2"), QStringLiteral("05_3"),
                                          QStringLiteral("05_4"), QStringLiteral("05_5"), QStringLiteral("05_6"),
                                          QStringLiteral("06_1"), QStringLiteral("06_2"), QStringLiteral("06_3"),
-                                         QStringLiteral("06_4"), QStringLiteral("06_5")};
+                                         QStringLiteral("06_4"), QStringLiteral("06_5"),
+                                         // The receiving side's second deal page; its descriptor shows "194_2".
+                                         QStringLiteral("195_2")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

@@ -75,6 +75,39 @@ TEST_F(Order19PrintFormTest, ThePrintedDealShowsItsFieldsUnderThePagesCaptions)
         EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
 }
 
+// The earlier formats of the deals with a second part print through their
+// own print data: 19/4 and 19/5 of format 7 in the first form of the deals,
+// of format 9 in the second; each over the orders' common layout.
+TEST_F(Order19PrintFormTest, TheEarlierDealsWithASecondPartPrintTheirPrintData)
+{
+    Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent) values "
+                        "('CONT00000019', 'Контрагент сделки', 'Y') on conflict do nothing"));
+    const std::pair<int, const char*> cases[] = {{244, "194"}, {245, "194"}, {267, "253"}, {268, "253"}};
+    for (const auto& [descriptor, form] : cases) {
+        SCOPED_TRACE(descriptor);
+        EXPECT_EQ(Column(QStringLiteral("select string_agg(print_form_id::text, ',' order by print_form_id) from "
+                                        "rpt_rel_od where order_desc_id = %1 and isactive = 'Y' and print_form_id <> 195")
+                             .arg(descriptor)),
+                  QString::fromLatin1(form));
+        const int doc = AddOrder(descriptor);
+        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/order19_4/order19_4.sql"));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
+        m_previews.PdfFile = m_dir.file(QStringLiteral("order%1.pdf").arg(descriptor));
+        m_previews.Files.clear();
+        TDocManager manager;
+        manager.ShowXMLPrintForm(doc, true);
+        EXPECT_TRUE(m_previews.Files.contains(QStringLiteral("orders_base.xsl"))) << m_previews.Files.join(QLatin1Char(',')).toStdString();
+        const QString text = PdfFlowText(m_previews.PdfFile);
+        ASSERT_FALSE(text.isEmpty());
+        for (const char* expected :
+             {"Поручение № TR-19-4", "Счет депо ACC000000001", "Сделка № DEAL19", "от 28.02.2024",
+              "Вторая часть сделки", "Референс обязательства EXPO19", "Дата исполнения обязательства 01.04.2024",
+              "Документы основания", "G-19", "Ценные бумаги", "SEC19A", "1500", "SEC19B", "-20", "Петров П. П."})
+            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
+    }
+}
+
 // The sending side's and the receiving side's orders (19/0, 19/1) print the
 // deal in the form the deals share, over the orders' common layout the
 // closing step links to them; the money withdrawal (19/9) prints its

@@ -245,6 +245,12 @@ void TfrmDescribedPage::Hook(const TFieldDesc& field, QWidget* control)
         };
     } else if (auto* text = dynamic_cast<TkvbDBEdit*>(control)) {
         connect(text, &QLineEdit::editingFinished, this, [this, name] { Tell(name, TControlEvent::Left); });
+    } else if (auto* number = dynamic_cast<TCustomBCDEdit*>(control)) {
+        // An amount or a date is written into its field as the user leaves
+        // the edit: the rules weigh the new value then, not at the next check.
+        connect(number, &TCustomBCDEdit::Exited, this, [this, name] { Tell(name, TControlEvent::Left); });
+    } else if (auto* date = dynamic_cast<TkvbDateEdit*>(control)) {
+        connect(date, &TkvbDateEdit::Exited, this, [this, name] { Tell(name, TControlEvent::Left); });
     } else if (auto* box = dynamic_cast<TDBCheckBox*>(control)) {
         connect(box, &QCheckBox::clicked, this, [this, name] { Tell(name, TControlEvent::Clicked); });
     }

@@ -14,7 +14,7 @@ enum class TControlEvent {
     Entered,    // it got the focus
     Changed,    // its text changed (a code edit's code, typed, chosen or read)
     CodeChosen, // a code edit's code was chosen (the circumstances tell how)
-    Left,       // the user left it (a code edit's exit, a text edit's end of editing)
+    Left,       // the user left it (a code edit's exit, a text edit's end of editing, an amount or date written)
     Clicked,    // a check box was clicked
 };
 

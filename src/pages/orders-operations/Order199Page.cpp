@@ -33,6 +33,9 @@ public:
                    || (control == QLatin1String("ceCurrency") && event == TControlEvent::Changed)) {
             page.UpdateFrameCurrency();
             page.SetChecks();
+        } else if (control == QLatin1String("DBSum") && event == TControlEvent::Left) {
+            // An amount asks for its currency.
+            page.SetChecks();
         }
     }
 

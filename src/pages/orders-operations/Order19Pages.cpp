@@ -349,7 +349,10 @@ const TPageTable* const kTables_Order19Pages[] = {
     &kBase_Order19Pages, &kV190_1, &kV190_2, &kV191_1, &kV191_2, &kV194_1, &kV194_2, &kV195_1, &kV195_2,
     &kIdentified_Order19Pages, &kV194_3, &kV194_4, &kV194_5, &kV199_2, &kV199_3};
 
-// The identifiers newer than the pages show the newest page of their order type.
+// The identifiers newer than the pages show the newest page of their order
+// type. "195_2" is the receiving side's second version, which no format of
+// the chain names (its descriptor shows "194_2"); it is kept for a document
+// that names it.
 const TOrder19PageId kPageIds[] = {
     {"190_1", "190_1", "TfrmOrder190View1"}, {"190_2", "190_2", "TfrmOrder190View2"},
     {"190_4", "190_2", "TfrmOrder190View2"}, {"191_1", "191_1", "TfrmOrder191View1"},
@@ -358,7 +361,8 @@ const TOrder19PageId kPageIds[] = {
     {"195_1", "195_1", "TOrder195ViewFrm"},  {"194_3", "194_3", "TOrder194View3Frm"},
     {"194_4", "194_4", "TOrder194View4Frm"}, {"194_5", "194_5", "TOrder194View5Frm"},
     {"194_7", "194_5", "TOrder194View5Frm"}, {"199_2", "199_2", "TfrmOrder199View2"},
-    {"199_3", "199_3", "TfrmOrder199View3"},
+    {"199_3", "199_3", "TfrmOrder199View3"}, {"195_2", "195_2", "TOrder195View2Frm"},
+    {"190_3", "190_2", "TfrmOrder190View2"}, {"194_6", "194_5", "TOrder194View5Frm"},
 };
 
 template <class Page>

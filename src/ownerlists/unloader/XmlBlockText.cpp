@@ -1,0 +1,147 @@
+#include "ownerlists/unloader/XmlBlockText.h"
+
+#include "core/Exceptions.h"
+#include "core/data/DataSet.h"
+#include "core/text/Bcd.h"
+#include "core/text/MiscUtil.h"
+#include "core/text/StrUtils.h"
+#include "xml/XmlNames.h"
+
+#include <QDate>
+
+QString XmlElement(const QString& name, const QString& value)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(name, value);
+}
+
+QString XmlDateElement(const QString& name, bool wrapInDate, const QDateTime& date)
+{
+    if (!date.isValid() || date.date() <= QDate(1899, 12, 30))
+        return QString();
+    const QString text = date.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return XmlElement(name, wrapInDate ? XmlElement(QStringLiteral("date"), text) : text);
+}
+
+QString XmlText(const QString& text)
+{
+    QString clean = text;
+    clean.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    clean.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return clean;
+}
+
+QString FieldAsXmlText(const TDataSet& dataSet, const QString& field)
+{
+    const TField* column = dataSet.FindField(field);
+    return column && !column->IsNull() ? XmlText(column->AsString()) : QString();
+}
+
+QString YesNoText(const QString& flag)
+{
+    if (flag == QLatin1String("Y"))
+        return QStringLiteral("Yes");
+    if (flag == QLatin1String("N"))
+        return QStringLiteral("No");
+    return flag;
+}
+
+QString NumberText(const QString& stored)
+{
+    if (stored.trimmed().isEmpty())
+        return QString();
+    const TBcd value = TBcd::parse(NormalizeNumberText(stored, QLatin1Char('.')));
+    return value.toString();
+}
+
+QString FieldDateElement(const TDataSet& dataSet, const QString& field, const QString& name, bool wrapInDate)
+{
+    const TField* column = dataSet.FindField(field);
+    return column && !column->IsNull() ? XmlDateElement(name, wrapInDate, column->AsDateTime()) : QString();
+}
+
+bool NodeNameIs(const xmlNode* node, const QString& name)
+{
+    return node && NodeName(node).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+xmlNode* ChildNamed(const xmlNode* node, const QString& name)
+{
+    for (xmlNode* child = node ? FirstChildElement(node) : nullptr; child; child = NextElement(child))
+        if (NodeName(child) == name)
+            return child;
+    return nullptr;
+}
+
+xmlNode* NodeAt(const xmlNode* node, const QString& path)
+{
+    const xmlNode* current = node;
+    if (!path.isEmpty())
+        for (const QString& word : path.split(QLatin1Char('/'))) {
+            current = ChildNamed(current, word);
+            if (!current)
+                return nullptr;
+        }
+    return const_cast<xmlNode*>(current);
+}
+
+std::vector<xmlNode*> ChildrenNamed(const xmlNode* node, const QString& name)
+{
+    std::vector<xmlNode*> nodes;
+    for (xmlNode* child = node ? FirstChildElement(node) : nullptr; child; child = NextElement(child))
+        if (NodeName(child) == name)
+            nodes.push_back(child);
+    return nodes;
+}
+
+std::vector<xmlNode*> SiblingRun(xmlNode* first)
+{
+    std::vector<xmlNode*> nodes;
+    if (!first)
+        return nodes;
+    const QString name = NodeName(first);
+    for (xmlNode* node = first; node && NodeName(node) == name; node = NextElement(node))
+        nodes.push_back(node);
+    return nodes;
+}
+
+QString LengthMessage(const QString& element, int limit)
+{
+    return QStringLiteral("Количество символов в поле %1 превышает максимально допустимое значение %2").arg(element).arg(limit);
+}
+
+QVariant NodeValue(const xmlNode* node, const QString& path, TReadKind kind, int limit)
+{
+    const xmlNode* element = NodeAt(node, path);
+    if (!element)
+        return QVariant();
+    const QString text = NodeText(element).trimmed();
+    if (text.isEmpty())
+        return QVariant();
+    switch (kind) {
+    case rkText:
+        return limit > 0 ? text.left(limit) : text;
+    case rkMax:
+        if (limit > 0 && text.size() > limit)
+            throw Exception(LengthMessage(NodeName(element), limit));
+        return text;
+    case rkDate: {
+        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            throw EConvertError(QStringLiteral("'%1' - неверная дата в поле %2").arg(text, NodeName(element)));
+        return date.startOfDay();
+    }
+    case rkNumber:
+        return TBcd::parse(NormalizeNumberText(text, QLatin1Char('.'))).toString();
+    case rkDecimal:
+        return DotToDecimalSeparator(text);
+    case rkYesNo:
+        if (text == QLatin1String("Yes"))
+            return QStringLiteral("Y");
+        if (text == QLatin1String("No"))
+            return QStringLiteral("N");
+        return QVariant();
+    }
+    return QVariant();
+}

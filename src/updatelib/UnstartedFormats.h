@@ -1,0 +1,19 @@
+#pragma once
+
+// The newest format of an operation whose switch-over calendar
+// (FormatSwitchOver.h) never begins on a database this library makes. The
+// calendar takes each operation from the format the workstation's first
+// database held to the newest; the money withdrawal (19/9) first comes in a
+// group that is offered only while the third format of the questionnaire
+// order 05 is active, which begins with first formats (of orders 01, 03, 05
+// and 90) no database of this library holds. So no format of it would ever
+// be active. Where none of its descriptors is active, its newest one is made
+// active; an operation that has an active format keeps it, and a database
+// below the version that brings that format has no row to change. A closing
+// step of every update run.
+void ActivateUnstartedFormats();
+
+// Raised whenever what ActivateUnstartedFormats makes changes, so that the
+// resources' digest changes and databases already at the program's version
+// take it at their next start.
+constexpr int kUnstartedFormatsRevision = 1;
