@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
