@@ -1,6 +1,5 @@
 #include "ownerlists/OwnerListsPort.h"
 
-#include "core/Exceptions.h"
 #include "core/data/KVBClientDataSet.h"
 #include "documents/ports/OwnerLists.h"
 #include "ownerlists/model/DBOrder62.h"
@@ -67,11 +66,13 @@ public:
         }
     }
 
-    // Comes with the exchange between the directory of owners and the owner
-    // lists.
-    void CopyOwnerListDirectoryIntoDocument(int, const QStringList&) override
+    // The document in a model of its own, saved at once: the open editor's
+    // model, if any, is not this one.
+    void CopyOwnerListDirectoryIntoDocument(int docId, const QStringList& clientCodes) override
     {
-        throw Exception(QStringLiteral("Модель списков владельцев (TDBOrder62) не подключена к документам"));
+        TDBOrder62 order(docId);
+        order.CopyOwnerListDirectoryIntoDocumentAndUpdateAccounts(clientCodes);
+        order.UpdateChange();
     }
 };
 

@@ -349,7 +349,7 @@ TEST_F(BankPropListTest, CurrencyRequisitesTakeAccountsOnlyOnceTheirCurrencyIsCh
 }
 
 // The binding's choice lists hold the owner's accounts not bound to other
-// requisites of the same currency kind: the types all, the numbers of the type chosen.
+// requisites of the same currency: the types all, the numbers of the type chosen.
 TEST_F(BankPropListTest, TheBindingOffersTheOwnersFreeAccountsOfTheChosenType)
 {
     Accounts({{"01", "S-100"}, {"01", "S-101"}, {"03", "S-300"}, {"09", "S-900"}});
@@ -357,7 +357,7 @@ TEST_F(BankPropListTest, TheBindingOffersTheOwnersFreeAccountsOfTheChosenType)
     BankProp(502, "C", "USD");
     BankProp(503, "C", "EUR");
     Binding(601, 501, "01", "S-101");  // rouble: taken for roubles only
-    Binding(602, 502, "03", "S-300");  // currency: taken for currencies only
+    Binding(602, 502, "03", "S-300");  // dollars: taken for dollars only
     Open();
     struct Case
     {
@@ -367,8 +367,9 @@ TEST_F(BankPropListTest, TheBindingOffersTheOwnersFreeAccountsOfTheChosenType)
         QStringList numbers;
     } cases[] = {
         {501, "01", {"03 - Доверительного управляющего", "01 - Владельца", "09"}, {"S-100"}},
-        {503, "01", {"01 - Владельца", "09"}, {"S-100", "S-101"}},
-        {503, "03", {"01 - Владельца", "09"}, {}},
+        {503, "01", {"01 - Владельца", "03 - Доверительного управляющего", "09"}, {"S-100", "S-101"}},
+        {503, "03", {"01 - Владельца", "03 - Доверительного управляющего", "09"}, {"S-300"}},
+        {502, "03", {"01 - Владельца", "09"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bankPropId);

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(BankPropRulesTest, AnAccountIsTakenOnlyByAnotherBindingToRequisitesOfTheSameCurrencyKind)
+TEST(BankPropRulesTest, AnAccountIsTakenOnlyByAnotherBindingToRequisitesOfTheSameCurrency)
 {
     // Requisites 1 and 2 are rouble ones (no currency, "RUB"), 3 is in dollars;
     // 9 belongs to another owner.
@@ -33,6 +33,7 @@ TEST(BankPropRulesTest, AnAccountIsTakenOnlyByAnotherBindingToRequisitesOfTheSam
         {"another type of the same number", "A-1", "03", "", -1, false},
         {"a type differing in case only", "A-3", "03", "usd", -1, true},
         {"bound to currency requisites, asked for roubles", "A-3", "03", "", -1, false},
+        {"bound to dollar requisites, asked for euros", "A-3", "03", "EUR", -1, false},
         {"bound to requisites of another owner", "A-9", "01", "", -1, false},
         {"never bound", "A-2", "01", "", -1, false},
     };

@@ -1,5 +1,6 @@
 // The data of the directory of owners: the details follow their masters, and
 // everything is written together or not at all.
+#include "directories/items/BankPropData.h"
 #include "directories/items/OwnerListData.h"
 
 #include "core/data/DataSet.h"
@@ -156,6 +157,106 @@ TEST_F(OwnerListDataTest, DeletingAnAccountsExemptionsLeavesTheOtherAccountsAlon
     data.UpdateChange();
     EXPECT_EQ(Count(QStringLiteral("rd_tax_exemption where owner_account_id = 9201")), 0);
     EXPECT_EQ(Count(QStringLiteral("rd_tax_exemption where owner_account_id = 9203")), 1);
+}
+
+TEST_F(OwnerListDataTest, ARestoredClientGetsBackHisTreeUnderTheFormerIdsButNotHisCodes)
+{
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    // Cancelled with nothing changed, nothing is left to save.
+    data.SaveOwner();
+    data.RestoreOwner();
+    EXPECT_FALSE(data.Modified());
+
+    data.SaveOwner();
+    data.DeleteBankProps();
+    data.DeleteAccounts();
+    data.DeletePersonRegDocs();
+    data.DeletePhones();
+    data.DeleteShareholderDtlss();
+    data.tblOwners()->Edit();
+    data.tblOwners()->FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Чужое"));
+    data.tblOwners()->Post();
+    data.RestoreOwner();
+    data.UpdateChange();
+    const auto ids = [this](const QString& sql) {
+        return Scalar(QStringLiteral("select coalesce(string_agg(x::text, ',' order by x), '') from (%1) t(x)").arg(sql))
+            .toString();
+    };
+    EXPECT_EQ(ids(QStringLiteral("select bank_prop_id from rd_bank_prop where owner_list_id = 9101")),
+              QStringLiteral("9401,9402"));
+    EXPECT_EQ(ids(QStringLiteral("select bank_prop_acc_id from rd_bank_prop_acc where bank_prop_id = 9401")),
+              QStringLiteral("9501"));
+    EXPECT_EQ(ids(QStringLiteral("select owner_account_id from rd_owner_account where owner_list_id = 9101")),
+              QStringLiteral("9201,9202"));
+    EXPECT_EQ(ids(QStringLiteral("select tax_exemption_id from rd_tax_exemption where owner_account_id = 9201")),
+              QStringLiteral("9301,9302"));
+    EXPECT_EQ(ids(QStringLiteral("select person_reg_doc_id from person_reg_docs where person_type = 'DO' and "
+                                 "person_id = 9101")),
+              QStringLiteral("9601"));
+    EXPECT_EQ(ids(QStringLiteral("select phone_id from phones where person_type = 'DO' and person_id = 9101")),
+              QStringLiteral("9601"));
+    EXPECT_EQ(Count(QStringLiteral("ol_codes where person_type = 'DO' and person_id = 9101")), 0);
+    EXPECT_EQ(Count(QStringLiteral("rd_owner_list where owner_list_id = 9101 and name = 'Клиент ZA1'")), 1);
+}
+
+TEST_F(OwnerListDataTest, DeletedAccountsAndRequisitesLeaveNoOrphanWhenSaved)
+{
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    data.DeleteAccounts();
+    data.DeleteBankProps();
+    data.UpdateChange();
+    EXPECT_EQ(Count(QStringLiteral("rd_tax_exemption where owner_account_id in (9201, 9202)")), 0);
+    EXPECT_EQ(Count(QStringLiteral("rd_bank_prop_acc where bank_prop_id in (9401, 9402)")), 0);
+    EXPECT_EQ(Count(QStringLiteral("rd_owner_account where owner_list_id = 9101")), 0);
+    EXPECT_EQ(Count(QStringLiteral("rd_owner_account where owner_list_id = 9102")), 1);
+}
+
+TEST_F(OwnerListDataTest, TheStateShowsYesForActiveNoForDeletedAndAnyOtherCodeAsItIs)
+{
+    Exec(QStringLiteral("update rd_owner_list set state = 'D' where owner_list_id = 9102"));
+    AddOwner(9103, QStringLiteral("ZA3"), QStringLiteral("INDV"));
+    Exec(QStringLiteral("update rd_owner_list set state = 'X' where owner_list_id = 9103"));
+    TDBOwnerList data(db());
+    for (const auto& [owner, text] : {std::pair{9101, "Да"}, std::pair{9102, "Нет"}, std::pair{9103, "X"}}) {
+        ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", owner));
+        EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("state_str")).AsString(), QString::fromUtf8(text)) << owner;
+    }
+}
+
+TEST_F(OwnerListDataTest, AnAccountIsBoundToOtherRequisitesOnlyByAnotherBindingOfTheSameCurrency)
+{
+    // Rouble requisites 9404 ("RUB") and dollar ones 9405 of client 9101 bind S1 too.
+    AddBankProp(9404, 9101);
+    AddBankProp(9405, 9101, QStringLiteral("C"));
+    Exec(QStringLiteral("update rd_bank_prop set currency_c = 'RUB' where bank_prop_id = 9404; "
+                        "update rd_bank_prop set currency_c = 'USD' where bank_prop_id = 9405"));
+    AddBinding(9503, 9404, QStringLiteral("01"), QStringLiteral("S1"));
+    AddBinding(9504, 9405, QStringLiteral("03"), QStringLiteral("S2"));
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    const TBankPropDataSets sets{data.tblBankProp(), data.tblBankPropAcc(), data.tblAccount(), data.IndexList()};
+    const struct
+    {
+        const char* code;
+        const char* type;
+        const char* currency;
+        int own;
+        bool bound;
+    } cases[] = {
+        {"S1", "01", "", 9501, true},     // 9503 of "RUB" counts as rouble
+        {"S1", "01", "RUB", 9503, true},  // 9501 without currency counts as "RUB"
+        {"S1", "01", "USD", -1, false},   // no dollar requisites bind S1
+        {"S2", "03", "USD", 9504, false}, // its own binding only
+        {"S2", "03", "USD", -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + c.currency);
+        EXPECT_EQ(AccountBoundToOtherBankProp(sets, QLatin1String(c.code), QLatin1String(c.type),
+                                              QLatin1String(c.currency), c.own),
+                  c.bound);
+    }
 }
 
 } // namespace

@@ -180,6 +180,12 @@ TEST_F(DictOrderCopy, TaxExemptionsAndCurrencyRequisitesRows)
     EXPECT_EQ(At(*orderTax, "tax_document_type_code"), QStringLiteral("T1"));
     EXPECT_EQ(At(*orderTax, "narrative"), QStringLiteral("n"));
     EXPECT_NE(orderTax->FieldByName(QStringLiteral("ol_tax_exempt_id")).Value().toInt(), 3);
+    // Linked to the shareholder, and back in the directory to the account.
+    EXPECT_EQ(orderTax->FieldByName(QStringLiteral("ol_shareholder_id")).Value().toInt(), 8);
+    const auto dictBack = MakeSet({"tax_exemption_id", "owner_account_id", "tax_exemption", "comment", "tax_exemption_name"});
+    EXPECT_TRUE(CopyRecordsOrderToDict(tkTaxExempts, *dictBack, *orderTax, {}, 41));
+    EXPECT_EQ(dictBack->FieldByName(QStringLiteral("owner_account_id")).Value().toInt(), 41);
+    EXPECT_EQ(At(*dictBack, "tax_exemption"), QStringLiteral("T1"));
 
     // Currency requisites: equal names, a new id, the shareholder's link and the currency mark.
     const auto dictBank = MakeSet({"bank_prop_id", "person_id", "person_type", "bank_name", "prop_curr"},

@@ -35,8 +35,8 @@ std::vector<TBankPropKindRow> BankPropKindRows(TDataSet& bankProps);
 std::vector<TBankPropBindingRow> AllBankPropBindingRows(TDataSet& bindings);
 
 // Whether the owner's depo account is bound, by any binding but the one of
-// ignoredBindingId (-1: none), to requisites of the owner of the same currency
-// kind as currencyCode (rouble or not).
+// ignoredBindingId (-1: none), to requisites of the owner of the currency
+// currencyCode (an empty one is "RUB"). The datasets do not move.
 bool AccountBoundToOtherBankProp(const TBankPropDataSets& data, const QString& accountCode, const QString& accountType,
                                  const QString& currencyCode, int ignoredBindingId);
 

@@ -17,12 +17,17 @@ bool AccountBoundToOtherBankProp(const std::vector<TBankPropKindRow>& bankProps,
                                  const std::vector<TBankPropBindingRow>& bindings, const QString& accountCode,
                                  const QString& accountType, const QString& currencyCode, int ignoredBindingId)
 {
-    const bool rouble = IsRoubleBankPropCurrency(currencyCode);
+    // Requisites without a currency are rouble ones.
+    const auto currencyKey = [](const QString& currency) {
+        const QString key = currency.trimmed().toUpper();
+        return key.isEmpty() ? QStringLiteral("RUB") : key;
+    };
+    const QString currency = currencyKey(currencyCode);
     const QString code = accountCode.trimmed();
     const QString type = accountType.trimmed();
     const auto sameKind = [&](int bankPropId) {
         return std::any_of(bankProps.begin(), bankProps.end(), [&](const TBankPropKindRow& row) {
-            return row.BankPropId == bankPropId && IsRoubleBankPropCurrency(row.CurrencyCode) == rouble;
+            return row.BankPropId == bankPropId && currencyKey(row.CurrencyCode) == currency;
         });
     };
     return std::any_of(bindings.begin(), bindings.end(), [&](const TBankPropBindingRow& binding) {

@@ -36,8 +36,9 @@ struct TBankPropBindingRow
 
 // Whether the depo account (code and type, blanks ignored, the type without
 // regard to case) is bound, by any binding but ignoredBindingId, to one of the
-// requisites whose currency kind is that of currencyCode. Bindings of
-// requisites that are not among bankProps do not count.
+// requisites of the currency currencyCode (blanks and case aside; an empty
+// currency on either side is "RUB"). Bindings of requisites that are not
+// among bankProps do not count.
 bool AccountBoundToOtherBankProp(const std::vector<TBankPropKindRow>& bankProps,
                                  const std::vector<TBankPropBindingRow>& bindings, const QString& accountCode,
                                  const QString& accountType, const QString& currencyCode, int ignoredBindingId);

@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
+#include "core/data/RecordUtils.h"
 
 const QString sOwnerPersonType = QStringLiteral("DO");
 
@@ -56,7 +57,7 @@ private:
 
 TDBOwnerList::TDBOwnerList(const QSqlDatabase& connection)
     : FOwners(OpenBatch_OwnerListData(connection,
-                        QStringLiteral("select o.*, case when o.state = 'A' then 'Да' else 'Нет' end as state_str, "
+                        QStringLiteral("select o.*, case o.state when 'A' then 'Да' when 'D' then 'Нет' else o.state end as state_str, "
                                        "d.doc_type, d.doc_ser, d.doc_num, d.doc_date from rd_owner_list o "
                                        "left join lateral (select r.doc_type, r.doc_ser, r.doc_num, r.doc_date "
                                        "from person_reg_docs r where r.person_type = 'DO' and r.person_id = "
@@ -183,30 +184,128 @@ void TDBOwnerList::DeleteBankPropAccs()
     DeleteAllRecords(*FBankPropAcc);
 }
 
+void TDBOwnerList::DeleteParents(TKVBBatchQuery& parents, TKVBBatchQuery& children)
+{
+    Browse(*FOwners);
+    FollowAll(true);
+    parents.Cancel();
+    while (!parents.IsEmpty()) {
+        parents.First();
+        FollowAll(true);
+        DeleteAllRecords(children);
+        parents.Delete();
+    }
+    FollowAll(true);
+}
+
+void TDBOwnerList::DeleteAccounts()
+{
+    DeleteParents(*FAccount, *FTaxExemption);
+}
+
+void TDBOwnerList::DeleteBankProps()
+{
+    DeleteParents(*FBankProp, *FBankPropAcc);
+}
+
+void TDBOwnerList::DeletePersonRegDocs()
+{
+    Browse(*FOwners);
+    DeleteAllRecords(*FPersonRegDoc);
+}
+
+void TDBOwnerList::DeletePhones()
+{
+    Browse(*FOwners);
+    DeleteAllRecords(*FPhone);
+}
+
+void TDBOwnerList::DeleteShareholderDtlss()
+{
+    Browse(*FOwners);
+    DeleteAllRecords(*FCodes);
+}
+
 void TDBOwnerList::DeleteOwner()
 {
     if (FOwners->IsEmpty())
         return;
     Browse(*FOwners);
     FollowAll(true);
-    for (TKVBBatchQuery* detail : {FPhone.get(), FCodes.get(), FPersonRegDoc.get()})
-        DeleteAllRecords(*detail);
-    DeleteAllRecords(*FBankPropAcc);
-    FBankProp->Cancel();
-    while (!FBankProp->IsEmpty()) {
-        FBankProp->First();
-        FollowAll(true);
-        DeleteAllRecords(*FBankPropAcc);
-        FBankProp->Delete();
-    }
-    FAccount->Cancel();
-    while (!FAccount->IsEmpty()) {
-        FAccount->First();
-        FollowAll(true);
-        DeleteAllRecords(*FTaxExemption);
-        FAccount->Delete();
-    }
+    DeletePhones();
+    DeleteShareholderDtlss();
+    DeletePersonRegDocs();
+    DeleteBankProps();
+    DeleteAccounts();
     FOwners->Delete();
+    FollowAll(true);
+}
+
+std::vector<TDBOwnerList::TTreeCopy> TDBOwnerList::SaveParents(TKVBBatchQuery& parents, TKVBBatchQuery& children)
+{
+    std::vector<TTreeCopy> saved;
+    Browse(parents);
+    Browse(children);
+    // The editor's current row stays current.
+    const int current = parents.RecNo();
+    for (int row = 1; row <= parents.RecordCount(); ++row) {
+        parents.SetRecNo(row);
+        TTreeCopy copy;
+        copy.parent = RecordToVarArray(parents);
+        DataSetToVarArray(children, copy.children);
+        saved.push_back(copy);
+    }
+    if (current > 0)
+        parents.SetRecNo(current);
+    return saved;
+}
+
+void TDBOwnerList::RestoreParents(TKVBBatchQuery& parents, TKVBBatchQuery& children,
+                                  const std::vector<TTreeCopy>& saved)
+{
+    DeleteParents(parents, children);
+    for (const TTreeCopy& copy : saved) {
+        parents.Append();
+        VarArrayToRecordAll(parents, copy.parent);
+        parents.Post();
+        FollowAll(false);
+        RestoreDataSetRows(children, copy.children, QString(), {}, {}, QString());
+    }
+    parents.First();
+}
+
+TDBOwnerList::TOwnerTree TDBOwnerList::SaveTree(bool whole)
+{
+    TOwnerTree tree;
+    // The client's row may be being edited or inserted by its editor: it is
+    // left so, the details follow it by themselves.
+    if (!FOwners->Active() || FOwners->IsEmpty())
+        return tree;
+    if (whole) {
+        tree.bankProps = SaveParents(*FBankProp, *FBankPropAcc);
+        tree.accounts = SaveParents(*FAccount, *FTaxExemption);
+    }
+    Browse(*FPersonRegDoc);
+    Browse(*FPhone);
+    DataSetToVarArray(*FPersonRegDoc, tree.docs);
+    DataSetToVarArray(*FPhone, tree.phones);
+    tree.valid = true;
+    return tree;
+}
+
+void TDBOwnerList::RestoreTree(const TOwnerTree& tree, bool whole)
+{
+    // A tree as it was is left alone: a cancelled editor that changed
+    // nothing leaves nothing to save.
+    if (!tree.valid || SaveTree(whole) == tree)
+        return;
+    FollowAll(true);
+    if (whole) {
+        RestoreParents(*FBankProp, *FBankPropAcc, tree.bankProps);
+        RestoreParents(*FAccount, *FTaxExemption, tree.accounts);
+    }
+    RestoreDataSetRows(*FPersonRegDoc, tree.docs, QString(), {}, {}, QString());
+    RestoreDataSetRows(*FPhone, tree.phones, QString(), {}, {}, QString());
     FollowAll(true);
 }
 
@@ -256,21 +355,32 @@ void TDBOwnerList::PutRowBack(TKVBBatchQuery& table, const char* key, const TRow
 void TDBOwnerList::SaveOwner()
 {
     FOwnerCopy = CopyRow(*FOwners, "owner_list_id");
+    FOwnerTree = SaveTree(true);
 }
 
 void TDBOwnerList::RestoreOwner()
 {
     PutRowBack(*FOwners, "owner_list_id", FOwnerCopy);
+    // Only over the client the copy was taken of.
+    if (FOwnerCopy.valid && !FOwners->IsEmpty() && FOwners->FieldByName(QStringLiteral("owner_list_id")).Value() == FOwnerCopy.key)
+        RestoreTree(FOwnerTree, true);
+    FOwnerCopy = TRowCopy();
+    FOwnerTree = TOwnerTree();
 }
 
 void TDBOwnerList::SaveAnket()
 {
     FAnketCopy = CopyRow(*FOwners, "owner_list_id");
+    FAnketTree = SaveTree(false);
 }
 
 void TDBOwnerList::RestoreAnket()
 {
     PutRowBack(*FOwners, "owner_list_id", FAnketCopy);
+    if (FAnketCopy.valid && !FOwners->IsEmpty() && FOwners->FieldByName(QStringLiteral("owner_list_id")).Value() == FAnketCopy.key)
+        RestoreTree(FAnketTree, false);
+    FAnketCopy = TRowCopy();
+    FAnketTree = TOwnerTree();
 }
 
 void TDBOwnerList::SaveAccount()

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class TIndexList;
 class TKVBBatchQuery;
@@ -13,6 +14,19 @@ class TKVBBatchQuery;
 // The rows the identity documents, phones and codes of the directory's
 // clients keep as their person type.
 extern const QString sOwnerPersonType;
+
+// The eight tables of the directory of owners, in the order of their
+// snapshots' slots.
+enum TSubstanceOwnerList {
+    solOwner,
+    solBankProp,
+    solBankPropAcc,
+    solAccount,
+    solPersonRegDoc,
+    solPhone,
+    solTaxExemption,
+    solCodes,
+};
 
 // The data of the directory of owners: its clients with their depo accounts
 // and the accounts' tax exemptions, bank requisites and the accounts bound to
@@ -57,16 +71,26 @@ public:
     void CancelChange();
 
     // Deletes the current client with its phones, codes, documents, bank
-    // requisites (with their bindings) and accounts (with their exemptions).
+    // requisites (with their bindings) and accounts (with their exemptions),
+    // in that order, the client last.
     void DeleteOwner();
     // The current account's tax exemptions.
     void DeleteTaxExemptions();
     // The current bank requisites' account bindings.
     void DeleteBankPropAccs();
+    // The current client's accounts (each with its exemptions), bank
+    // requisites (each with its bindings), documents, phones and codes.
+    void DeleteAccounts();
+    void DeleteBankProps();
+    void DeletePersonRegDocs();
+    void DeletePhones();
+    void DeleteShareholderDtlss();
 
-    // Copies of the current row, put back on the row of the same key when an
-    // editor is cancelled. The questionnaire's copy is kept apart from the
-    // client editor's; the bank requisites' copy holds their bindings too.
+    // Copies put back when an editor is cancelled, every value with the keys:
+    // the client's with his bank requisites and their bindings, his accounts
+    // and their exemptions, documents and phones (not his codes); the
+    // questionnaire's with the documents and phones; the bank requisites'
+    // with their bindings; the account's row.
     void SaveOwner();
     void RestoreOwner();
     void SaveAnket();
@@ -116,8 +140,33 @@ private:
     int FFollowedOwner = -1;
     int FFollowedAccount = -1;
     int FFollowedBankProp = -1;
+    // The snapshots of a client: bank requisites with their bindings,
+    // accounts with their exemptions, documents, phones.
+    struct TTreeCopy
+    {
+        QVariant parent;
+        QVariant children;
+        bool operator==(const TTreeCopy&) const = default;
+    };
+    struct TOwnerTree
+    {
+        std::vector<TTreeCopy> bankProps;
+        std::vector<TTreeCopy> accounts;
+        QVariant docs;
+        QVariant phones;
+        bool valid = false;
+        bool operator==(const TOwnerTree&) const = default;
+    };
+    TOwnerTree SaveTree(bool whole);
+    void RestoreTree(const TOwnerTree& tree, bool whole);
+    std::vector<TTreeCopy> SaveParents(TKVBBatchQuery& parents, TKVBBatchQuery& children);
+    void RestoreParents(TKVBBatchQuery& parents, TKVBBatchQuery& children, const std::vector<TTreeCopy>& saved);
+    void DeleteParents(TKVBBatchQuery& parents, TKVBBatchQuery& children);
+
     TRowCopy FOwnerCopy;
+    TOwnerTree FOwnerTree;
     TRowCopy FAnketCopy;
+    TOwnerTree FAnketTree;
     TRowCopy FAccountCopy;
     TRowCopy FBankPropCopy;
     QVariant FBankPropAccCopy;

@@ -13,6 +13,7 @@
 #include "documents/reference/CorpActionOrders.h"
 #include "documents/rows/DocumentRows.h"
 #include "documents/transit/TranzitUtils.h"
+#include "ownerlists/model/INNComparator.h"
 #include "ownerlists/model/ManualEdit.h"
 #include "ownerlists/model/SecurityNames.h"
 #include "ownerlists/services/CorpActionQueries.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/codes/BankPropUtil.h"
 #include "ownerlists/model/Order62Kinds.h"
 #include "ownerlists/model/Order62Sets.h"
 
@@ -17,6 +18,7 @@ class TDataSet;
 class TDataSetClone;
 class TIndexList;
 class TKVBADOClientDataSet;
+class TINNComparator;
 class TKVBClientDataSet;
 class TManualEdit;
 class TSecurityNamesCash;
@@ -225,6 +227,45 @@ public:
     QVariant SaveBankProp();
     void RestoreBankProp(const QVariant& bankProp);
 
+    // --- owners copied in from the directory of owners (DBOrder62FromDirectory.cpp) ---
+    // The kind of bank requisites the list takes: ruble for a REESTR08 list,
+    // else by the corporate action's currency (the document's without one):
+    // empty, "RUB" and "RUR" are ruble, any other a currency.
+    TBankPropType BankPropType();
+    // "RUB" for a REESTR08 list; else the header's trimmed currency_code (the
+    // stored one when no open header is attached).
+    QString CurrencyCode();
+    // False only for a currency list whose current requisite row holds
+    // another currency than the document's.
+    bool CheckCurrencyCode();
+    // The owner's questionnaire, documents, phones and codes into the current
+    // shareholder, the fields the format leaves out emptied; whether anything
+    // changed (False for an unknown code).
+    bool CopyAnketFromDirectory(const QString& personCode);
+    void CopyAddInfoFromDirectory(const QString& personCode, bool& disabledAddInfoField);
+    // The owner's account data and its tax exemptions into the current
+    // shareholder, left in edit for the caller.
+    bool CopyAccountFromDirectory(const QString& personCode, const QString& accountType, const QString& accountCode);
+    // The owner's requisites of the kind (and, but for ruble ones, of the
+    // currency) bound to the account; a currency list keeps exactly one
+    // requisite row under the shareholder.
+    bool CopyBankPropFromDirectory(const QString& personCode, const QString& accountType, const QString& accountCode,
+                                   TBankPropType bankPropType, const QString& currencyCode);
+    // The owner of the code into the current shareholder; in a change list
+    // only the parts the shareholder asks for.
+    void CopyOnePersonIntoDocumentAndUpdateAccounts(const QString& personCode, bool& sameFldChanged,
+                                                    bool& anketaProcessed, bool& accountProcessed);
+    void CopyOnePersonIntoDocumentAndUpdateAccounts(const QString& personCode);
+    // The current shareholder from the directory, an owner or account the
+    // directory lacks written into the action protocol (ownerlists/directory).
+    void CopyOnePersonIntoDocumentAndUpdateAccountsWithBugMessage();
+    // Every shareholder of the codes, the user's positions kept
+    // (ownerlists/directory).
+    void CopyOwnerListDirectoryIntoDocumentAndUpdateAccounts(const QStringList& personCodes);
+    // Whether the payee's INN may stand for the current shareholder; the
+    // first call of a corporate action without advice raises.
+    bool CheckInnIsEqual();
+
 private:
     class TMasterLink;
     void OpenSets();
@@ -283,6 +324,7 @@ private:
     int FCorpActionDocId = -2; // -2: not read yet
     bool FPaymentFromNominee = false;
     std::unique_ptr<TDBOrder62> FCorpActionDB;
+    std::unique_ptr<TINNComparator> FINNComparator;
 };
 
 // The owner list the pages of the main thread work on; null when none is open.

@@ -18,6 +18,7 @@ struct TKindRule
     const char* orderId; // the id column of new owner-list rows, or nullptr
     const char* dictId;  // the id column of new directory rows, or nullptr
     bool linked;         // new rows get the person kind and the owner's id
+    bool link = false;   // new rows get the owner's id (the shareholder's or the account's)
 };
 
 const TKindRule kRules[] = {
@@ -43,7 +44,8 @@ const TKindRule kRules[] = {
      {"ol_tax_exempt_id", "tax_exemption_id"},
      "ol_tax_exempt_id",
      "tax_exemption_id",
-     false},
+     false,
+     true},
     // 5 bank requisites, mapped case (the equal-names case is chosen below)
     {{"pay_inn=inn", "pay_add_info=addition", "ruic=bank_bic", "bank_corr_code=bank_corr",
       "pay_account_code=pay_accoun"},
@@ -155,10 +157,19 @@ void CopyAllRows(const TKindRule& rule, TDataSet& dest, TDataSet& source, const 
         // take over the source's id.
         if (idColumn && dest.FindField(QLatin1String(idColumn)))
             dest.FieldByName(QLatin1String(idColumn)).SetValue(GetCounterList()->GetNextID(QLatin1String(idColumn)));
+        // Tax exemptions hang on the shareholder, in the directory on the
+        // account: without the link they would be nobody's.
+        if (rule.link)
+            if (TField* link = dest.FindField(QLatin1String(toOrder ? "ol_shareholder_id" : "owner_account_id")))
+                link->SetValue(ownerId);
         if (rule.linked) {
             dest.FieldByName(QStringLiteral("person_type")).SetValue(toOrder ? QStringLiteral("O2") : QStringLiteral("DO"));
-            dest.FieldByName(toOrder ? QStringLiteral("ol_shareholder_id") : QStringLiteral("owner_list_id"))
-                .SetValue(ownerId);
+            // The directory's shared tables name the owner person_id, its
+            // requisites owner_list_id.
+            const QString link = toOrder                                  ? QStringLiteral("ol_shareholder_id")
+                                 : dest.FindField(QStringLiteral("person_id")) ? QStringLiteral("person_id")
+                                                                             : QStringLiteral("owner_list_id");
+            dest.FieldByName(link).SetValue(ownerId);
         }
         if (currency)
             dest.FieldByName(QStringLiteral("prop_curr")).SetValue(QStringLiteral("C"));
@@ -173,9 +184,10 @@ bool _CopyRecordDictToOrder(int tableKind, TDataSet& dest, TDataSet& source, con
 {
     if (tableKind < tkOwner || tableKind > tkCodes)
         throw Exception(QStringLiteral("Указан неизвестный TableKind в _CopyRecordDictToOrder"));
-    // Currency requisites rows against the shareholder's own ruble columns.
+    // Currency requisites rows (a requisites row on both sides) against the
+    // shareholder's own ruble columns, which have no requisites key.
     const bool currency = tableKind == tkBankProps && dest.FindField(QStringLiteral("bank_prop_id")) &&
-                          !source.FindField(QStringLiteral("client_code"));
+                          source.FindField(QStringLiteral("bank_prop_id"));
     const TKindRule& rule = currency ? kCurrencyBankProps : kRules[tableKind];
     const QStringList map = Texts(rule.map);
     // The kind's own exceptions keep columns out of the column copy; the

@@ -20,6 +20,12 @@ public:
     void UnMakeManualEdit();
     // True when a marked shareholder is still one of the document's.
     bool IsManualEdit() const;
+    // Writes the marked shareholders of the lists "ADD" and "REP" into the
+    // directory of owners, each at once, and empties the marks. False, the
+    // marks kept and nothing written, when another workstation edits the
+    // directory. Comes with the exchange with the directory
+    // (ownerlists/directory), which links the directory's data.
+    bool SaveMakeManualEdit();
 
 private:
     QString CurrentMark() const;
