@@ -3,6 +3,7 @@
 #include "core/data/KVBClientDataSet.h"
 #include "documents/ports/OwnerLists.h"
 #include "ownerlists/model/DBOrder62.h"
+#include "ownerlists/formatcheck/FormatDisabledFields.h"
 
 namespace {
 
@@ -82,4 +83,5 @@ void InstallOwnerLists()
 {
     static TOwnerListsModel lists;
     SetOwnerLists(&lists);
+    InstallOrder62FormatDisabledFields();
 }

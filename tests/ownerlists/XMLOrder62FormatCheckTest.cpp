@@ -11,8 +11,10 @@
 #include "editing/checks/CheckItem.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/forms/FrameBaseTypeF.h"
+#include "ownerlists/formatcheck/FormatDisabledFields.h"
 #include "ownerlists/formatcheck/ShareholderErrorMessages.h"
 #include "ownerlists/formatcheck/XMLOrder62FormatCheck.h"
+#include "ownerlists/model/DisabledFields.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -247,6 +249,29 @@ TEST_F(XMLOrder62FormatCheck, TheOwnerListReadsTheRulesOfItsLatestAdviceOnce)
     order.SetCorpActionId(-1);
     EXPECT_EQ(order.FormatCheck().Checks(TPersonType::ptJuryRes).Count(), 0);
     EXPECT_FALSE(order.ClearDisabledFieldListShareholder());
+}
+
+// The copies with the directory of owners ask the installed rule which
+// fields to leave out: once installed, it is the corporate action's format.
+TEST_F(XMLOrder62FormatCheck, TheCopiesWithTheDirectoryLeaveOutWhatTheFormatDoesNotUse)
+{
+    const int action = AddCorpAction(QStringLiteral("FC-4"));
+    AddUsualRules(AddAdvice(action, 1));
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    const THolderTree tree = AddHolderTree(docId);
+    Exec(QStringLiteral("update ol_shareholders set individual_or_entity = 'LEGL', tax_status_code = '1' "
+                        "where ol_shareholder_id = %1")
+             .arg(tree.holder));
+    TDBOrder62 order(docId);
+    order.SetCorpActionId(action);
+
+    IOrder62DisabledFields* const before = SetOrder62DisabledFields(nullptr);
+    EXPECT_TRUE(DisabledFieldsOfShareholder(order, order.tblShareholders()).isEmpty());
+    InstallOrder62FormatDisabledFields();
+    EXPECT_EQ(DisabledFieldsOfShareholder(order, order.tblShareholders()), QStringList{QStringLiteral("add_info")});
+    order.SetCorpActionId(-1);
+    EXPECT_TRUE(DisabledFieldsOfShareholder(order, order.tblShareholders()).isEmpty());
+    SetOrder62DisabledFields(before);
 }
 
 TEST_F(XMLOrder62FormatCheck, TheFramesOfAShareholderTakeTheChecksOfHisKind)
