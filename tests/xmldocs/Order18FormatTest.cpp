@@ -8,6 +8,7 @@
 #include "XmlDocsTestSupport.h"
 
 #include "core/settings/ParamStores.h"
+#include "core/text/FormatText.h"
 #include "xml/docs/DocToXML.h"
 #include "xml/docs/OrderLoader.h"
 #include "xml/docs/XmlSchemaChecks.h"
@@ -174,3 +175,27 @@ TEST_F(Order18ZFormatTest, TheEarlierFormatsAreTakenByTheSameSchema)
 }
 
 } // namespace
+
+// The print statement of the marking parameters (18/PAR, descriptor 192) as
+// the chain's database keeps it: the order's marking and its signer in one row.
+class Order18PARFormatTest : public Order18FormatTest
+{
+protected:
+    Order18PARFormatTest() : Order18FormatTest(192) {}
+};
+
+TEST_F(Order18PARFormatTest, ThePrintStatementReadsTheMarking)
+{
+    const int doc = AddOrder(192);
+    Exec(QStringLiteral("insert into order18 (doc_id, deponent_c, acc_out, section_out, section_id, cfee, chn_collat) "
+                        "values (%1, 'DEPO0000018P', 'ACC00000018P', '0000000000000018P', null, '1', 'Y')")
+             .arg(doc));
+    const QString statement = Column(QStringLiteral("select s.sql_str from sqls s join sql_descriptors d on d.sql_id = "
+                                                    "s.sql_id where d.order_desc_id = 192 and d.sql_type = 'RPT'"));
+    ASSERT_FALSE(statement.isEmpty());
+    const QString sql = FormatText(statement, {QStringLiteral("Петров П. П."), QStringLiteral("Главный специалист"), doc});
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', order_t_id, deponent_c, acc_out, section_out, cfee, "
+                                    "chn_collat, sign_fio) from (%1) p")
+                         .arg(sql)),
+              QStringLiteral("18/PAR|DEPO0000018P|ACC00000018P|0000000000000018P|1|Y|Петров П. П."));
+}
