@@ -821,7 +821,7 @@ void walkForms(FormSink& sink)
         // money withdrawal 19/9 (132.3);
         // the obligations of the collateral service: 18/Z and 18/Y (132.4),
         // 18/54 (139.4), 18/4, 18/5, 18/54, 18/Z and 18/Y of format 7 (141),
-        // 18/4 and 18/5 of format 8 (142.1).
+        // 18/4 and 18/5 of format 8 (142.1), and the marking parameters 18/PAR (132.4).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -836,7 +836,7 @@ void walkForms(FormSink& sink)
             {"123", "519, 520", "362"},     {"132.4", "190", "36"},     {"140", "260", "36_12"},
             {"149", "423", "36_13"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
-            {"132.4", "186, 188", "18_5"}, {"139.4", "246", "18_6"},
+            {"132.4", "186, 188", "18_5"}, {"139.4", "246", "18_6"}, {"132.4", "192", "18P"},
             {"141", "262, 263, 264, 265, 266", "18_7"}, {"142.1", "270, 271", "18_8"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)

@@ -52,8 +52,8 @@ TEST_F(Order18FormatTest, TheDescriptorsTakeTheOrdersSchema)
 {
     EXPECT_EQ(Column(QStringLiteral("select string_agg(order_desc_id || ':' || coalesce(xml_schema_id::text, '-'), ',' "
                                     "order by order_desc_id) from order_descriptors where order_desc_id in "
-                                    "(186, 188, 246, 262, 263, 264, 265, 266, 270, 271)")),
-              QStringLiteral("186:1,188:1,246:1,262:1,263:1,264:1,265:1,266:1,270:1,271:1"));
+                                    "(186, 188, 192, 246, 262, 263, 264, 265, 266, 270, 271)")),
+              QStringLiteral("186:1,188:1,192:1,246:1,262:1,263:1,264:1,265:1,266:1,270:1,271:1"));
 }
 
 TEST_F(Order18FormatTest, TheObligationIsWrittenValidAndLoadsBackIntoTheSameRows)
