@@ -9,6 +9,8 @@
 // their print statement.
 #include "OrderJourney.h"
 
+#include <QCheckBox>
+
 #include "editing/controls/FilteredGrid.h"
 #include "editing/frames/SecList.h"
 #include "pages/corporate-actions/reports/ReportTablesRenderer.h"
@@ -166,6 +168,134 @@ TEST_F(Order18Journey, TheObligationIsMadeFilledSavedWrittenLoadedBackAndPrinted
           QStringLiteral("SEC18A"), QStringLiteral("COLI"), QStringLiteral("EXP18"),
           today.addDays(30).toString(QStringLiteral("dd.MM.yyyy"))})
         EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+}
+
+// A saved obligation opened on its page: each rule it breaks is shown with
+// its text on the control at fault; a save the check refuses and a save that
+// fails at the database (a securities obligation refused) leave the order's
+// rows as they were.
+TEST_F(Order18Journey, RefusalsPointAtTheControlAtFaultAndARefusedOrFailedSaveKeepsTheOrder)
+{
+    QStringList clean;
+    QStringList unmatched;
+    QString before;
+    QString afterRefused;
+    QString afterFailed;
+    bool openAfterRefusal = false;
+    bool openAfterFailure = false;
+    int docId = 0;
+    const QString rows = QStringLiteral(
+        "select concat_ws('|', (select concat_ws('/', deposit_c, contrag_c, contr_d_id) from orders where doc_id = %1), "
+        "(%2), (select count(*) from order_sec where doc_id = %1))");
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        PutInUse(QStringLiteral("18/4"), QStringLiteral("Регистрация изменения и прекращения обязательства"));
+        docId = AddOrder(270, QStringLiteral("TR-18-4"));
+        Exec(QStringLiteral("insert into order18 (doc_id, deponent_c, con_code, obligation_type, exposure_num, "
+                            "termntn_dt, base_rate, spread_rate, threshold) values (%1, 'T10DEP1', 'T10DEP2', 'GMRA', "
+                            "'EXP18', current_date + 30, 'RUONIA', '0.5', '10');"
+                            "insert into order_sec (doc_id, sec_dir, sec_code, field_value, quantity) values "
+                            "(%1, 'N', 'SEC18A', 'COLI', 0)")
+                 .arg(docId));
+        before = Column(rows.arg(docId).arg(Stored(docId)));
+        MakeCurrent(window, docId);
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1200, 1000);
+            auto* page = ShownPage<TfrmOrder18View4>(*edit);
+            ASSERT_NE(page, nullptr);
+            clean = CheckedAt(*edit);
+            const auto code = [&](const char* name) { return page->Control<TCodeEdit>(QString::fromLatin1(name)); };
+            const auto control = [&](const char* name) { return page->Control(QString::fromLatin1(name)); };
+            auto* flag = page->findChild<QCheckBox*>(QStringLiteral("cbTermntnFlag"));
+            ASSERT_NE(flag, nullptr);
+            struct Case
+            {
+                const char* what;
+                std::function<void()> wrong;
+                QStringList expected;
+                std::function<void()> mend;
+            };
+            const Case cases[] = {
+                {"the party as the counterparty", [&] { Type(*code("edConCode"), QStringLiteral("T10DEP1")); },
+                 {At(QStringLiteral("Значения полей \"Депонент\" и \"Контрагент\" не должны совпадать"),
+                     control("edDeponentC"))},
+                 [&] { Type(*code("edConCode"), QStringLiteral("T10DEP2")); }},
+                {"the termination beside the parameters and a date to come", [&] { flag->click(); },
+                 {At(QStringLiteral("Дата исполнения обязательства должна быть <= текущей даты"), control("edTermntnDt")),
+                  At(QStringLiteral("Должно быть заполнено поле \"Прекращение обязательства\" или поле \"Дата исполнения "
+                                    "обязательства\", или хотя бы одно из полей \"Ставка РЕПО\", \"Код индикатора для "
+                                    "плавающей ставки РЕПО\", \"Спрэд для плавающей ставки РЕПО\", \"Трешхолд в "
+                                    "процентах\", \"Код корзины\", блок \"Обязательства по ценным бумагам\""),
+                     control("edRepoRate"))},
+                 [&] { flag->click(); }},
+                {"a basket code beside the securities",
+                 [&] { TypeLine(*page->findChild<QLineEdit*>(QStringLiteral("edEligType")), QStringLiteral("BASKET1")); },
+                 {At(QStringLiteral("Запрещено одновременное заполнение поля «Код корзины» и блока «Обязательства по "
+                                    "ценным бумагам»"),
+                     page->SecList())},
+                 [&] { TypeLine(*page->findChild<QLineEdit*>(QStringLiteral("edEligType")), QString()); }},
+            };
+            for (const Case& c : cases) {
+                c.wrong();
+                const QStringList found = CheckedAt(*edit);
+                QStringList expected = c.expected;
+                expected.sort();
+                if (found != expected)
+                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
+                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
+                                          expected.join(QStringLiteral("; ")));
+                c.mend();
+            }
+
+            // A save the check refuses: the user goes back to correct it.
+            Type(*code("edConCode"), QStringLiteral("T10DEP1"));
+            journeyMessages.Answer(IDYES); // correct the errors
+            edit->btnOk->click();
+            QApplication::processEvents();
+            openAfterRefusal = edit->isVisible();
+            afterRefused = Column(rows.arg(docId).arg(Stored(docId)));
+
+            // A save failing at the database, at the securities obligations written with the body.
+            Type(*code("edConCode"), QStringLiteral("T10DEP2"));
+            TypeLine(*page->findChild<QLineEdit*>(QStringLiteral("edExposureNum")), QStringLiteral("EXP18NEW"));
+            TKVBBatchQuery& lines = page->SecList()->tblSecList();
+            lines.Append();
+            lines.FieldByName(QStringLiteral("doc_id")).SetAsInteger(docId);
+            lines.FieldByName(QStringLiteral("sec_dir")).SetAsString(QStringLiteral("N"));
+            lines.FieldByName(QStringLiteral("sec_code")).SetAsString(QStringLiteral("SEC18A"));
+            lines.FieldByName(QStringLiteral("field_value")).SetAsString(QStringLiteral("COLO"));
+            lines.FieldByName(QStringLiteral("quantity")).SetAsString(QStringLiteral("0"));
+            lines.Post();
+            page->SecList()->SetModified(true);
+            Exec(QStringLiteral("create function t18_refuse() returns trigger language plpgsql as $$ begin "
+                                "raise exception 'строка отвергнута'; end $$;"
+                                "create trigger t18_refuse before insert or update or delete on order_sec "
+                                "for each row execute function t18_refuse()"));
+            edit->btnOk->click();
+            QApplication::processEvents();
+            openAfterFailure = edit->isVisible();
+            Exec(QStringLiteral("drop trigger t18_refuse on order_sec; drop function t18_refuse()"));
+            afterFailed = Column(rows.arg(docId).arg(Stored(docId)));
+            if (edit->isVisible()) {
+                journeyMessages.Answer(IDNO); // the changes are not saved
+                edit->reject();
+            }
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    });
+    EXPECT_EQ(clean, QStringList()) << clean.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(unmatched.isEmpty()) << unmatched.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(afterRefused, before);
+    EXPECT_TRUE(openAfterFailure) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(afterFailed, before);
+    EXPECT_TRUE(Texts().join(QLatin1Char('\n')).contains(QStringLiteral("строка отвергнута")))
+        << Texts().join(QLatin1Char('/')).toStdString();
 }
 
 TEST_F(Order18Journey, TheMarkingParametersAreFilledSavedWrittenLoadedBackAndPrinted)
