@@ -818,7 +818,10 @@ void walkForms(FormSink& sink)
         // the debiting orders: 36/2 and 36/35 (123), 36 of formats 10 (132.4),
         // 11 (140) and 12 (149);
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
-        // money withdrawal 19/9 (132.3).
+        // money withdrawal 19/9 (132.3);
+        // the obligations of the collateral service: 18/Z and 18/Y (132.4),
+        // 18/54 (139.4), 18/4, 18/5, 18/54, 18/Z and 18/Y of format 7 (141),
+        // 18/4 and 18/5 of format 8 (142.1), and the marking parameters 18/PAR (132.4).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -835,6 +838,8 @@ void walkForms(FormSink& sink)
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
             // The owner lists of order 62 in their three versions.
             {"132.3", "146, 501, 503", "62"},
+            {"132.4", "186, 188", "18_5"}, {"139.4", "246", "18_6"}, {"132.4", "192", "18P"},
+            {"141", "262, 263, 264, 265, 266", "18_7"}, {"142.1", "270, 271", "18_8"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))

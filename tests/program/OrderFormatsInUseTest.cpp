@@ -51,6 +51,11 @@ const TOrderInUse kOrdersInUse[] = {
     {"19/0", {"19/0"}},
     {"19/1", {"19/1"}},
     {"19/9", {"19/9"}},
+    {"18/4", {"18/4", "18/5"}},
+    {"18/54", {"18/54"}},
+    {"18/Z", {"18/Z"}},
+    {"18/Y", {"18/Y"}},
+    {"18/PAR", {"18/PAR"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

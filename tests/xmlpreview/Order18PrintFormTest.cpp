@@ -1,0 +1,126 @@
+// The print form of the obligations of the collateral service (orders 18/4,
+// 18/5, 18/54, 18/Y and 18/Z) on the chain's database: the document manager
+// writes the print data and the form the closing step loaded into the row
+// of the descriptor's format, with its style sheet and the orders' common
+// layout, and the page they make is rendered to PDF with every field under
+// its page's caption.
+
+#include "../xmldocs/XmlDocsTestSupport.h"
+#include "PreviewTestSupport.h"
+
+#include "documents/manager/DocManager.h"
+#include "documents/ports/DocumentWriter.h"
+#include "documents/ports/XmlPreviews.h"
+#include "xml/docs/DocumentWriterPort.h"
+
+#include <vector>
+
+namespace {
+
+class Order18PrintFormTest : public CountersXmlDocsTest
+{
+protected:
+    void SetUp() override
+    {
+        CountersXmlDocsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ParamStore()->SetPBNS(QStringLiteral("SIGNER_FIO"), QStringLiteral("Петров П. П."));
+        ParamStore()->SetPBNS(QStringLiteral("SIGNER_POS"), QStringLiteral("Главный специалист"));
+        m_previousWriter = SetDocumentWriter(nullptr);
+        InstallDocumentWriterPort();
+        m_previousPreviews = SetXmlPreviews(&m_previews);
+        Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent) values "
+                            "('DEPO00000184', 'Сторона обязательства', 'Y'), ('CONT00000184', 'Контрагент "
+                            "обязательства', 'Y') on conflict do nothing"));
+        Exec(QStringLiteral("insert into suo_agreem (code, name, in_use) values ('GMRA', 'Генеральное соглашение "
+                            "РЕПО', 'Y') on conflict do nothing"));
+    }
+    void TearDown() override
+    {
+        SetXmlPreviews(m_previousPreviews);
+        SetDocumentWriter(m_previousWriter);
+        CountersXmlDocsTest::TearDown();
+    }
+
+    // The order of the descriptor filled from the fixture, printed; the PDF's text.
+    QString Printed(int descriptor, const char* fixtureName)
+    {
+        const int doc = AddOrder(descriptor);
+        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/%1/%1.sql").arg(QLatin1String(fixtureName)));
+        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+        Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
+        m_previews.PdfFile = m_dir.file(QStringLiteral("order%1.pdf").arg(descriptor));
+        TDocManager manager;
+        manager.ShowXMLPrintForm(doc, true);
+        return PdfFlowText(m_previews.PdfFile);
+    }
+
+    TRenderingPreviews m_previews;
+
+private:
+    IDocumentWriter* m_previousWriter = nullptr;
+    IXmlPreviews* m_previousPreviews = nullptr;
+};
+
+TEST_F(Order18PrintFormTest, ThePrintedObligationShowsItsFieldsUnderThePagesCaptions)
+{
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(print_form_id::text, ',' order by print_form_id) from "
+                                    "rpt_rel_od where order_desc_id = 270 and isactive = 'Y'")),
+              QStringLiteral("195,255"));
+    const QString text = Printed(270, "order18_4");
+    EXPECT_EQ(m_previews.Files, (QStringList{QStringLiteral("orders_base.xsl"), QStringLiteral("style_def.css"),
+                                             QStringLiteral("template.xsl"), QStringLiteral("~file.xml")}));
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* expected : {
+             "Поручение № TR-18-4", "Сторона по обязательству", "Депонент DEPO00000184 Сторона обязательства",
+             "Контрагент по обязательству", "Контрагент CONT00000184 Контрагент обязательства", "Обязательство",
+             "Тип обязательства GMRA Генеральное соглашение РЕПО", "Референс обязательства EXPO184",
+             "Регистрационный номер сделки 000123456789", "Дата исполнения обязательства 15.04.2024",
+             "Прекращение обязательства Нет", "Обязательства по ценным бумагам", "Приоритет типа цены", "SEC18A",
+             "COLI", "MARKET;BID", "SEC18B", "COLO", "Параметры СУО",
+             "Код индикатора для плавающей ставки РЕПО RUONIA", "Спрэд для плавающей ставки РЕПО 0.75",
+             "Трешхолд в процентах 12.5", "Дополнительная информация Изменение обязательства",
+             "Главный специалист", "Петров П. П."})
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
+    EXPECT_FALSE(ShowsText(text, QStringLiteral("Идентификатор раздела")));
+}
+
+// Every format of the family prints in the same form over its own print
+// data: what the format or the order does not carry is left out.
+TEST_F(Order18PrintFormTest, EveryFormatPrintsItsObligation)
+{
+    const struct
+    {
+        int descriptor;
+        const char* form;
+        const char* fixture;
+        std::vector<const char*> shown;
+        std::vector<const char*> hidden;
+    } cases[] = {
+        {265, "195,258", "order18_z",
+         {"Поручение № TR-18-Z", "Идентификатор раздела стороны 12345678", "Счет депо ACC000000018",
+          "Раздел счета депо 00000000000000018", "Тип обязательства RMBC", "Регистрационный номер сделки 000000000018",
+          "Обязательства по ценным бумагам", "SEC18Z", "250", "Дополнительная информация Замена обеспечения"},
+         {"Параметры СУО", "Приоритет типа цены"}},
+        {246, "193,195", "order18_4",
+         {"Референс обязательства EXPO184", "Спрэд для плавающей ставки РЕПО 0.75", "SEC18A", "15"},
+         {"Регистрационный номер сделки", "MARKET;BID"}},
+        {188, "156,195", "order18_z", {"Тип обязательства RMBC", "Референс обязательства EXPO18Z", "SEC18Z"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        EXPECT_EQ(Column(QStringLiteral("select string_agg(print_form_id::text, ',' order by print_form_id) from "
+                                        "rpt_rel_od where order_desc_id = %1 and isactive = 'Y'")
+                             .arg(c.descriptor)),
+                  QString::fromLatin1(c.form));
+        const QString text = Printed(c.descriptor, c.fixture);
+        ASSERT_FALSE(text.isEmpty());
+        for (const char* expected : c.shown)
+            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected))) << expected;
+        for (const char* absent : c.hidden)
+            EXPECT_FALSE(ShowsText(text, QString::fromUtf8(absent))) << absent;
+    }
+}
+
+} // namespace
