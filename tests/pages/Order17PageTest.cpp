@@ -34,7 +34,7 @@ protected:
 TEST_F(Order17PageTest, ASectionOfType37SwitchesTheQuestionnaireOnAnotherOffKeepingTheBasis)
 {
     NewOrder(kDescriptor170);
-    AddLine(QStringLiteral("S17B"), QStringLiteral("Z"));
+    AddLine(QStringLiteral("S17B"), QStringLiteral("Y"));
     auto page = Open("170_4", "17/0");
     auto questionnaire = OpenQuestionnaire();
     EXPECT_TRUE(questionnaire->IsDisabled());
@@ -144,6 +144,35 @@ TEST_F(Order17PageTest, TheFourthFormatsAmountAndCurrencyAreRequiredTogether)
     page->DBSum->clear();
     page->AmountWithCurrencyChanged();
     EXPECT_FALSE(page->Checks().CheckIsDefine(QStringLiteral("PAY_CURR"), ctRequired));
+}
+
+// Pictures to look at: the 16/2 page of the newest format and the deal
+// questionnaire beside a 17/0 into a section of type 37.
+TEST_F(Order17PageTest, PicturesOfThePages)
+{
+    const QString picture = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+    if (picture.isEmpty())
+        GTEST_SKIP() << "ZELT_SCREENSHOT_DIR names no folder";
+    NewOrder(182);
+    StoreBody(QStringLiteral("con_code = 'T17CON', deponent1 = 'T17DEP1', dep_acc_c = 'MS0000000011', "
+                             "sec_c = '00000000000000001', deponent2 = 'T17DEP2', corr_sec_id = '17000003', "
+                             "deal_num = 'D-17', pay_sum = 1500.5, pay_curr = 'RUB'"));
+    AddLine(QStringLiteral("S17A"));
+    {
+        auto page = Open("162_9", "16/2");
+        page->resize(1000, 900);
+        page->Showing();
+        page->grab().save(picture + QStringLiteral("/order162_9.png"));
+    }
+    pages = TOrderViewList();
+    NewOrder(kDescriptor170);
+    StoreBody(QStringLiteral("cor_sec_c = '37000000000000003', curr_credi = 'RUB', sum_credit = 1000"));
+    AddLine(QStringLiteral("S17B"), QStringLiteral("Y"));
+    auto page = Open("170_4", "17/0");
+    auto questionnaire = OpenQuestionnaire();
+    questionnaire->resize(1000, 700);
+    questionnaire->Showing();
+    questionnaire->grab().save(picture + QStringLiteral("/ank_deal_1.png"));
 }
 
 } // namespace

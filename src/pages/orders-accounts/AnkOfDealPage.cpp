@@ -53,8 +53,8 @@ const TPageTable kTable_AnkOfDealPage{.id = "ANK_DEAL_1",
                                       .fields = kFields_AnkOfDealPage};
 const TPageTable* const kTables_AnkOfDealPage[] = {&kTable_AnkOfDealPage};
 
-// The collateral lines of the questionnaire, apart from the transferred securities ("N").
-const QString kCollateralDirection = QStringLiteral("Z");
+// The collateral lines of the questionnaire ("Y"), apart from the transferred securities ("N").
+const QString kCollateralDirection = QStringLiteral("Y");
 
 // The credit-deal columns a switched-off questionnaire empties.
 const QStringList& ClearedColumns()
