@@ -817,8 +817,9 @@ void walkForms(FormSink& sink)
         // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149);
         // the debiting orders: 36/2 and 36/35 (123), 36 of formats 10 (132.4),
         // 11 (140) and 12 (149);
-        // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
-        // money withdrawal 19/9 (132.3).
+        // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143), the
+        // money withdrawal 19/9 (132.3) and the transfers with a counterparty
+        // 16/2 and 16/3 of formats 6 (132.4) and 7 (143).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -833,6 +834,7 @@ void walkForms(FormSink& sink)
             {"123", "519, 520", "362"},     {"132.4", "190", "36"},     {"140", "260", "36_12"},
             {"149", "423", "36_13"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
+            {"132.4", "182, 183", "170_6"},      {"143", "279, 280", "170_7"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
@@ -850,7 +852,8 @@ void walkForms(FormSink& sink)
     // data (template MF026), the deals against payment 19/0 and 19/1 the
     // deals' print data in the form they share with 19/4 and 19/5 (which
     // imports the orders' common layout, linked to them as well), the money
-    // withdrawal 19/9 its exchange data. A descriptor given print data of its
+    // withdrawal 19/9 its exchange data, the transfers with a counterparty
+    // 16/2 and 16/3 of format 7 theirs. A descriptor given print data of its
     // own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
@@ -869,6 +872,7 @@ void walkForms(FormSink& sink)
         {"143", "190", "(273)", "MF190_PRINT", "7", "report190_7", 259, true},
         {"143", "191", "(274)", "MF190_PRINT", "8", "report190_8", 260, true},
         {"132.3", "199", "(211)", "MF199_3", "3", "report199_3", 210, false},
+        {"143", "170", "(279), (280)", "MF170", "7", "report170_9", 263, false},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))

@@ -50,6 +50,8 @@ const TOrderInUse kOrdersInUse[] = {
     {"19/4", {"19/4", "19/5"}},
     {"19/0", {"19/0"}},
     {"19/1", {"19/1"}},
+    {"16/2", {"16/2"}},
+    {"16/3", {"16/3"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>
