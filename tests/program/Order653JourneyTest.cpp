@@ -8,6 +8,7 @@
 #include "OrderJourney.h"
 
 #include "core/files/ZipUtils.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "pages/corporate-actions/beneficiary/Order653BeneficiariesFrame.h"
 #include "pages/corporate-actions/beneficiary/Order653BeneficiaryForm.h"
 #include "pages/corporate-actions/beneficiary/Order653IntermediariesFrame.h"
