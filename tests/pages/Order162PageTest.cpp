@@ -11,6 +11,7 @@
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/AddInfo1706.h"
 #include "editing/frames/OrderPackInfo.h"
+#include "editing/ports/TranzitAgreementHistory.h"
 #include "pages/orders-accounts/OrderRegView.h"
 
 #include "Order170TestSupport.h"
@@ -128,6 +129,21 @@ TEST_F(Order170PageTest, TheAgreementButtonShowsOnlyForAnOrderLinkedToAnAgreemen
     EXPECT_FALSE(page->OpenAgrement->isHidden());
     EXPECT_EQ(page->GetAgrementDocID(), agreement);
     EXPECT_EQ(page->OpenAgrement->text(), QStringLiteral("Договор"));
+
+    // "Договор" shows the agreement's row in the history window under the Part's caption.
+    struct TRecording final : ITranzitAgreementHistory
+    {
+        void ShowTranzitAgreementHistory(TDataSet& rows, const QString& orderType, const QString& caption) override
+        {
+            shown << QStringLiteral("%1|%2|%3").arg(rows.FieldByName(QStringLiteral("doc_id")).FieldName(), orderType,
+                                                    caption);
+        }
+        QStringList shown;
+    } recording;
+    ITranzitAgreementHistory* installed = SetTranzitAgreementHistory(&recording);
+    page->OpenAgrement->click();
+    SetTranzitAgreementHistory(installed);
+    EXPECT_EQ(recording.shown, QStringList{QStringLiteral("doc_id|16/2|Содержание договора - основания")});
 }
 
 TEST_F(Order170PageTest, TheFourthAndFifthFormatsTakeOneIssueTheLaterAny)

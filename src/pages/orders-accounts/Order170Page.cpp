@@ -1,20 +1,24 @@
 #include "pages/orders-accounts/Order170Page.h"
 
+#include "core/MsgDialogs.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/KvbTable.h"
 #include "core/data/PooledQuery.h"
 #include "core/settings/ParamStores.h"
+#include "documents/lookups/DocFormatLookups.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/FieldChecks.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/WaitCursor.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/AddInfo170.h"
 #include "editing/frames/AddInfo1706.h"
 #include "editing/frames/OrderPackInfo.h"
 #include "editing/frames/SecList.h"
+#include "editing/ports/TranzitAgreementHistory.h"
 #include "editing/window/OrderViewList.h"
 #include "pages/orders-accounts/AnkOfDealPage.h"
 #include "pages/orders-accounts/Order170Rules.h"
@@ -445,6 +449,23 @@ int TfrmOrder170BaseView::GetAgrementDocID() const
 
 void TfrmOrder170BaseView::OpenAgrementClick()
 {
+    try {
+        TPooledQuery pooled;
+        QString orderType;
+        {
+            TWaitCursor wait;
+            const int agreement = GetAgrementDocID();
+            pooled.Open(QStringLiteral("select t.doc_id, a.* from tranzit_docs t, tranzit_doc_agr_sell a "
+                                       "where t.is_current = 'Y' and t.tranzit_doc_id = a.tranzit_doc_id and "
+                                       "t.doc_id = :P0"),
+                        {agreement});
+            orderType = GetOrderTypeId(agreement);
+        }
+        TranzitAgreementHistory().ShowTranzitAgreementHistory(pooled.Query(), orderType,
+                                                              QStringLiteral("Содержание договора - основания"));
+    } catch (const Exception& e) {
+        MsgBox(e.message(), this, MB_ICONSTOP);
+    }
 }
 
 // --- the blocks locking each other ---
