@@ -83,6 +83,17 @@ protected:
         QApplication::processEvents();
     }
 
+    // Every row the order keeps, each table whole.
+    QString Rows(int doc)
+    {
+        QStringList tables;
+        for (const char* select : {"select json_agg(t)::text from orders t where t.doc_id = %1",
+                                   "select json_agg(t)::text from order170 t where t.doc_id = %1",
+                                   "select json_agg(t order by t.sec_code)::text from order_sec t where t.doc_id = %1"})
+            tables << Column(QString::fromLatin1(select).arg(doc));
+        return tables.join(QLatin1Char('\n'));
+    }
+
     static QString Stored(int docId)
     {
         return QStringLiteral("select concat_ws('/', b.con_code, coalesce(b.deponent1, ''), b.dep_acc_c, b.sec_c, "
@@ -137,6 +148,118 @@ TEST_F(Order162Journey, TheTransferIsFilledSavedWrittenLoadedBackAndPrinted)
     EXPECT_EQ(Column(Stored(copy)).toStdString(), expected.arg(QString(), QString(), today).toStdString());
     for (const char* part : {"Контрагент", "CONT16200001", "S162A", "DEAL162", "Платежные реквизиты"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
+}
+
+// Bad input in the program: each refusal names the control at fault with the
+// page's text; a save the check refuses, or one failing at the database at the
+// securities lines, leaves the order's rows as they were.
+TEST_F(Order162Journey, BadInputIsRefusedAtItsControlAndARefusedSaveChangesNothing)
+{
+    QStringList clean;
+    QStringList unmatched;
+    QString before;
+    QString afterRefused;
+    QString afterFailed;
+    bool openAfterRefusal = false;
+    bool openAfterFailure = false;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        const int docId = AddOrder(ActiveDescriptor(QStringLiteral("16/2")), QStringLiteral("TR-162-BAD"));
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder170BaseView>(edit);
+            ASSERT_NE(page, nullptr);
+            Fill(*page);
+            clean = CheckedAt(edit);
+            (void)CheckAndSave(edit);
+        });
+        before = Rows(docId);
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder170BaseView>(edit);
+            ASSERT_NE(page, nullptr);
+            struct Case
+            {
+                const char* what;
+                std::function<void()> wrong;
+                QStringList expected;
+                std::function<void()> mend;
+            };
+            const Case cases[] = {
+                {"a 19-digit sender account in roubles",
+                 [&] { TypeLine(*page->DBSchetOut, QStringLiteral("4070281000000000001")); },
+                 {At(QStringLiteral("При заполнении номера счета \"4070281000000000001\" необходимо указать 20 цифр"),
+                     page->DBSchetOut)},
+                 [&] { TypeLine(*page->DBSchetOut, QStringLiteral("40702810000000000001")); }},
+                {"a sender's bank that is not the settlement organisation",
+                 [&] { TypeLine(*page->DBEdit1, QStringLiteral("044525225")); },
+                 {At(QStringLiteral("Поле «БИК/BIC Банка отправителя» не совпадает с БИК/BIC расчетной организации, "
+                                    "через которую осуществляется операция"),
+                     page->DBEdit1)},
+                 [&] { TypeLine(*page->DBEdit1, QStringLiteral("040000777")); }},
+                {"no receiving side",
+                 [&] {
+                     Type(*page->CESchetIn, QString());
+                     Type(*page->CEDepoIn, QString());
+                 },
+                 {At(QStringLiteral("Должен быть заполнен либо идентификатор раздела, либо счет и раздел счета депо"),
+                     page->CorSectionIdentCodeEdit)},
+                 [&] {
+                     Type(*page->CEDepoIn, QStringLiteral("MS0000000066"));
+                     Type(*page->CESchetIn, QStringLiteral("00000000000000066"));
+                 }},
+            };
+            for (const Case& c : cases) {
+                c.wrong();
+                const QStringList found = CheckedAt(edit);
+                QStringList expected = c.expected;
+                expected.sort();
+                if (found != expected)
+                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
+                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
+                                          expected.join(QStringLiteral("; ")));
+                c.mend();
+            }
+
+            // A save the check refuses: the user goes back to correct it.
+            TypeLine(*page->DBSchetOut, QStringLiteral("4070281000000000001"));
+            journeyMessages.Answer(IDYES); // correct the errors
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterRefusal = edit.isVisible();
+            afterRefused = Rows(docId);
+
+            // A save failing at the database, at the securities lines written before the body.
+            TypeLine(*page->DBSchetOut, QStringLiteral("40702810000000000009"));
+            TKVBBatchQuery& lines = page->frmSecList1->tblSecList();
+            lines.Append();
+            lines.FieldByName(QStringLiteral("doc_id")).SetAsInteger(docId);
+            lines.FieldByName(QStringLiteral("sec_dir")).SetAsString(QStringLiteral("N"));
+            lines.FieldByName(QStringLiteral("sec_code")).SetAsString(QStringLiteral("S162A"));
+            lines.FieldByName(QStringLiteral("quantity")).SetAsString(QStringLiteral("1"));
+            lines.Post();
+            page->frmSecList1->SetModified(true);
+            Exec(QStringLiteral("create function t162_refuse() returns trigger language plpgsql as $$ begin "
+                                "raise exception 'строка отвергнута'; end $$;"
+                                "create trigger t162_refuse before insert or update or delete on order_sec "
+                                "for each row execute function t162_refuse()"));
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterFailure = edit.isVisible();
+            Exec(QStringLiteral("drop trigger t162_refuse on order_sec; drop function t162_refuse()"));
+            afterFailed = Rows(docId);
+            if (edit.isVisible()) {
+                journeyMessages.Answer(IDNO); // the changes are not saved
+                edit.reject();
+            }
+        });
+    });
+    EXPECT_EQ(clean, QStringList()) << "the filled order passes before it is spoilt";
+    EXPECT_TRUE(unmatched.isEmpty()) << unmatched.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(afterRefused, before);
+    EXPECT_TRUE(openAfterFailure) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(afterFailed, before);
+    EXPECT_TRUE(Texts().join(QLatin1Char('\n')).contains(QStringLiteral("строка отвергнута")))
+        << Texts().join(QLatin1Char('/')).toStdString();
 }
 
 } // namespace

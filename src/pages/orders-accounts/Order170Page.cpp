@@ -59,7 +59,8 @@ QString BodyText_Order170Page(const TfrmBaseOrderView& page, const char* column)
 QString CaptionOf_Order170Page(const TfrmDescribedPage& page, const char* control)
 {
     const TFieldDesc* field = page.Description().Field(QString::fromLatin1(control));
-    return field ? QString::fromUtf8(field->caption).replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString();
+    // The label's line break is a space; the spaces about it are one.
+    return field ? QString::fromUtf8(field->caption).simplified() : QString();
 }
 
 class TOrder170PageRules final : public IPageRules
