@@ -19,6 +19,8 @@ namespace {
 // The descriptors of 16/2 and 16/3 of format 7.
 constexpr int kOrder162 = 279;
 constexpr int kOrder163 = 280;
+// The descriptor of 17/0 of the family's second format.
+constexpr int kOrder170 = 102;
 
 const QString kBodyColumns_Order170FormatTest = QStringLiteral(
     "select concat_ws('|', section_id, dep_acc_c, sec_c, corr_sec_id, cor_acc_c, cor_sec_c, deal_num, "
@@ -32,6 +34,12 @@ class Order162FormatTest : public OrderFormatTest
 {
 protected:
     Order162FormatTest() : OrderFormatTest(kOrder162) {}
+};
+
+class Order170QFormatTest : public OrderFormatTest
+{
+protected:
+    Order170QFormatTest() : OrderFormatTest(kOrder170) {}
 };
 
 class Order163FormatTest : public OrderFormatTest
@@ -133,6 +141,65 @@ TEST_F(Order162FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
             EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
         else
             EXPECT_EQ(reason, QStringLiteral("(valid)"));
+    }
+}
+
+TEST_F(Order170QFormatTest, TheDealQuestionnaireIsWrittenBesideTheBodyAndLoadsBack)
+{
+    EXPECT_EQ(Column(QStringLiteral("select coalesce(xml_schema_id::text, '-') from order_descriptors where "
+                                    "order_desc_id = 102")),
+              QStringLiteral("1"));
+    const int doc = AddFixtureOrder(QStringLiteral("order170"));
+    const QString file = WrittenAs(doc);
+    const QString body = Body(file);
+    EXPECT_TRUE(body.contains(QStringLiteral(
+        "<securities><security><security_c>SEC170A</security_c><security_q>10</security_q></security></securities>"
+        "</MF170><AA017><cr_date_in>2024-06-03</cr_date_in><cr_date_out>2024-03-04</cr_date_out>"
+        "<add_percent>1</add_percent><curr_credit>RUB</curr_credit><sum_credit>1000000.5</sum_credit>"
+        "<rate_credit>12.125</rate_credit><state_deal>1</state_deal><securities><security>"
+        "<security_c>SEC170Z</security_c><discount_i>15.5</discount_i><discount_o>20</discount_o>"
+        "<max_cost>500000</max_cost></security></securities></AA017>")))
+        << body.toStdString();
+    EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+
+    Exec(QStringLiteral("update orders set contr_d_id = 'TR-170-1-old' where doc_id = %1").arg(doc));
+    const int copy = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    ASSERT_NE(copy, doc);
+    const QString credit = QStringLiteral(
+        "select concat_ws('|', rep_form, to_char(cr_date_in, 'YYYY-MM-DD'), to_char(cr_date_ou, 'YYYY-MM-DD'), "
+        "add_percen, curr_credi, sum_credit, rate_credi, state_deal) from order170 where doc_id = %1");
+    EXPECT_EQ(Column(credit.arg(copy)), Column(credit.arg(doc)));
+    EXPECT_EQ(Column(kBodyColumns_Order170FormatTest.arg(copy)), Column(kBodyColumns_Order170FormatTest.arg(doc)));
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(concat_ws(':', sec_dir, sec_code, quantity, discount_i, "
+                                    "discount_o, max_cost), ',' order by sec_dir) from order_sec where doc_id = %1")
+                         .arg(copy)),
+              QStringLiteral("N:SEC170A:10,Y:SEC170Z:15.5:20:500000"));
+}
+
+TEST_F(Order170QFormatTest, TheSchemaRefusesACreditOutOfItsLimits)
+{
+    QString written = AnsiToUnicode(ReadFile(WrittenAs(AddFixtureOrder(QStringLiteral("order170")))));
+    written.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* element;
+    } cases[] = {
+        {"a fourth decimal of the rate", "<rate_credit>12.125</rate_credit>", "<rate_credit>12.1251</rate_credit>",
+         "rate_credit"},
+        {"a collateral security without its code", "<security_c>SEC170Z</security_c>", "", "discount_i"},
+        {"a credit date that is no date", "<cr_date_in>2024-06-03</cr_date_in>", "<cr_date_in>03.06.2024</cr_date_in>",
+         "cr_date_in"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = written;
+        text.replace(QString::fromLatin1(c.from), QString::fromUtf8(c.to));
+        const QString reason = Checked(WriteText(QStringLiteral("credit%1.xml").arg(++n), text));
+        EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
     }
 }
 
