@@ -820,7 +820,8 @@ void walkForms(FormSink& sink)
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143), the
         // money withdrawal 19/9 (132.3) and the transfers with a counterparty
         // 16/2 and 16/3 of formats 6 (132.4) and 7 (143) and the 17 family of
-        // its second format (29).
+        // its second format (29) but for 17/6 and 17/7, which move no
+        // securities of their own (the schema wants a security in the list).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -836,7 +837,7 @@ void walkForms(FormSink& sink)
             {"149", "423", "36_13"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
             {"132.4", "182, 183", "170_6"},      {"143", "279, 280", "170_7"},
-            {"29", "102, 103, 104, 105, 106, 107, 108, 109", "17"},
+            {"29", "102, 103, 104, 105, 108, 109", "17"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
