@@ -34,6 +34,7 @@
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
 #include "pages/orders-operations/OrderOperationPages.h"
+#include "pages/transit/TranzitAgreementHistory.h"
 #include "pages/transit/TranzitFilePages.h"
 #include "program/InstallDirectories.h"
 #include "program/InstallDirectoryUpdates.h"
@@ -138,6 +139,8 @@ void installOnce()
     // Print forms are previewed, printed and saved by the XML documents' preview.
     InstallHtmlPreviewPorts();
     installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);
+    // The counterparty transfers show their linked sale agreement in the transit pages' history window.
+    installAdapter<TTranzitAgreementHistoryWindow>(&SetTranzitAgreementHistory);
     // Received reports open in their views, and their print forms show the report's tables.
     InstallReportViewsPort();
     // Print forms date the second part of a deal on the next weekday.

@@ -40,6 +40,7 @@
 #include "editing/ports/MainWindowActions.h"
 #include "editing/ports/OpenDocParams.h"
 #include "editing/ports/OwnerDirectory.h"
+#include "editing/ports/TranzitAgreementHistory.h"
 #include "exchange/ports/ActionLog.h"
 #include "exchange/ports/Importers.h"
 #include "exchange/ports/OrderListFields.h"
@@ -150,6 +151,8 @@ const std::vector<TPortEntry>& PortInventory()
                   "editing: the document edit window", ""),
         ZELT_PORT(IOwnerDirectory, SetOwnerDirectory, "editing/ports/OwnerDirectory.h", Program,
                   "owner lists: holders, uniqueness and the issuer's frame of the owner questionnaires", ""),
+        ZELT_PORT(ITranzitAgreementHistory, SetTranzitAgreementHistory, "editing/ports/TranzitAgreementHistory.h",
+                  Program, "transit pages: the sale agreement's history window", ""),
 
         ZELT_PORT(IActionLog, SetActionLog, "exchange/ports/ActionLog.h", Program, "editing: the action protocol window",
                   ""),

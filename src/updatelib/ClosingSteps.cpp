@@ -822,6 +822,11 @@ void walkForms(FormSink& sink)
         // the obligations of the collateral service: 18/Z and 18/Y (132.4),
         // 18/54 (139.4), 18/4, 18/5, 18/54, 18/Z and 18/Y of format 7 (141),
         // 18/4 and 18/5 of format 8 (142.1), and the marking parameters 18/PAR (132.4).
+        // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143), the
+        // money withdrawal 19/9 (132.3) and the transfers with a counterparty
+        // 16/2 and 16/3 of formats 6 (132.4) and 7 (143) and the 17 family of
+        // its second format (29) but for 17/6 and 17/7, which move no
+        // securities of their own (the schema wants a security in the list).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -840,6 +845,8 @@ void walkForms(FormSink& sink)
             {"132.3", "146, 501, 503", "62"},
             {"132.4", "186, 188", "18_5"}, {"139.4", "246", "18_6"}, {"132.4", "192", "18P"},
             {"141", "262, 263, 264, 265, 266", "18_7"}, {"142.1", "270, 271", "18_8"},
+            {"132.4", "182, 183", "170_6"},      {"143", "279, 280", "170_7"},
+            {"29", "102, 103, 104, 105, 108, 109", "17"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
@@ -857,7 +864,8 @@ void walkForms(FormSink& sink)
     // data (template MF026), the deals against payment 19/0 and 19/1 the
     // deals' print data in the form they share with 19/4 and 19/5 (which
     // imports the orders' common layout, linked to them as well), the money
-    // withdrawal 19/9 its exchange data. A descriptor given print data of its
+    // withdrawal 19/9 its exchange data, the transfers with a counterparty
+    // 16/2 and 16/3 of format 7 theirs. A descriptor given print data of its
     // own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
@@ -876,6 +884,7 @@ void walkForms(FormSink& sink)
         {"143", "190", "(273)", "MF190_PRINT", "7", "report190_7", 259, true},
         {"143", "191", "(274)", "MF190_PRINT", "8", "report190_8", 260, true},
         {"132.3", "199", "(211)", "MF199_3", "3", "report199_3", 210, false},
+        {"143", "170", "(279), (280)", "MF170", "7", "report170_9", 263, false},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))

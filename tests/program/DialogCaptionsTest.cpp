@@ -74,6 +74,7 @@
 #include "editing/frames/FfmRegistrarEmail.h"
 #include "editing/frames/FfmRegistrarPhone.h"
 #include "editing/frames/FfmRegistrarRegInfo.h"
+#include "pages/transit/TranzitAgreementHistory.h"
 #include "pages/transit/StatusReason.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
 #include "editing/frames/PersonRegDocsRCI.h"
@@ -597,6 +598,17 @@ protected:
                  m_rows->CreateDataSet();
                  return std::make_unique<TfrmDataSetStruct>(*m_rows);
              }},
+            {QStringLiteral("TfrmTranzitAgreementHistory"),
+             [this] {
+                 m_agreement = std::make_unique<TKVBClientDataSet>();
+                 TFieldDef id;
+                 id.name = QStringLiteral("doc_id");
+                 id.type = ftInteger;
+                 m_agreement->FieldDefs().push_back(id);
+                 m_agreement->CreateDataSet();
+                 return std::make_unique<TfrmTranzitAgreementHistory>(*m_agreement,
+                                                                      QStringLiteral("Содержание договора - основания"));
+             }},
             {QStringLiteral("TfrmViewTable"), [] { return std::make_unique<TfrmViewTable>(); }},
             {QStringLiteral("TfrmDirectory"),
              [] {
@@ -616,6 +628,7 @@ protected:
     std::unique_ptr<TDBTranzitContragents> m_tranzitContragents;
     std::unique_ptr<QTableView> m_grid;
     std::unique_ptr<TKVBClientDataSet> m_rows;
+    std::unique_ptr<TKVBClientDataSet> m_agreement;
     std::unique_ptr<TTransformationChoice> m_transforms;
     std::unique_ptr<TPermissionsModel> m_rights;
 

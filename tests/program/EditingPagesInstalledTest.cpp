@@ -149,4 +149,22 @@ TEST(EditingPagesInstalled, TheDealAgainstPaymentPagesAreRegisteredAtStart)
     }
 }
 
+TEST(EditingPagesInstalled, TheCounterpartyTransferPagesAreRegisteredAtStart)
+{
+    InstallProgram();
+    const std::pair<const char*, const char*> pages[] = {
+        {"162_1", "TfrmOrder162View"},    {"162_9", "TfrmOrder162View9"},   {"163_1", "TfrmOrder163View"},
+        {"163_8", "TfrmOrder163View8"},   {"170_1", "TfrmOrder170View"},    {"170_4", "TfrmOrder170View4"},
+        {"171_2", "TfrmOrder171View2"},   {"172_3", "TfrmOrder172View3"},   {"173_4", "TfrmOrder173View4"},
+        {"176_1", "TfrmOrder176View"},    {"177_4", "TfrmOrder177View4"},   {"1720_2", "TfrmOrder1720View2"},
+        {"1730_4", "TfrmOrder1730View4"}, {"ANK_DEAL_1", "TfrmAnkOfDealView"}, {"174_1", "TfrmOrder174View"},
+        {"175_1", "TfrmOrder175View"},
+    };
+    for (const auto& [uid, className] : pages) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << uid;
+    }
+}
+
 } // namespace

@@ -56,6 +56,8 @@ const TOrderInUse kOrdersInUse[] = {
     {"18/Z", {"18/Z"}},
     {"18/Y", {"18/Y"}},
     {"18/PAR", {"18/PAR"}},
+    {"16/2", {"16/2"}},
+    {"16/3", {"16/3"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

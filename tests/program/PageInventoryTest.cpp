@@ -177,7 +177,14 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("06_1"), QStringLiteral("06_2"), QStringLiteral("06_3"),
                                          QStringLiteral("06_4"), QStringLiteral("06_5"),
                                          // The receiving side's second deal page; its descriptor shows "194_2".
-                                         QStringLiteral("195_2")};
+                                         QStringLiteral("195_2"),
+                                         // The first formats of the counterparty transfers, and 17/4 and 17/5,
+                                         // which no descriptor has.
+                                         QStringLiteral("162_1"), QStringLiteral("163_1"), QStringLiteral("170_1"),
+                                         QStringLiteral("171_1"), QStringLiteral("172_1"), QStringLiteral("173_1"),
+                                         QStringLiteral("173_2"), QStringLiteral("176_1"), QStringLiteral("177_1"),
+                                         QStringLiteral("1720_1"), QStringLiteral("1730_1"), QStringLiteral("174_1"),
+                                         QStringLiteral("175_1")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

@@ -48,6 +48,9 @@ private:
 TEST_F(UnwrittenTextDownload, AnOrderWhoseStatementOrTemplateIsNotWrittenIsRefusedNamingItAndNothingOfItIsSent)
 {
     const int order = AddOrder(182);
+    // The file written at the end holds no order of the format: the orders'
+    // schema the descriptor has would refuse it.
+    Exec(QStringLiteral("update order_descriptors set xml_schema_id = null where order_desc_id = 182"));
     // The batch header takes the order's columns from the statement too.
     const QString written = QStringLiteral(
         "select o.deposit_c, o.contrag_c, o.contr_d_id, o.createdate, od.order_type_id as order_t_id, o.execute_dt, "

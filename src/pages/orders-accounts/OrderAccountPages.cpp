@@ -2,12 +2,15 @@
 
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-accounts/AC023RegViewFrame.h"
+#include "pages/orders-accounts/AnkOfDealPage.h"
 #include "pages/orders-accounts/GF652RegViewFrame.h"
 #include "pages/orders-accounts/ISOOrderRegViewFrame.h"
 #include "pages/orders-accounts/MatchingViewFrame.h"
 #include "pages/orders-accounts/Order03Pages.h"
 #include "pages/orders-accounts/Order05Pages.h"
 #include "pages/orders-accounts/Order10Pages.h"
+#include "pages/orders-accounts/Order170Pages.h"
+#include "pages/orders-accounts/Order174Pages.h"
 #include "pages/orders-accounts/Order26Pages.h"
 #include "pages/orders-accounts/Order530Pages.h"
 #include "pages/orders-accounts/Order93Pages.h"
@@ -33,4 +36,7 @@ void RegisterOrderAccountPages()
     RegisterOrder530Pages(registry);
     RegisterOrder93Pages(registry);
     RegisterOrder94Pages(registry);
+    RegisterOrder170Pages(registry);
+    RegisterAnkOfDealPage(registry);
+    RegisterOrder174Pages(registry);
 }

@@ -45,6 +45,23 @@ const char kCopyText[] =
 // the workstation refuses to run.
 const char kNotWrittenYet_Order170Version4[] = "@NOT_WRITTEN_YET@";
 
+// The exchange data of the family's second format: the order's header, its
+// body with the credit deal of the questionnaire, one row per securities line
+// (the transferred ones "N", the collateral "Y" with its discounts).
+const char kXml170Version2[] =
+    "select o.doc_id as id, o.deposit_c, o.contrag_c, o.contr_d_id, o.createdate, od.order_type_id as order_t_id,\n"
+    "  o.execute_dt, o.expirat_dt, o.reg_n, o.reg_dt, o.rejected, o.ord_stat,\n"
+    "  b.dep_acc_c, b.sec_c, b.cor_acc_c, b.cor_sec_c, b.deal_num, b.deal_date, b.con_code, b.sen_acc, b.sen_bic,\n"
+    "  b.rec_acc, b.rec_bic, b.pay_sum, b.pay_curr, b.add_info, b.base_on, b.block_securities,\n"
+    "  b.cr_date_in, b.cr_date_ou, b.add_percen, b.curr_credi, b.sum_credit, b.rate_credi, b.state_deal,\n"
+    "  s.sec_dir, s.sec_code, s.quantity, s.discount_i, s.discount_o, s.max_cost\n"
+    "from orders o\n"
+    "  join order170 b on b.doc_id = o.doc_id\n"
+    "  join order_descriptors od on od.order_desc_id = o.order_desc_id\n"
+    "  left join order_sec s on s.doc_id = o.doc_id\n"
+    "where o.doc_id = %d\n"
+    "order by s.sec_dir, s.sec_code";
+
 const char kMF170Version2[] =
     "<MF170><#dep_acc_c><#sec_c><#cor_acc_c tag=corr_acc_c><#cor_sec_c tag=corr_sec_c><#deal_num><#deal_date "
     "type=DATE><#con_code><#sen_acc><#sen_bic><#rec_acc><#rec_bic><#pay_sum type=NUMBER><#pay_curr><#add_info><#base_on "
@@ -76,7 +93,7 @@ void RegisterOrder170Version4()
 
     UpsertSqlText(QStringLiteral("o170_4_cpy"), QString::fromUtf8(kCopyText));
     MoveSqlLinks(QStringLiteral("o170_4_cpy"), QStringLiteral("o170_3_cpy"), kFirst, kLast);
-    UpsertSqlText(QStringLiteral("xml170_2"), QString::fromUtf8(kNotWrittenYet_Order170Version4));
+    UpsertSqlText(QStringLiteral("xml170_2"), QString::fromUtf8(kXml170Version2));
     MoveSqlLinks(QStringLiteral("xml170_2"), QStringLiteral("xml170"), kFirst, kLast);
     UpsertSqlText(QStringLiteral("report170_4"), QString::fromUtf8(kNotWrittenYet_Order170Version4));
     MoveSqlLinks(QStringLiteral("report170_4"), QStringLiteral("report170_3"), kFirst, kLast);

@@ -103,11 +103,15 @@ TEST_F(Order170Version4Test, CopyTextAndTemplateAreStoredAsGiven)
                              "type=NUMBER><#pay_curr><#add_info><#base_on tag=based_on><#block_securities><#TEMPLATE "
                              "name=SECURITIES_170 filter=\"SEC_DIR==N\" node=securities relationship=CHILD></MF170>"
                              "<#TEMPLATE name=AA017 filter=\"SUM_CREDIT!=\" node=AA017 relationship=SIBLING>"));
-    // The selects whose columns are not fixed yet carry the marker the
-    // workstation refuses to run.
-    EXPECT_EQ(Column(QStringLiteral("select SQL_ID || '=' || SQL_STR from SQLs where SQL_ID in ('xml170_2', 'report170_4') "
-                                    "order by SQL_ID")),
-              QStringLiteral("report170_4=@NOT_WRITTEN_YET@,xml170_2=@NOT_WRITTEN_YET@"));
+    // The print data, whose columns are not fixed yet, carry the marker the
+    // workstation refuses to run; the exchange data select the body with the
+    // credit deal and every securities line of the order.
+    EXPECT_EQ(Column(QStringLiteral("select SQL_STR from SQLs where SQL_ID = 'report170_4'")),
+              QStringLiteral("@NOT_WRITTEN_YET@"));
+    const QString exchange = Column(QStringLiteral("select SQL_STR from SQLs where SQL_ID = 'xml170_2'"));
+    for (const char* part : {"b.sum_credit", "s.discount_i", "left join order_sec s on s.doc_id = o.doc_id",
+                             "where o.doc_id = %d"})
+        EXPECT_TRUE(exchange.contains(QLatin1String(part))) << part << "\n" << exchange.toStdString();
 }
 
 TEST_F(Order170Version4Test, BodyTableGetsTheBlockFlagWithDefaultN)
