@@ -175,7 +175,11 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("05_1"), QStringLiteral("05_2"), QStringLiteral("05_3"),
                                          QStringLiteral("05_4"), QStringLiteral("05_5"), QStringLiteral("05_6"),
                                          QStringLiteral("06_1"), QStringLiteral("06_2"), QStringLiteral("06_3"),
-                                         QStringLiteral("06_4"), QStringLiteral("06_5")};
+                                         QStringLiteral("06_4"), QStringLiteral("06_5"),
+                                         // The transfer orders 16 and 16/1 before their latest versions.
+                                         QStringLiteral("16_1"), QStringLiteral("16_2"), QStringLiteral("16_3"),
+                                         QStringLiteral("16_4"), QStringLiteral("161_1"), QStringLiteral("161_2"),
+                                         QStringLiteral("161_3")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())
