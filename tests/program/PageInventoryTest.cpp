@@ -179,7 +179,10 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          // The transfer orders 16 and 16/1 before their latest versions.
                                          QStringLiteral("16_1"), QStringLiteral("16_2"), QStringLiteral("16_3"),
                                          QStringLiteral("16_4"), QStringLiteral("161_1"), QStringLiteral("161_2"),
-                                         QStringLiteral("161_3")};
+                                         QStringLiteral("161_3"),
+                                         // The transfers between sections of one account before their latest versions.
+                                         QStringLiteral("20_1"), QStringLiteral("20_2"), QStringLiteral("201_1"),
+                                         QStringLiteral("202_1")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

@@ -9,6 +9,7 @@
 #include "pages/orders-accounts/Order05Pages.h"
 #include "pages/orders-accounts/Order10Pages.h"
 #include "pages/orders-accounts/Order16Pages.h"
+#include "pages/orders-accounts/Order20Pages.h"
 #include "pages/orders-accounts/Order26Pages.h"
 #include "pages/orders-accounts/Order530Pages.h"
 #include "pages/orders-accounts/Order93Pages.h"
@@ -31,6 +32,7 @@ void RegisterOrderAccountPages()
     RegisterOrder05Pages(registry);
     RegisterOrder10Pages(registry);
     RegisterOrder16Pages(registry);
+    RegisterOrder20Pages(registry);
     RegisterOrder26Pages(registry);
     RegisterOrder530Pages(registry);
     RegisterOrder93Pages(registry);
