@@ -5,6 +5,7 @@
 #include "documents/reference/ParticipantLookups.h"
 #include "editing/checks/FieldChecks.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/controls/ControlRoutines.h"
 #include "pages/orders-accounts/Order10Rules.h"
 #include "pages/orders-accounts/Order20Pages.h"

@@ -8,6 +8,8 @@
 #include "pages/orders-accounts/Order03Pages.h"
 #include "pages/orders-accounts/Order05Pages.h"
 #include "pages/orders-accounts/Order10Pages.h"
+#include "pages/orders-accounts/Order11Pages.h"
+#include "pages/orders-accounts/Order13Pages.h"
 #include "pages/orders-accounts/Order16Pages.h"
 #include "pages/orders-accounts/Order20Pages.h"
 #include "pages/orders-accounts/Order26Pages.h"
@@ -33,6 +35,8 @@ void RegisterOrderAccountPages()
     RegisterOrder10Pages(registry);
     RegisterOrder16Pages(registry);
     RegisterOrder20Pages(registry);
+    RegisterOrder11Pages(registry);
+    RegisterOrder13Pages(registry);
     RegisterOrder26Pages(registry);
     RegisterOrder530Pages(registry);
     RegisterOrder93Pages(registry);
