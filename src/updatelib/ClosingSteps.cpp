@@ -833,6 +833,7 @@ void walkForms(FormSink& sink)
             {"123", "519, 520", "362"},     {"132.4", "190", "36"},     {"140", "260", "36_12"},
             {"149", "423", "36_13"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
+            {"143", "277, 278", "16"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
