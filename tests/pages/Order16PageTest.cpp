@@ -123,6 +123,14 @@ TEST_F(Order16PageTest, EveryVersionOfBothFamiliesIsMadeFromItsDescription)
         if (page->cbPriority)
             EXPECT_EQ(page->Checks().CheckIsDefine(QStringLiteral("priority"), ctReadOnly), c.id[2] == '1')
                 << "16/1 leaves the priority to the depository";
+        // A picture to look at of the latest versions, their blocks unfolded.
+        const QString picture = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!picture.isEmpty() && page->edPoolReference) {
+            page->pnSellDecu->SetCollapsed(false);
+            page->pnBuyrRecu->SetCollapsed(false);
+            page->resize(1000, 1500);
+            page->grab().save(picture + QStringLiteral("/order%1.png").arg(QString::fromLatin1(c.id)));
+        }
     }
 }
 
