@@ -104,6 +104,23 @@ TEST_F(Order11PagesTest, ANewOrderTakesItsDefaultsAStoredOneKeepsItsValuesAReadO
     }
 }
 
+TEST_F(Order11PagesTest, AOneAccountPageStillReportsAWrongReceivingAccountItDoesNotShow)
+{
+    Exec(QStringLiteral("insert into order10 (doc_id, deponent_c, dep_acc_c, cor_acc_c) values (%1, 'T10DEP1', "
+                        "'MS0000000011', 'MS0000000012')")
+             .arg(docId));
+    for (const char* id : {"30_1", "31_1", "85_1"}) {
+        SCOPED_TRACE(id);
+        auto page = OpenPage(QString::fromLatin1(id), false);
+        EXPECT_TRUE(page->edDeponent2->parentWidget()->isHidden());
+        const QStringList reported = Check(*page);
+        EXPECT_TRUE(reported.contains(QStringLiteral("Неверно указан счет депо \"MS0000000012\" @1")))
+            << reported.join('\n').toStdString();
+        EXPECT_FALSE(reported.contains(QStringLiteral("Неверно указан счет депо \"MS0000000011\" @1")));
+        page->CancelEdit();
+    }
+}
+
 TEST_F(Order11PagesTest, ATypedSubDepositaryNarrowsTheReceivingAccountsOf12AndClearingListsAllAgain)
 {
     auto page = OpenPage(QStringLiteral("12_1"), false);

@@ -98,8 +98,11 @@ public:
 
     void CrossCheck(TfrmDescribedPage& described) const override
     {
-        Order10VersionRules().CrossCheck(described);
         auto& page = static_cast<TfrmOrder16Page&>(described);
+        // 16/1's list checks its encumbrances against the debit side as it is now.
+        if (page.Stage().family == Order161)
+            page.SetEncumbranceSide();
+        Order10VersionRules().CrossCheck(described);
         const TOrder16Stage stage = page.Stage();
         const TOrder16DealInput input = page.DealInput();
         const TOrder16BasisFault basis = Order16BasisFault(stage, input);
