@@ -847,6 +847,7 @@ void walkForms(FormSink& sink)
             {"141", "262, 263, 264, 265, 266", "18_7"}, {"142.1", "270, 271", "18_8"},
             {"132.4", "182, 183", "170_6"},      {"143", "279, 280", "170_7"},
             {"29", "102, 103, 104, 105, 108, 109", "17"},
+            {"143", "277, 278", "16"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))

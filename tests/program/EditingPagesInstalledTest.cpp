@@ -168,3 +168,31 @@ TEST(EditingPagesInstalled, TheCounterpartyTransferPagesAreRegisteredAtStart)
 }
 
 } // namespace
+
+namespace {
+
+// Every identifier of the transfer orders 16, 16/1, 20, 20/1, 20/2 and of the
+// one-version transfer pages finds its page once the program is installed.
+TEST(EditingPagesInstalled, TheTransferOrderFamiliesAreRegisteredAtStart)
+{
+    InstallProgram();
+    const std::pair<const char*, const char*> pages[] = {
+        {"16_1", "TfrmOrder16Page"},  {"16_2", "TfrmOrder16Page"},  {"16_3", "TfrmOrder16Page"},
+        {"16_4", "TfrmOrder16Page"},  {"16_5", "TfrmOrder16Page"},  {"16_6", "TfrmOrder16Page"},
+        {"16_7", "TfrmOrder16Page"},  {"161_1", "TfrmOrder16Page"}, {"161_2", "TfrmOrder16Page"},
+        {"161_3", "TfrmOrder16Page"}, {"161_4", "TfrmOrder16Page"}, {"161_5", "TfrmOrder16Page"},
+        {"161_6", "TfrmOrder16Page"}, {"20_1", "TfrmOrder20Page"},  {"20_2", "TfrmOrder20Page"},
+        {"20_3", "TfrmOrder20Page"},  {"201_1", "TfrmOrder20Page"}, {"202_1", "TfrmOrder20Page"},
+        {"202_2", "TfrmOrder20Page"}, {"102_1", "TfrmOrder10Page"}, {"11_1", "TfrmOrder10Page"},
+        {"12_1", "TfrmOrder12Page"},  {"13_1", "TfrmOrder10Page"},  {"130_1", "TfrmOrder10Page"},
+        {"131_1", "TfrmOrder10Page"}, {"30_1", "TfrmOrder10Page"},  {"31_1", "TfrmOrder10Page"},
+        {"85_1", "TfrmOrder10Page"},
+    };
+    for (const auto& [uid, className] : pages) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << uid;
+    }
+}
+
+} // namespace

@@ -184,7 +184,18 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("171_1"), QStringLiteral("172_1"), QStringLiteral("173_1"),
                                          QStringLiteral("173_2"), QStringLiteral("176_1"), QStringLiteral("177_1"),
                                          QStringLiteral("1720_1"), QStringLiteral("1730_1"), QStringLiteral("174_1"),
-                                         QStringLiteral("175_1")};
+                                         QStringLiteral("175_1"),
+                                         // The transfer orders 16 and 16/1 before their latest versions.
+                                         QStringLiteral("16_1"), QStringLiteral("16_2"), QStringLiteral("16_3"),
+                                         QStringLiteral("16_4"), QStringLiteral("161_1"), QStringLiteral("161_2"),
+                                         QStringLiteral("161_3"),
+                                         // The transfers between sections of one account before their latest versions.
+                                         QStringLiteral("20_1"), QStringLiteral("20_2"), QStringLiteral("201_1"),
+                                         QStringLiteral("202_1"),
+                                         // The one-version transfer pages whose descriptors the chain lacks.
+                                         QStringLiteral("102_1"), QStringLiteral("11_1"), QStringLiteral("12_1"),
+                                         QStringLiteral("13_1"), QStringLiteral("130_1"), QStringLiteral("131_1"),
+                                         QStringLiteral("30_1"), QStringLiteral("31_1"), QStringLiteral("85_1")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

@@ -141,22 +141,7 @@ public:
     void CrossCheck(TfrmDescribedPage& described) const override
     {
         auto& page = static_cast<TfrmOrder10Page&>(described);
-        // A hidden edit holding a wrong code is reported all the same.
-        for (QWidget* edit : {static_cast<QWidget*>(page.edDeponent1), static_cast<QWidget*>(page.edDeponent2),
-                              static_cast<QWidget*>(page.edSource1), static_cast<QWidget*>(page.edTarget1)}) {
-            const QString text = GetTextFromComponent(edit);
-            if (!text.isEmpty() && !IsValidDepoAccount(text))
-                page.AddError(QStringLiteral("Неверно указан счет депо \"%1\"").arg(text), edit);
-        }
-        // The blocks report under no page; their errors are this page's.
-        TOrderSyntaxChecker& checker = OrderSyntaxChecker();
-        checker.RememberErrorIndex();
-        if (!page.pnlOrderPackInfo->isHidden())
-            page.FrameOrderPackInfo->SyntaxCheck();
-        if (!page.pnlOrderDealInfo->isHidden())
-            page.FrameOrderDealInfo->SyntaxCheck();
-        checker.ChangePageIndex(page.PageIndex);
-        checker.ForgetErrorIndex();
+        page.CheckBasePage();
         if (page.pnSellDecu) {
             CheckFinalPartySide(page, {page.edDecuAcc, page.edDecuBic, page.edDecuName},
                                 {page.edSellAcc, page.edSellBic, page.edSellName}, QStringLiteral("Отправитель"));
@@ -484,6 +469,26 @@ void TfrmOrder10Page::OpenFrames(int ADocID)
         list.SetAccountType(GetAccountType(edDeponent2_code->Text(), edDeponent2->Text()));
         EncumbrancesFlag->Open(ADocID);
     }
+}
+
+void TfrmOrder10Page::CheckBasePage()
+{
+    // A hidden edit holding a wrong code is reported all the same.
+    for (QWidget* edit : {static_cast<QWidget*>(edDeponent1), static_cast<QWidget*>(edDeponent2),
+                          static_cast<QWidget*>(edSource1), static_cast<QWidget*>(edTarget1)}) {
+        const QString text = GetTextFromComponent(edit);
+        if (!text.isEmpty() && !IsValidDepoAccount(text))
+            AddError(QStringLiteral("Неверно указан счет депо \"%1\"").arg(text), edit);
+    }
+    // The blocks report under no page; their errors are this page's.
+    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
+    checker.RememberErrorIndex();
+    if (!pnlOrderPackInfo->isHidden())
+        FrameOrderPackInfo->SyntaxCheck();
+    if (!pnlOrderDealInfo->isHidden())
+        FrameOrderDealInfo->SyntaxCheck();
+    checker.ChangePageIndex(PageIndex);
+    checker.ForgetErrorIndex();
 }
 
 bool TfrmOrder10Page::CheckTabular(TListError&)

@@ -96,6 +96,9 @@ public:
 
     // The document parameter CountRecDTL.
     void WriteCountRecDTL();
+    // The checks of the base page: the depo accounts (hidden ones too), then
+    // the shown package and deal blocks, their errors the page's.
+    void CheckBasePage();
 
     // --- overridden ---
     bool CheckTabular(TListError& ErrorList) override;

@@ -9,8 +9,12 @@
 #include "pages/orders-accounts/Order03Pages.h"
 #include "pages/orders-accounts/Order05Pages.h"
 #include "pages/orders-accounts/Order10Pages.h"
+#include "pages/orders-accounts/Order11Pages.h"
+#include "pages/orders-accounts/Order13Pages.h"
+#include "pages/orders-accounts/Order16Pages.h"
 #include "pages/orders-accounts/Order170Pages.h"
 #include "pages/orders-accounts/Order174Pages.h"
+#include "pages/orders-accounts/Order20Pages.h"
 #include "pages/orders-accounts/Order26Pages.h"
 #include "pages/orders-accounts/Order530Pages.h"
 #include "pages/orders-accounts/Order93Pages.h"
@@ -32,6 +36,10 @@ void RegisterOrderAccountPages()
     RegisterOrder03Pages(registry);
     RegisterOrder05Pages(registry);
     RegisterOrder10Pages(registry);
+    RegisterOrder16Pages(registry);
+    RegisterOrder20Pages(registry);
+    RegisterOrder11Pages(registry);
+    RegisterOrder13Pages(registry);
     RegisterOrder26Pages(registry);
     RegisterOrder530Pages(registry);
     RegisterOrder93Pages(registry);

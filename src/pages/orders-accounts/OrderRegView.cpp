@@ -564,6 +564,11 @@ TErrorType TfrmOrderRegView::SyntaxCheck(int ADocID)
     return TfrmBaseOrderView::SyntaxCheck(ADocID);
 }
 
+QWidget* TfrmOrderRegView::OrderStatusBox() const
+{
+    return cbOrderStatus;
+}
+
 QWidget* TfrmOrderRegView::ControlOf(TRegControl control) const
 {
     switch (control) {

@@ -62,6 +62,8 @@ public:
 
     // The execution period is shown (and checked).
     bool PeriodShown() const;
+    // The order status box (column ord_stat), for the pages whose rules weigh the status.
+    QWidget* OrderStatusBox() const;
 
 protected:
     // The period is neither shown nor checked.
