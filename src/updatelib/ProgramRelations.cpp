@@ -101,6 +101,12 @@ void addMissingColumns()
     ExecuteStatement(QStringLiteral("alter table s_update_log add column if not exists apply_date timestamp(3), "
                                     "add column if not exists error_str text"));
     ExecuteStatement(QStringLiteral("alter table sections add column if not exists person_id_krvh integer"));
+    // The account opening order's choice of questionnaire and its operator
+    // mark, which its page writes and no version step adds; a database
+    // without the order has nothing to gain.
+    ExecuteStatement(QStringLiteral("do $zelt_order01$ begin if to_regclass('order01') is not null then "
+                                    "alter table order01 add column if not exists change varchar(1), "
+                                    "add column if not exists dp_is_oper varchar(1); end if; end $zelt_order01$"));
 }
 
 // The texts of the first version's kinds, which a database made before the

@@ -171,6 +171,7 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
     const QStringList registeredUnlisted{QStringLiteral("IsoRegForm"), QStringLiteral("10_1"), QStringLiteral("10_2"),
                                          QStringLiteral("10_3"),
                                          // The questionnaire orders' pages.
+                                         QStringLiteral("01_1"), QStringLiteral("01_2"), QStringLiteral("01_3"),
                                          QStringLiteral("03_1"), QStringLiteral("03_2"), QStringLiteral("03_3"),
                                          QStringLiteral("05_1"), QStringLiteral("05_2"), QStringLiteral("05_3"),
                                          QStringLiteral("05_4"), QStringLiteral("05_5"), QStringLiteral("05_6"),

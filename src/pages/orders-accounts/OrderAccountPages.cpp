@@ -5,6 +5,7 @@
 #include "pages/orders-accounts/GF652RegViewFrame.h"
 #include "pages/orders-accounts/ISOOrderRegViewFrame.h"
 #include "pages/orders-accounts/MatchingViewFrame.h"
+#include "pages/orders-accounts/Order01Pages.h"
 #include "pages/orders-accounts/Order03Pages.h"
 #include "pages/orders-accounts/Order05Pages.h"
 #include "pages/orders-accounts/Order10Pages.h"
@@ -26,6 +27,7 @@ void RegisterOrderAccountPages()
     registry.RegisterEditorOnce<TMatchingViewFrame>(QStringLiteral("matching"));
     registry.RegisterEditorOnce<TOrderHistroryFrame>(QStringLiteral("history"));
     registry.RegisterEditorOnce<TReportFrame>(QStringLiteral("reports"));
+    RegisterOrder01Pages(registry);
     RegisterOrder03Pages(registry);
     RegisterOrder05Pages(registry);
     RegisterOrder10Pages(registry);
