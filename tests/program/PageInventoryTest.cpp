@@ -176,7 +176,8 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("05_1"), QStringLiteral("05_2"), QStringLiteral("05_3"),
                                          QStringLiteral("05_4"), QStringLiteral("05_5"), QStringLiteral("05_6"),
                                          QStringLiteral("06_1"), QStringLiteral("06_2"), QStringLiteral("06_3"),
-                                         QStringLiteral("06_4"), QStringLiteral("06_5")};
+                                         QStringLiteral("06_4"), QStringLiteral("06_5"), QStringLiteral("90_1"),
+                                         QStringLiteral("90_2"), QStringLiteral("90_3"), QStringLiteral("90_4")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

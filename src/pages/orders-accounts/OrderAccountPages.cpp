@@ -10,6 +10,7 @@
 #include "pages/orders-accounts/Order05Pages.h"
 #include "pages/orders-accounts/Order10Pages.h"
 #include "pages/orders-accounts/Order26Pages.h"
+#include "pages/orders-accounts/Order90Pages.h"
 #include "pages/orders-accounts/Order530Pages.h"
 #include "pages/orders-accounts/Order93Pages.h"
 #include "pages/orders-accounts/Order94Pages.h"
@@ -32,6 +33,7 @@ void RegisterOrderAccountPages()
     RegisterOrder05Pages(registry);
     RegisterOrder10Pages(registry);
     RegisterOrder26Pages(registry);
+    RegisterOrder90Pages(registry);
     RegisterOrder530Pages(registry);
     RegisterOrder93Pages(registry);
     RegisterOrder94Pages(registry);
