@@ -818,7 +818,8 @@ void walkForms(FormSink& sink)
         // the debiting orders: 36/2 and 36/35 (123), 36 of formats 10 (132.4),
         // 11 (140) and 12 (149);
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
-        // money withdrawal 19/9 (132.3).
+        // money withdrawal 19/9 (132.3); the special-type section opening 90/ECS
+        // (129).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -833,6 +834,7 @@ void walkForms(FormSink& sink)
             {"123", "519, 520", "362"},     {"132.4", "190", "36"},     {"140", "260", "36_12"},
             {"149", "423", "36_13"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
+            {"129", "178", "90ecs"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
