@@ -11,7 +11,8 @@
 // order01.dp_is_oper); and the table of the code lists that order pages
 // keep beside their body (o84_tabs) with the counter its keys come from
 // (tab_id); and the table of identity document kinds (docum_types) that
-// questionnaires choose from. A closing step of every update run: each view
+// questionnaires choose from; the pages of the questionnaire and section
+// orders' newest descriptors where they have none. A closing step of every update run: each view
 // is made or replaced in place and each table made when missing, so a run on
 // a database that has them changes nothing. A run that stops below the version the views are written for
 // leaves them to the run that reaches it.

@@ -35,7 +35,7 @@ protected:
         docId = AddEditOrder(118, QStringLiteral("01"));
         Exec(QStringLiteral("insert into order01 (doc_id, change, account_t, trans_not) values (%1, '1', 'S', 'Y');"
                             "insert into ankets (doc_id, anket_id, person_c, f_or_p) values (%1, 1, 'MC0001200001', 'I');"
-                            "insert into order_sec (doc_id, sec_code, sec_id) values (%1, 'MS0000000011A0001', 1)")
+                            "insert into order_sec (doc_id, section_code, sec_id) values (%1, 'MS0000000011A0001', 1)")
                  .arg(docId));
     }
 
@@ -88,7 +88,7 @@ TEST_F(Order01PageTest, SavingWritesTheSectionsWithTheBodyInLatinWithoutTheTrans
     TKVBBatchQuery& sections = page->frmSecList1->tblSecList();
     sections.Append();
     sections.FieldByName(QStringLiteral("DOC_ID")).SetAsInteger(docId);
-    sections.FieldByName(QStringLiteral("SEC_CODE")).SetAsString(QStringLiteral("MS0000000011A0002"));
+    sections.FieldByName(QStringLiteral("SECTION_CODE")).SetAsString(QStringLiteral("MS0000000011A0002"));
     sections.Post();
     page->frmSecList1->SetModified();
     EXPECT_TRUE(page->IsModified());
@@ -100,7 +100,7 @@ TEST_F(Order01PageTest, SavingWritesTheSectionsWithTheBodyInLatinWithoutTheTrans
                          .arg(docId))
                   .toString(),
               QStringLiteral("MC0001200001:N:1"));
-    EXPECT_EQ(Scalar(QStringLiteral("select string_agg(sec_id || '=' || sec_code, ',' order by sec_id) from order_sec "
+    EXPECT_EQ(Scalar(QStringLiteral("select string_agg(sec_id || '=' || section_code, ',' order by sec_id) from order_sec "
                                     "where doc_id = %1")
                          .arg(docId))
                   .toString(),

@@ -170,14 +170,12 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
     // chain gains them and never hides a new one.
     const QStringList registeredUnlisted{QStringLiteral("IsoRegForm"), QStringLiteral("10_1"), QStringLiteral("10_2"),
                                          QStringLiteral("10_3"),
-                                         // The questionnaire orders' pages.
-                                         QStringLiteral("01_1"), QStringLiteral("01_2"), QStringLiteral("01_3"),
-                                         QStringLiteral("03_1"), QStringLiteral("03_2"), QStringLiteral("03_3"),
-                                         QStringLiteral("05_1"), QStringLiteral("05_2"), QStringLiteral("05_3"),
-                                         QStringLiteral("05_4"), QStringLiteral("05_5"), QStringLiteral("05_6"),
+                                         // The questionnaire orders' earlier versions.
+                                         QStringLiteral("01_1"), QStringLiteral("01_2"), QStringLiteral("03_1"),
+                                         QStringLiteral("03_2"), QStringLiteral("05_1"), QStringLiteral("05_2"),
+                                         QStringLiteral("05_3"), QStringLiteral("05_4"), QStringLiteral("05_5"),
                                          QStringLiteral("06_1"), QStringLiteral("06_2"), QStringLiteral("06_3"),
-                                         QStringLiteral("06_4"), QStringLiteral("06_5"), QStringLiteral("90_1"),
-                                         QStringLiteral("90_2"), QStringLiteral("90_3"), QStringLiteral("90_4")};
+                                         QStringLiteral("90_1"), QStringLiteral("90_2"), QStringLiteral("90_3")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())
