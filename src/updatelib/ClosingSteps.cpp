@@ -819,7 +819,7 @@ void walkForms(FormSink& sink)
         // 11 (140) and 12 (149);
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
         // money withdrawal 19/9 (132.3); the special-type section opening 90/ECS
-        // (129).
+        // (129) and the account opening 01 of the third format (36).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -834,7 +834,7 @@ void walkForms(FormSink& sink)
             {"123", "519, 520", "362"},     {"132.4", "190", "36"},     {"140", "260", "36_12"},
             {"149", "423", "36_13"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
-            {"129", "178", "90ecs"},
+            {"129", "178", "90ecs"}, {"36", "118", "01"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
