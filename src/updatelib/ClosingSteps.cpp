@@ -819,7 +819,9 @@ void walkForms(FormSink& sink)
         // 11 (140) and 12 (149);
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
         // money withdrawal 19/9 (132.3); the special-type section opening 90/ECS
-        // (129) and the account opening 01 of the third format (36).
+        // (129), the account opening 01 and the section operator 03 of the third
+        // format (36), the questionnaires 05 and 06 of the fifth format (101)
+        // and 06 of the sixth (119).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -834,7 +836,8 @@ void walkForms(FormSink& sink)
             {"123", "519, 520", "362"},     {"132.4", "190", "36"},     {"140", "260", "36_12"},
             {"149", "423", "36_13"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
-            {"129", "178", "90ecs"}, {"36", "118", "01"},
+            {"129", "178", "90ecs"}, {"36", "118", "01"}, {"36", "119", "03"}, {"101", "390, 391", "05"},
+            {"119", "511", "06"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
