@@ -821,7 +821,8 @@ void walkForms(FormSink& sink)
         // money withdrawal 19/9 (132.3); the special-type section opening 90/ECS
         // (129), the account opening 01 and the section operator 03 of the third
         // format (36), the questionnaires 05 and 06 of the fifth format (101)
-        // and 06 of the sixth (119).
+        // and 06 of the sixth (119), the section opening 90 of the fourth format
+        // (101).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -837,7 +838,7 @@ void walkForms(FormSink& sink)
             {"149", "423", "36_13"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
             {"129", "178", "90ecs"}, {"36", "118", "01"}, {"36", "119", "03"}, {"101", "390, 391", "05"},
-            {"119", "511", "06"},
+            {"119", "511", "06"}, {"101", "392", "90"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))

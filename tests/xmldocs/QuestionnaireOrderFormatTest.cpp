@@ -1,6 +1,7 @@
-// The exchange files of the section operator (order 03) and of the
+// The exchange files of the section operator (order 03), of the
 // questionnaires of legal entities and natural persons (orders 05 and 06,
-// fifth and sixth formats) on the chain's database: written by the catalog's
+// fifth and sixth formats) and of the section opening (order 90, fourth
+// format) on the chain's database: written by the catalog's
 // statements over their templates with the person's questionnaire, and
 // checked against the depository orders' schema that the closing step gives
 // their descriptors; the loader does not take a questionnaire order back,
@@ -79,6 +80,16 @@ TEST_F(QuestionnaireOrderFormatTest, EachOrderIsWrittenWithItsQuestionnaireAndCo
          QStringLiteral("insert into order06 (doc_id, person_c, change) values (%1, 'MC0001200008', '6')"),
          kPersonAnket_QuestionnaireOrderFormatTest,
          QStringLiteral("<AF005><person_c>MC0001200008</person_c><change>6</change></AF005><AA006>")},
+        // Two sections, the first sent with a new questionnaire, the second without one.
+        {392,
+         QStringLiteral("insert into order90 (doc_id, depo_acc_c, base_on) values (%1, 'MS0000000011', 'Договор');"
+                        "insert into o90_sections (doc_id, section_id, section_co, change, anket_id) values "
+                        "(%1, 1, 'CA0000000011A0001', '1', 1), (%1, 2, 'CA0000000011A0002', '0', null)"),
+         kPersonAnket_QuestionnaireOrderFormatTest,
+         QStringLiteral("<AF090><depo_acc_c>MS0000000011</depo_acc_c><based_on>Договор</based_on><sections>"
+                        "<section><sec_c>CA0000000011A0001</sec_c><person_c>MC0001200008</person_c><f_or_p>I</f_or_p>"
+                        "<change>1</change></section><section><sec_c>CA0000000011A0002</sec_c><change>2</change>"
+                        "</section></sections></AF090><ankets><AA006><person_c>MC0001200008</person_c>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.descriptor);
