@@ -818,15 +818,18 @@ void walkForms(FormSink& sink)
         // the debiting orders: 36/2 and 36/35 (123), 36 of formats 10 (132.4),
         // 11 (140) and 12 (149);
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
-        // money withdrawal 19/9 (132.3);
-        // the obligations of the collateral service: 18/Z and 18/Y (132.4),
+        // money withdrawal 19/9 (132.3); the special-type section opening 90/ECS
+        // (129), the account opening 01 and the section operator 03 of the third
+        // format (36), the questionnaires 05 and 06 of the fifth format (101)
+        // and 06 of the sixth (119), the section opening 90 of the fourth format
+        // (101); the obligations of the collateral service: 18/Z and 18/Y (132.4),
         // 18/54 (139.4), 18/4, 18/5, 18/54, 18/Z and 18/Y of format 7 (141),
-        // 18/4 and 18/5 of format 8 (142.1), and the marking parameters 18/PAR (132.4).
-        // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143), the
-        // money withdrawal 19/9 (132.3) and the transfers with a counterparty
-        // 16/2 and 16/3 of formats 6 (132.4) and 7 (143) and the 17 family of
-        // its second format (29) but for 17/6 and 17/7, which move no
-        // securities of their own (the schema wants a security in the list).
+        // 18/4 and 18/5 of format 8 (142.1) and the marking parameters 18/PAR
+        // (132.4); the owner lists of order 62 in their three versions (132.3);
+        // the transfers with a counterparty 16/2 and 16/3 of formats 6 (132.4)
+        // and 7 (143) and the 17 family of its second format (29) but for 17/6
+        // and 17/7, which move no securities of their own (the schema wants a
+        // security in the list); the transfers 16 and 16/1 of format 7 (143).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -848,6 +851,8 @@ void walkForms(FormSink& sink)
             {"132.4", "182, 183", "170_6"},      {"143", "279, 280", "170_7"},
             {"29", "102, 103, 104, 105, 108, 109", "17"},
             {"143", "277, 278", "16"},
+            {"129", "178", "90ecs"}, {"36", "118", "01"}, {"36", "119", "03"}, {"101", "390, 391", "05"},
+            {"119", "511", "06"}, {"101", "392", "90"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))

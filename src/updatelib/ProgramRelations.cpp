@@ -101,6 +101,31 @@ void addMissingColumns()
     ExecuteStatement(QStringLiteral("alter table s_update_log add column if not exists apply_date timestamp(3), "
                                     "add column if not exists error_str text"));
     ExecuteStatement(QStringLiteral("alter table sections add column if not exists person_id_krvh integer"));
+    // The account opening order's choice of questionnaire and its operator
+    // mark, which its page writes and no version step adds; a database
+    // without the order has nothing to gain.
+    ExecuteStatement(QStringLiteral("do $zelt_order01$ begin if to_regclass('order01') is not null then "
+                                    "alter table order01 add column if not exists change varchar(1), "
+                                    "add column if not exists dp_is_oper varchar(1); end if; end $zelt_order01$"));
+}
+
+// The pages of the questionnaire and section orders' newest descriptors,
+// which the version steps register without pages: the registration page,
+// the order's page, the reports, the history and the files. A descriptor
+// that has pages of its own keeps them.
+void addQuestionnaireOrderViews()
+{
+    ExecuteStatement(QStringLiteral(
+        "do $zelt_anket_views$ begin if to_regclass('order_views') is not null and "
+        "to_regclass('order_descriptors') is not null then "
+        "insert into order_views (order_desc_id, editor_uid, page_number) "
+        "select d.id, p.uid, p.num from (values (118, '01_3'), (119, '03_3'), (390, '05_6'), (391, '06_4'), "
+        "(511, '06_5'), (392, '90_4')) d(id, page) "
+        "cross join lateral (values ('regform', 0), (d.page, 1), ('reports', 2), ('history', 3), ('files', 4)) "
+        "p(uid, num) "
+        "where exists (select from order_descriptors od where od.order_desc_id = d.id) "
+        "and not exists (select from order_views v where v.order_desc_id = d.id); "
+        "end if; end $zelt_anket_views$"));
 }
 
 // The texts of the first version's kinds, which a database made before the
@@ -125,4 +150,5 @@ void CreateProgramRelations()
         makeView(QString::fromLatin1(view.name), QString::fromLatin1(view.select));
     makeCodeListTable();
     makeDocumentTypeTable();
+    addQuestionnaireOrderViews();
 }

@@ -86,8 +86,12 @@ TEST_F(DbfTemplates, EveryNamedTemplateOpensWithItsBodyTablesColumns)
             EXPECT_TRUE(dbf->FindField(QString::fromLatin1(head))) << head;
         if (t.body.isEmpty())
             continue;
+        // The account opening order's operator mark is the page's to write on
+        // every save; its import template does not carry it.
+        const QStringList notCarried{QStringLiteral("order01.dp_is_oper")};
         for (const QString& column : BodyColumns(t.body))
-            EXPECT_TRUE(dbf->FindField(column)) << t.body.toStdString() << "." << column.toStdString();
+            if (!notCarried.contains(t.body + QLatin1Char('.') + column))
+                EXPECT_TRUE(dbf->FindField(column)) << t.body.toStdString() << "." << column.toStdString();
     }
 }
 

@@ -88,6 +88,7 @@
 #include "pages/corporate-actions/reports/ReportView.h"
 #include "pages/corporate-actions/reports/ReportViewIS4A1.h"
 #include "pages/corporate-actions/tax/TaxDisclosureForm.h"
+#include "pages/orders-accounts/InputQueryForm.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
 #include "pages/corporate-actions/beneficiary/Order653BeneficiaryForm.h"
 #include "pages/corporate-actions/beneficiary/Order653IntermediaryForm.h"
@@ -426,6 +427,12 @@ protected:
             {QStringLiteral("TAddSectionBaseForm"), [] { return std::make_unique<TAddSectionSimpleForm>(); }},
             {QStringLiteral("TAddSectionSimpleForm"), [] { return std::make_unique<TAddSectionSimpleForm>(); }},
             {QStringLiteral("TAddSectionCodeEditForm"), [] { return std::make_unique<TAddSectionCodeEditForm>(); }},
+            {QStringLiteral("TfrmInputQuery"),
+             [] {
+                 return std::make_unique<TfrmInputQuery>(QStringLiteral("Банковский счёт"),
+                                                         QStringLiteral("Укажите номер счёта"), QString(), 20, 0, true,
+                                                         QChar(), QStringLiteral("TEdit"));
+             }},
             {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},
             {QStringLiteral("TfrmCustomOwnerAnketItem"), [] { return std::make_unique<TfrmCustomOwnerAnketItem>(); }},
             {QStringLiteral("TfrmOwnerAnketJItem"), [] { return std::make_unique<TfrmOwnerAnketJItem>(); }},

@@ -170,12 +170,12 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
     // chain gains them and never hides a new one.
     const QStringList registeredUnlisted{QStringLiteral("IsoRegForm"), QStringLiteral("10_1"), QStringLiteral("10_2"),
                                          QStringLiteral("10_3"),
-                                         // The questionnaire orders' pages.
-                                         QStringLiteral("03_1"), QStringLiteral("03_2"), QStringLiteral("03_3"),
-                                         QStringLiteral("05_1"), QStringLiteral("05_2"), QStringLiteral("05_3"),
-                                         QStringLiteral("05_4"), QStringLiteral("05_5"), QStringLiteral("05_6"),
+                                         // The questionnaire orders' earlier versions.
+                                         QStringLiteral("01_1"), QStringLiteral("01_2"), QStringLiteral("03_1"),
+                                         QStringLiteral("03_2"), QStringLiteral("05_1"), QStringLiteral("05_2"),
+                                         QStringLiteral("05_3"), QStringLiteral("05_4"), QStringLiteral("05_5"),
                                          QStringLiteral("06_1"), QStringLiteral("06_2"), QStringLiteral("06_3"),
-                                         QStringLiteral("06_4"), QStringLiteral("06_5"),
+                                         QStringLiteral("90_1"), QStringLiteral("90_2"), QStringLiteral("90_3"),
                                          // The receiving side's second deal page; its descriptor shows "194_2".
                                          QStringLiteral("195_2"),
                                          // The first formats of the counterparty transfers, and 17/4 and 17/5,

@@ -101,6 +101,8 @@ protected:
         Exec(QStringLiteral("drop view if exists q_krvh_sections; "
                             "alter table s_update_log drop column apply_date, drop column error_str; "
                             "alter table sections drop column if exists person_id_krvh; "
+                            "alter table order01 drop column if exists change, drop column if exists dp_is_oper; "
+                            "delete from order_views where order_desc_id = 118; "
                             "delete from doc_types where doc_type in ('ORDER', 'PATTERN'); "
                             "update doc_types set description = 'Отчет депозитария' where doc_type = 'REPORT'"));
         return {emptied, usersOwn};
@@ -160,6 +162,12 @@ TEST_F(ResourceRefreshTest, ADatabaseOfAnEarlierBuildTakesTheResourcesOnceAtTheN
     EXPECT_EQ(columnsThere("s_update_log", {QStringLiteral("apply_date"), QStringLiteral("error_str")}),
               QStringLiteral("apply_date,error_str"));
     EXPECT_EQ(columnsThere("sections", {QStringLiteral("person_id_krvh")}), QStringLiteral("person_id_krvh"));
+    EXPECT_EQ(columnsThere("order01", {QStringLiteral("change"), QStringLiteral("dp_is_oper")}),
+              QStringLiteral("change,dp_is_oper"));
+    // The account opening order's newest descriptor gets its pages.
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(editor_uid::text, ',' order by page_number) from order_views "
+                                    "where order_desc_id = 118")),
+              QStringLiteral("regform,01_3,reports,history,files"));
     EXPECT_TRUE(relationExists("q_krvh_sections"));
     // The first version's kinds get their texts; one a user gave stays.
     EXPECT_EQ(Column(QStringLiteral("select doc_type || ':' || description from doc_types where doc_type in "

@@ -9,6 +9,7 @@
 #include "core/data/RecordUtils.h"
 #include "core/settings/ParamStores.h"
 #include "directories/items/AnketaForms.h"
+#include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FieldLink.h"
@@ -301,6 +302,15 @@ void TfrmOrderAnketBaseView::CloseData()
     if (FAnkets && FAnkets->Active())
         FAnkets->Close();
     TfrmDescribedPage::CloseData();
+}
+
+void TfrmOrderAnketBaseView::SummarizeAnketErrors(int firstIndex, const QString& text, QWidget* control)
+{
+    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
+    if (checker.ListError().Count() <= firstIndex)
+        return;
+    checker.DiscardErrorsFrom(firstIndex);
+    AddError(text, control);
 }
 
 bool TfrmOrderAnketBaseView::CheckAnketCode(QWidget* control)

@@ -84,6 +84,10 @@ public:
     bool CheckAnketCode(QWidget* control);
 
 protected:
+    // The findings the check run added from the index on (the questionnaire
+    // editor's own lines) become one error on the control; those of other
+    // pages, before the index, stay.
+    void SummarizeAnketErrors(int firstIndex, const QString& text, QWidget* control);
     // Puts the questionnaire row in place for editing: a new row (the next
     // ANKET_ID, the document's DOC_ID) when forced or when there is none,
     // else the current row into edit. True when a row was appended; nothing

@@ -1,38 +1,14 @@
 #include "pages/orders-accounts/Order03Pages.h"
 
-#include "editing/controls/DBControls.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/orders-accounts/AnketChoicePage.h"
 #include "pages/orders-accounts/Order03Page.h"
-
-#include <QPushButton>
 
 namespace {
 
 using enum TPanelKind;
 using enum TFieldKind;
-
-QWidget* MakeChange_Order03Pages(QWidget* parent)
-{
-    auto* group = new TDBRadioGroup(parent);
-    group->SetDataSource(nullptr, QStringLiteral("CHANGE"));
-    group->SetItems({QStringLiteral("Новая"), QStringLiteral("Существующая")}, {QStringLiteral("1"), QStringLiteral("0")});
-    return group;
-}
-
-// The kind of the questionnaire is not stored in the body: the questionnaire row holds it.
-QWidget* MakeKind_Order03Pages(QWidget* parent)
-{
-    auto* group = new TDBRadioGroup(parent);
-    group->SetItems({QStringLiteral("Юридическое лицо"), QStringLiteral("Физическое лицо")},
-                    {QStringLiteral("J"), QStringLiteral("I")});
-    return group;
-}
-
-QWidget* MakeAnketButton_Order03Pages(QWidget* parent)
-{
-    return new QPushButton(QStringLiteral("Анкета >>"), parent);
-}
 
 const TPanelDesc kOrder03Panels[] = {
     {.name = "pnMain", .kind = Column, .order = 10},
@@ -54,10 +30,10 @@ const TFieldDesc kOrder03Fields[] = {
      .dialogCaption = "Возможные операторы/Депоненты", .sql = "select person_code, short_name from q_deponents",
      .nameEdit = "edPersonName"},
     {.name = "RBChange", .caption = "  Анкета депонента  ", .kind = Frame, .panel = "pnAnket", .order = 10,
-     .make = MakeChange_Order03Pages},
+     .make = MakeAnketChoiceGroup},
     {.name = "rbAnketType", .caption = "  Тип анкеты  ", .kind = Frame, .panel = "pnAnket", .order = 20,
-     .make = MakeKind_Order03Pages},
-    {.name = "BitBtnAnketa", .kind = Frame, .panel = "pnAnket", .order = 30, .make = MakeAnketButton_Order03Pages},
+     .make = MakeAnketKindGroup},
+    {.name = "BitBtnAnketa", .kind = Frame, .panel = "pnAnket", .order = 30, .make = MakeAnketButton},
 };
 
 const TPageTable kOrder03_1{.id = "03_1", .table = "order03", .panels = kOrder03Panels, .fields = kOrder03Fields};

@@ -147,15 +147,6 @@ TAnketType TfrmOrder05Page::GetAnketType()
     return FAnketType;
 }
 
-void TfrmOrder05Page::SummarizeAnketErrors(int firstIndex, const QString& text)
-{
-    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
-    if (checker.ListError().Count() <= firstIndex)
-        return;
-    checker.DiscardErrorsFrom(firstIndex);
-    AddError(text, BitBtnAnketa);
-}
-
 bool TfrmOrder05Page::CheckAnkets()
 {
     const int before = OrderSyntaxChecker().ListError().Count();
@@ -165,7 +156,7 @@ bool TfrmOrder05Page::CheckAnkets()
         editor->SyntaxCheck();
     }
     const bool found = OrderSyntaxChecker().ListError().Count() > before;
-    SummarizeAnketErrors(before, AnketHasErrorsMessage());
+    SummarizeAnketErrors(before, AnketHasErrorsMessage(), BitBtnAnketa);
     return found;
 }
 
@@ -176,7 +167,7 @@ TErrorType TfrmOrder05Page::SyntaxCheck(int ADocID)
         && !dsAnkets().IsEmpty()) {
         const int before = OrderSyntaxChecker().ListError().Count();
         OpenAnketThis(code, FAnketType, GetPersonType());
-        SummarizeAnketErrors(before, AnketHasErrorsMessageFirstChoice());
+        SummarizeAnketErrors(before, AnketHasErrorsMessageFirstChoice(), BitBtnAnketa);
     }
     TfrmOrderAnketBaseView::SyntaxCheck(ADocID);
     if (FVersion.clearing && IsClearingAnketType(FAnketType) && !code.isEmpty() && !IsClearingClientWithLaw(code))

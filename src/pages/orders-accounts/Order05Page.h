@@ -52,8 +52,6 @@ private:
     QString Choice() const;
     QString Initiator() const;
     QString Receiver() const;
-    // The findings the check added from the index on become one line.
-    void SummarizeAnketErrors(int firstIndex, const QString& text);
 
     TQuestionnairePageVersion FVersion;
     std::vector<TAnketChoice> FChoices;

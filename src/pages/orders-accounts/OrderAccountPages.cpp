@@ -6,6 +6,7 @@
 #include "pages/orders-accounts/GF652RegViewFrame.h"
 #include "pages/orders-accounts/ISOOrderRegViewFrame.h"
 #include "pages/orders-accounts/MatchingViewFrame.h"
+#include "pages/orders-accounts/Order01Pages.h"
 #include "pages/orders-accounts/Order03Pages.h"
 #include "pages/orders-accounts/Order05Pages.h"
 #include "pages/orders-accounts/Order10Pages.h"
@@ -16,6 +17,7 @@
 #include "pages/orders-accounts/Order174Pages.h"
 #include "pages/orders-accounts/Order20Pages.h"
 #include "pages/orders-accounts/Order26Pages.h"
+#include "pages/orders-accounts/Order90Pages.h"
 #include "pages/orders-accounts/Order530Pages.h"
 #include "pages/orders-accounts/Order93Pages.h"
 #include "pages/orders-accounts/Order94Pages.h"
@@ -33,6 +35,7 @@ void RegisterOrderAccountPages()
     registry.RegisterEditorOnce<TMatchingViewFrame>(QStringLiteral("matching"));
     registry.RegisterEditorOnce<TOrderHistroryFrame>(QStringLiteral("history"));
     registry.RegisterEditorOnce<TReportFrame>(QStringLiteral("reports"));
+    RegisterOrder01Pages(registry);
     RegisterOrder03Pages(registry);
     RegisterOrder05Pages(registry);
     RegisterOrder10Pages(registry);
@@ -41,6 +44,7 @@ void RegisterOrderAccountPages()
     RegisterOrder11Pages(registry);
     RegisterOrder13Pages(registry);
     RegisterOrder26Pages(registry);
+    RegisterOrder90Pages(registry);
     RegisterOrder530Pages(registry);
     RegisterOrder93Pages(registry);
     RegisterOrder94Pages(registry);
