@@ -15,7 +15,8 @@ namespace {
 TRublePaymentReqTexts CompleteRubleSet()
 {
     return {QStringLiteral("Банк"), QStringLiteral("044525225"), QStringLiteral("30101810400000000225"),
-            QStringLiteral("7707083893"), QStringLiteral("Получатель"), QStringLiteral("40702810900000000001")};
+            QStringLiteral("7707083893"), QStringLiteral("Получатель"), QStringLiteral("40702810900000000001"),
+            false, false, {}};
 }
 
 } // namespace
@@ -144,7 +145,7 @@ TEST(PaymentReqRulesTest, TheKppLookupBindsTheCodesAndIsSkippedWithoutSecurities
     const auto lookup = KppRequiredLookup({QStringLiteral("SEC'1"), QString(), QStringLiteral("SEC2")});
     ASSERT_TRUE(lookup.has_value());
     EXPECT_EQ(lookup->sql,
-              QStringLiteral("select * from securities where security_c in (:p0, :p1) and issuer_code = :p2"));
+              QStringLiteral("select count(*) from securities where security_c in (:p0, :p1) and issuer_code = :p2"));
     ASSERT_EQ(lookup->values.size(), 3u);
     EXPECT_EQ(lookup->values[0].toString(), QStringLiteral("SEC'1"));
     EXPECT_EQ(lookup->values[1].toString(), QStringLiteral("SEC2"));

@@ -143,9 +143,10 @@ TEST_F(PaymentReqSecTest, ALineNeedsOneFieldAndASectionNeedsItsAccount)
         SCOPED_TRACE(c.error.toStdString());
         EXPECT_EQ(passed, c.error.isEmpty());
         EXPECT_EQ(ReportedDescriptions(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
-        if (!c.error.isEmpty())
+        if (!c.error.isEmpty()) {
             EXPECT_EQ(FirstControlOf(ReportedAt(0)),
                       c.control == 0 ? static_cast<QWidget*>(dialog.edSecCode) : dialog.ceDepoAccCode);
+        }
     }
 }
 

@@ -2,28 +2,28 @@
 
 namespace {
 
-const QString kFixingDateFormat = QStringLiteral("dd.MM.yyyy");
-const QString kKppMark = QStringLiteral("КПП:");
+const QString kPayReqFixingDateFormat = QStringLiteral("dd.MM.yyyy");
+const QString kPayReqKppMark = QStringLiteral("КПП:");
 
-QString MustBeFilled(const QString& caption)
+QString PayReqMustBeFilled(const QString& caption)
 {
     return QStringLiteral("Поле «%1» должно быть заполнено").arg(caption);
 }
 
-QString DigitsOnly(const QString& caption)
+QString PayReqDigitsOnly(const QString& caption)
 {
     return QStringLiteral("Поле «%1» допускает ввод только числовых значений").arg(caption);
 }
 
-bool IsBlank(const QString& text)
+bool PayReqIsBlank(const QString& text)
 {
     return text.trimmed().isEmpty();
 }
 
 // A filled text with any character that is not a digit.
-bool HasNonDigits(const QString& text)
+bool PayReqHasNonDigits(const QString& text)
 {
-    if (IsBlank(text))
+    if (PayReqIsBlank(text))
         return false;
     for (const QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -41,17 +41,17 @@ QStringList RublePaymentReqFindings(const TRublePaymentReqTexts& set)
         {QStringLiteral("Корр./счет банка"), &set.bankCorr},   {QStringLiteral("ИНН"), &set.inn},
         {QStringLiteral("Наименование"), &set.payName},        {QStringLiteral("Номер счета"), &set.payAccount}};
     for (const auto& [caption, text] : required)
-        if (IsBlank(*text))
-            findings << MustBeFilled(caption);
+        if (PayReqIsBlank(*text))
+            findings << PayReqMustBeFilled(caption);
     const std::pair<QString, const QString*> numeric[] = {{QStringLiteral("БИК банка"), &set.bankBic},
                                                           {QStringLiteral("Корр./счет банка"), &set.bankCorr},
                                                           {QStringLiteral("Номер счета"), &set.payAccount}};
     for (const auto& [caption, text] : numeric)
-        if (HasNonDigits(*text))
-            findings << DigitsOnly(caption);
+        if (PayReqHasNonDigits(*text))
+            findings << PayReqDigitsOnly(caption);
     if (set.fixingDateMissing)
-        findings << MustBeFilled(QStringLiteral("Дата фиксации реестра акционеров"));
-    if (set.kppRequired && IsBlank(set.kpp))
+        findings << PayReqMustBeFilled(QStringLiteral("Дата фиксации реестра акционеров"));
+    if (set.kppRequired && PayReqIsBlank(set.kpp))
         findings << QStringLiteral("Поле «КПП» должно быть заполнено (для ценных бумаг, у которых эмитентом является "
                                    "MS0093900000)");
     return findings;
@@ -60,16 +60,16 @@ QStringList RublePaymentReqFindings(const TRublePaymentReqTexts& set)
 QStringList CurrencyPaymentReqFindings(const TCurrencyPaymentReqTexts& set)
 {
     QStringList findings;
-    if (IsBlank(set.currency))
-        findings << MustBeFilled(QStringLiteral("Код валюты"));
-    if (IsBlank(set.account))
-        findings << MustBeFilled(QStringLiteral("Номер счета"));
-    if (IsBlank(set.inn) && IsBlank(set.iin))
+    if (PayReqIsBlank(set.currency))
+        findings << PayReqMustBeFilled(QStringLiteral("Код валюты"));
+    if (PayReqIsBlank(set.account))
+        findings << PayReqMustBeFilled(QStringLiteral("Номер счета"));
+    if (PayReqIsBlank(set.inn) && PayReqIsBlank(set.iin))
         findings << QStringLiteral("Хотя бы одно из полей ИНН и ИИН должно быть заполнено");
-    if (HasNonDigits(set.bankBic))
-        findings << DigitsOnly(QStringLiteral("БИК банка (RUIG)"));
-    if (HasNonDigits(set.intermediaryBic))
-        findings << DigitsOnly(QStringLiteral("БИК банка-посредника (RUIG)"));
+    if (PayReqHasNonDigits(set.bankBic))
+        findings << PayReqDigitsOnly(QStringLiteral("БИК банка (RUIG)"));
+    if (PayReqHasNonDigits(set.intermediaryBic))
+        findings << PayReqDigitsOnly(QStringLiteral("БИК банка-посредника (RUIG)"));
     return findings;
 }
 
@@ -85,17 +85,17 @@ bool KeepsFixingDate(const QString& destination, bool ruble)
 
 QString FixingAddInfo(const QDate& date, const QString& kpp)
 {
-    return date.toString(kFixingDateFormat) + kKppMark + kpp;
+    return date.toString(kPayReqFixingDateFormat) + kPayReqKppMark + kpp;
 }
 
 TFixingAddInfo ParseFixingAddInfo(const QString& addInfo, const QDate& today)
 {
     if (addInfo.trimmed().isEmpty())
         return {TFixingAddInfo::Empty, today, {}};
-    const QDate date = QDate::fromString(addInfo.left(10), kFixingDateFormat);
+    const QDate date = QDate::fromString(addInfo.left(10), kPayReqFixingDateFormat);
     if (!date.isValid())
         return {TFixingAddInfo::Unreadable, {}, {}};
-    return {TFixingAddInfo::Dated, date, addInfo.mid(10 + kKppMark.size())};
+    return {TFixingAddInfo::Dated, date, addInfo.mid(10 + kPayReqKppMark.size())};
 }
 
 QString FixingDateUnreadableWarning()
@@ -116,7 +116,7 @@ std::optional<TBoundSql> KppRequiredLookup(const QStringList& securityCodes)
     }
     if (params.isEmpty())
         return std::nullopt;
-    lookup.sql = QStringLiteral("select * from securities where security_c in (%1) and issuer_code = :p%2")
+    lookup.sql = QStringLiteral("select count(*) from securities where security_c in (%1) and issuer_code = :p%2")
                      .arg(params.join(QStringLiteral(", ")))
                      .arg(lookup.values.size());
     lookup.values.emplace_back(kKppIssuer);
@@ -141,9 +141,9 @@ std::vector<TPaymentReqSecFinding> PaymentReqSecFindings(const QString& security
                                                          const QString& section)
 {
     std::vector<TPaymentReqSecFinding> findings;
-    if (IsBlank(security) && IsBlank(account) && IsBlank(section))
+    if (PayReqIsBlank(security) && PayReqIsBlank(account) && PayReqIsBlank(section))
         findings.push_back({QStringLiteral("Хотя бы одно из полей должно быть заполнено"), {}});
-    if (!IsBlank(section) && IsBlank(account))
+    if (!PayReqIsBlank(section) && PayReqIsBlank(account))
         findings.push_back({QStringLiteral("Заполение раздела счета допускается только при заполнении номера счета"),
                             QStringLiteral("depo_acc_c")});
     return findings;

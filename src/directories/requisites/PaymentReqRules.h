@@ -65,8 +65,9 @@ TFixingAddInfo ParseFixingAddInfo(const QString& addInfo, const QDate& today);
 // The warning of a read-only dialog whose add_info holds no date.
 QString FixingDateUnreadableWarning();
 
-// The lookup that answers a row when one of the securities is issued by
-// kKppIssuer; the codes are bound. No statement for a set without securities.
+// The count of the securities issued by kKppIssuer among the codes (any
+// makes the KPP required); the codes are bound. No statement for a set
+// without securities.
 std::optional<TBoundSql> KppRequiredLookup(const QStringList& securityCodes);
 
 // The section lookup of a securities line: the sections of the entered

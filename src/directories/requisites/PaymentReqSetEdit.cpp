@@ -5,10 +5,10 @@
 
 namespace {
 
-const QString kPayReqId = QStringLiteral("pay_req_id");
+const QString kSetEditPayReqId = QStringLiteral("pay_req_id");
 
 // The row's values without the names element of a row array, for comparing.
-QVariantList ValuesOf(const QVariant& row)
+QVariantList SetEditValuesOf(const QVariant& row)
 {
     QVariantList values = row.toList();
     if (!values.isEmpty())
@@ -16,7 +16,7 @@ QVariantList ValuesOf(const QVariant& row)
     return values;
 }
 
-void PostPending(TDataSet& dataSet)
+void SetEditPostPending(TDataSet& dataSet)
 {
     if (dataSet.State() == dsEdit || dataSet.State() == dsInsert)
         dataSet.Post();
@@ -29,7 +29,7 @@ TPaymentReqSetEdit::TPaymentReqSetEdit(TDataSet& sets, TDataSet& lines, int docI
       m_inserting(sets.State() == dsInsert), m_wasEditing(sets.State() == dsEdit),
       m_keptSet(RecordToVarArray(sets))
 {
-    PostPending(m_lines);
+    SetEditPostPending(m_lines);
     m_keptLines = CurrentLines();
 }
 
@@ -38,7 +38,7 @@ std::vector<QVariant> TPaymentReqSetEdit::CurrentLines() const
     std::vector<QVariant> rows;
     const TBookmark place = m_lines.IsEmpty() ? TBookmark() : m_lines.GetBookmark();
     for (m_lines.First(); !m_lines.Eof(); m_lines.Next())
-        if (m_lines.FieldByName(kPayReqId).AsInteger() == m_payReqId)
+        if (m_lines.FieldByName(kSetEditPayReqId).AsInteger() == m_payReqId)
             rows.push_back(RecordToVarArray(m_lines));
     if (!m_lines.IsEmpty() && m_lines.BookmarkValid(place))
         m_lines.GotoBookmark(place);
@@ -49,7 +49,7 @@ void TPaymentReqSetEdit::DeleteLines()
 {
     m_lines.First();
     while (!m_lines.Eof()) {
-        if (m_lines.FieldByName(kPayReqId).AsInteger() == m_payReqId)
+        if (m_lines.FieldByName(kSetEditPayReqId).AsInteger() == m_payReqId)
             m_lines.Delete();
         else
             m_lines.Next();
@@ -58,17 +58,17 @@ void TPaymentReqSetEdit::DeleteLines()
 
 void TPaymentReqSetEdit::AppendLine()
 {
-    PostPending(m_lines);
+    SetEditPostPending(m_lines);
     m_lines.Append();
     m_lines.FieldByName(QStringLiteral("doc_id")).SetAsInteger(m_docId);
-    m_lines.FieldByName(kPayReqId).SetAsInteger(m_payReqId);
+    m_lines.FieldByName(kSetEditPayReqId).SetAsInteger(m_payReqId);
     m_lines.FieldByName(QStringLiteral("pay_req_sec_id")).SetAsInteger(++m_lineCounter);
 }
 
 void TPaymentReqSetEdit::Confirm()
 {
-    PostPending(m_lines);
-    PostPending(m_sets);
+    SetEditPostPending(m_lines);
+    SetEditPostPending(m_sets);
 }
 
 void TPaymentReqSetEdit::Cancel()
@@ -84,7 +84,7 @@ void TPaymentReqSetEdit::Cancel()
     // The set's own values come back; a set that was browsing is left browsing.
     if (m_sets.State() == dsEdit && !m_wasEditing)
         m_sets.Cancel();
-    if (ValuesOf(RecordToVarArray(m_sets)) != ValuesOf(m_keptSet)) {
+    if (SetEditValuesOf(RecordToVarArray(m_sets)) != SetEditValuesOf(m_keptSet)) {
         VarArrayToRecord(m_sets, m_keptSet);
         if (!m_wasEditing)
             m_sets.Post();
@@ -92,9 +92,9 @@ void TPaymentReqSetEdit::Cancel()
     // Lines left as they were are not touched: their stored rows stay unchanged.
     std::vector<QVariantList> now, kept;
     for (const QVariant& row : CurrentLines())
-        now.push_back(ValuesOf(row));
+        now.push_back(SetEditValuesOf(row));
     for (const QVariant& row : m_keptLines)
-        kept.push_back(ValuesOf(row));
+        kept.push_back(SetEditValuesOf(row));
     if (now == kept)
         return;
     DeleteLines();
