@@ -7,6 +7,8 @@
 
 #include "PaymentReqSetSupport.h"
 
+#include "directories/requisites/PaymentReqRules.h"
+
 #include "../testsupport/DialogAnswers.h"
 
 #include "editing/controls/DBControls.h"
@@ -134,6 +136,44 @@ TEST_F(PaymentReqFormTest, TheQuestionOfAnIncompleteSetKeepsItOpenOnYesAndTheSet
     EXPECT_TRUE(messages.Messages().at(0).text.endsWith(QStringLiteral("\r\rИсправить?")));
     EXPECT_EQ(sets->State(), dsBrowse);
     EXPECT_EQ(sets->FieldByName(QStringLiteral("pay_name")).AsString(), QStringLiteral("Неполный"));
+}
+
+// A read-only set is only looked at: its caption says so, nothing can be
+// added, changed or confirmed; destination "05" over a text that holds no
+// date falls back to the text with a warning, and an editable set drops it.
+TEST_F(PaymentReqFormTest, AReadOnlySetIsOnlyLookedAtAndATextWithoutADateIsWarnedAbout)
+{
+    sets->First();
+    sets->Edit();
+    sets->FieldByName(QStringLiteral("add_info")).SetAsString(QStringLiteral("Выплата по итогам года"));
+    sets->Post();
+    QString title;
+    bool anyEnabled = true;
+    bool memoShown = false;
+    WhenShown<TPaymentReqForm>(
+        [&](TPaymentReqForm& dialog) {
+            title = dialog.windowTitle();
+            anyEnabled = dialog.bt_Add->isEnabled() || dialog.bt_Edit->isEnabled() || dialog.bt_Del->isEnabled() ||
+                         dialog.btnOk->isEnabled();
+            memoShown = dialog.mmAddInfo->isVisibleTo(&dialog);
+        },
+        false);
+    EXPECT_FALSE(ShowPaymentReqForm(true, *sets, *lines, 990001, modified, counter, QStringLiteral("05"), true, 1));
+    EXPECT_EQ(title, QStringLiteral("Реквизиты в рублях [Только просмотр]"));
+    EXPECT_FALSE(anyEnabled);
+    EXPECT_TRUE(memoShown);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages().at(0).text, FixingDateUnreadableWarning());
+    EXPECT_EQ(sets->FieldByName(QStringLiteral("add_info")).AsString(), QStringLiteral("Выплата по итогам года"));
+
+    // The editable set shows an empty date and leaves the text behind.
+    QDate shown(2000, 1, 1);
+    EXPECT_FALSE(Show(QStringLiteral("05"), 1, [&](TPaymentReqForm& dialog) { shown = dialog.edFixingDate->Date(); },
+                      false));
+    EXPECT_FALSE(shown.isValid());
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    // Cancel gives the set its text back.
+    EXPECT_EQ(sets->FieldByName(QStringLiteral("add_info")).AsString(), QStringLiteral("Выплата по итогам года"));
 }
 
 } // namespace
