@@ -3,6 +3,7 @@
 // read-only dialog.
 #include "directories/requisites/PaymentReqSec.h"
 
+#include "../editing/CheckResultsSupport.h"
 #include "../editing/PayReqSecSupport.h"
 
 #include "core/data/DataSet.h"
@@ -113,6 +114,74 @@ TEST_F(PaymentReqSecTest, AReadOnlyDialogCannotBeConfirmed)
     EXPECT_TRUE(dialog.ReadOnly());
     EXPECT_FALSE(dialog.EnabledOk());
     EXPECT_EQ(dialog.ceDepoAccCode->Text(), kClientPayAccount);
+}
+
+// The line's own check: something must be filled, and a section needs its
+// account; each refusal is on its edit.
+TEST_F(PaymentReqSecTest, ALineNeedsOneFieldAndASectionNeedsItsAccount)
+{
+    const QStringList fields{QStringLiteral("depo_acc_c"), QStringLiteral("section_co"), QStringLiteral("security_c")};
+    struct Case
+    {
+        QVariantList line;
+        QString error;
+        int control; // 0 the security, 1 the account
+    } cases[] = {
+        {{QString(), QString(), QString()}, QStringLiteral("Хотя бы одно из полей должно быть заполнено"), 0},
+        {{QString(), kSection17, QString()},
+         QStringLiteral("Заполение раздела счета допускается только при заполнении номера счета"), 1},
+        {{kClientPayAccount, kSection17, QString()}, QString(), 0},
+        {{QString(), QString(), QStringLiteral("TSEC1")}, QString(), 0},
+    };
+    for (const Case& c : cases) {
+        auto rows = MakeDataSet(fields, {c.line});
+        rows->Edit();
+        TPaymentReqSec dialog;
+        dialog.SetDataSet(rows.get(), true, false, QStringLiteral("06"));
+        OrderSyntaxChecker().BeginChecking();
+        const bool passed = dialog.SyntaxCheck();
+        SCOPED_TRACE(c.error.toStdString());
+        EXPECT_EQ(passed, c.error.isEmpty());
+        EXPECT_EQ(ReportedDescriptions(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(FirstControlOf(ReportedAt(0)),
+                      c.control == 0 ? static_cast<QWidget*>(dialog.edSecCode) : dialog.ceDepoAccCode);
+        }
+    }
+}
+
+// Without an account every allowed section is offered with its account, and
+// one chosen brings its account into the line; with an account only its own
+// sections are offered.
+TEST_F(PaymentReqSecTest, ASectionChosenWithoutAnAccountFillsTheAccount)
+{
+    Exec(QStringLiteral("insert into section_types (section_type, description) values ('TS', 'Тестовый раздел');"
+                        "insert into sections (person_code, account_code, section_code, section_type) values "
+                        "('TBR1', 'MS0000000033', '00000000000000001', 'TS')"));
+    const QStringList fields{QStringLiteral("depo_acc_c"), QStringLiteral("section_co"), QStringLiteral("security_c")};
+    auto rows = MakeDataSet(fields, {{QString(), QString(), QString()}});
+    rows->Edit();
+    TPaymentReqSec dialog;
+    dialog.SetDataSet(rows.get(), true, false, QStringLiteral("06"));
+    emit dialog.ceSection->Entered();
+    EXPECT_EQ(dialog.ceSection->CaptionDialog, QStringLiteral("Допустимые разделы счетов"));
+    dialog.ceSection->SetText(kSection17);
+    ASSERT_TRUE(dialog.ceSection->Found());
+    dialog.ceSection->OnCodeChange(dialog.ceSection, ccAfterDialog);
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("depo_acc_c")).AsString(), kBranchAccount);
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("section_co")).AsString(), kSection17);
+
+    // With the account entered the lookup is of its sections, the account bound.
+    auto other = MakeDataSet(fields, {{kClientPayAccount, QString(), QString()}});
+    other->Edit();
+    TPaymentReqSec second;
+    second.SetDataSet(other.get(), true, false, QStringLiteral("06"));
+    emit second.ceSection->Entered();
+    EXPECT_EQ(second.ceSection->CaptionDialog, QStringLiteral("Разделы счета «MS0000000011»"));
+    second.ceSection->SetText(kSection17);
+    EXPECT_FALSE(second.ceSection->Found());
+    second.ceSection->OnCodeChange(second.ceSection, ccAfterDialog);
+    EXPECT_EQ(other->FieldByName(QStringLiteral("depo_acc_c")).AsString(), kClientPayAccount);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "directories/editors/DirectoryItemRpzClients.h"
 #include "directories/editors/DirectoryItemSubDeponentForm.h"
 #include "directories/items/AnketaEditors.h"
+#include "directories/requisites/PaymentRequisitions.h"
 #include "directories/items/BankPropAccountItem.h"
 #include "directories/items/BankPropCurItem.h"
 #include "directories/items/BankPropRurItem.h"
@@ -401,6 +402,7 @@ protected:
             {QStringLiteral("TfrmDirectoryItemBaseSomeDS"), [] { return std::make_unique<TfrmDirectoryItemBaseSomeDS>(); }},
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},
             {QStringLiteral("TPaymentReqSec2"), [] { return std::make_unique<TPaymentReqSec2>(); }},
+            {QStringLiteral("TPaymentReqForm"), [] { return std::make_unique<TPaymentReqForm>(); }},
             {QStringLiteral("TfrmDirectoryItemAnketa"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 5)); }},
             {QStringLiteral("TfrmDirectoryItemAnketaI"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhys, 5)); }},
             {QStringLiteral("TfrmDirectoryItemAnketaIV2"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhys, 3)); }},

@@ -2,6 +2,10 @@
 
 #include "core/data/DataSet.h"
 #include "core/data/RecordUtils.h"
+#include "coreui/ZeltStartup.h"
+#include "directories/requisites/PaymentReqRules.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/frames/OrderDocBase.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/SecurityCodeEdit.h"
@@ -28,6 +32,27 @@ TPaymentReqSec::TPaymentReqSec(QWidget* parent)
     edSecCode = AddCodeRow(QStringLiteral("Код ценной бумаги"), QStringLiteral("Security_c"), Label1, Edit1);
     edSecCode->setObjectName(QStringLiteral("edSecCode"));
     edSecCode->NameNotFoundStr = QStringLiteral("Код ценной бумаги не найден");
+    ceDepoAccCode->CaptionDialog = QStringLiteral("Счета депо (собственные и доверителей)");
+    ceDepoAccCode->Columns.FillUp();
+    ceDepoAccCode->SetFieldCode(QStringLiteral("account_code"));
+    ceDepoAccCode->SetCaptionCode(QStringLiteral("Номер счета депо"));
+    ceDepoAccCode->SetFieldName(QStringLiteral("Short_Name"));
+    ceDepoAccCode->SetCaptionName(QStringLiteral("Кр. наименование"));
+    // Reached from the edit's signals: nothing may unwind through Qt's delivery.
+    connect(ceSection, &TCodeEdit::Entered, this, [this] {
+        try {
+            PrepareSectionLookup();
+        } catch (const std::exception& e) {
+            ReportException(e);
+        }
+    });
+    ceSection->OnCodeChange = [this](QObject*, TChangeCircumstances circumstances) {
+        try {
+            SectionChosen(circumstances);
+        } catch (const std::exception& e) {
+            ReportException(e);
+        }
+    };
 }
 
 TPaymentReqSec::~TPaymentReqSec() = default;
@@ -62,6 +87,53 @@ void TPaymentReqSec::SetDataSet(TDataSet* DataSet, bool RubleRequisitions, bool 
     FReadOnly = ReadOnly;
     SetEnabledOk(!this->ReadOnly());
     FDestination = Destination;
+    ceDepoAccCode->SetSQLText(QStringLiteral(
+        "SELECT p.short_name, a.account_code\nFROM persons p INNER JOIN (q_contrag INNER JOIN accounts a ON "
+        "q_contrag.person_CODE = a.person_code) ON p.person_code = a.person_code"));
+}
+
+void TPaymentReqSec::PrepareSectionLookup()
+{
+    const TSectionLookup lookup = PaymentReqSectionLookup(ceDepoAccCode->Text());
+    m_sectionsWithAccount = lookup.withAccount;
+    ceSection->Columns.Clear();
+    ceSection->Columns.FillUp();
+    ceSection->SetFieldCode(QStringLiteral("section_code"));
+    ceSection->SetFieldName(QStringLiteral("section_code"));
+    if (lookup.withAccount) {
+        ceSection->SetCaptionCode(QStringLiteral("Раздел счета"));
+        ceSection->SetFieldName(QStringLiteral("account_code"));
+        ceSection->SetCaptionName(QStringLiteral("Номер счета депо"));
+    }
+    ceSection->CaptionDialog = lookup.caption;
+    SetBoundLookup(*ceSection, lookup.sql);
+}
+
+void TPaymentReqSec::SectionChosen(TChangeCircumstances circumstances)
+{
+    TDataSet* row = m_ds->DataSet();
+    const TDataSet* dictionary = ceSection->DictionarySQL();
+    if (circumstances != ccAfterDialog || !m_sectionsWithAccount || FState != ovsPresent || ReadOnly() || !row ||
+        !row->CanModify() || !dictionary || !dictionary->Active() || dictionary->IsEmpty() ||
+        !ceDepoAccCode->Text().isEmpty())
+        return;
+    if (row->State() == dsBrowse)
+        row->Edit();
+    row->FieldByName(QStringLiteral("section_co")).SetAsString(ceSection->Text());
+    row->FieldByName(QStringLiteral("depo_acc_c"))
+        .SetAsString(dictionary->FieldByName(QStringLiteral("account_code")).AsString());
+}
+
+bool TPaymentReqSec::SyntaxCheck()
+{
+    bool result = TfrmBaseDialog::SyntaxCheck();
+    const std::vector<TPaymentReqSecFinding> findings =
+        PaymentReqSecFindings(edSecCode->Text(), ceDepoAccCode->Text(), ceSection->Text());
+    for (const TPaymentReqSecFinding& finding : findings)
+        OrderSyntaxChecker().AddErrorInList(etError, finding.text, -1,
+                                            finding.field.isEmpty() ? static_cast<QWidget*>(edSecCode)
+                                                                    : static_cast<QWidget*>(ceDepoAccCode));
+    return result && findings.empty();
 }
 
 bool TPaymentReqSec::ReadOnly() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/controls/CodeEdit.h"
 #include "editing/forms/BaseDialog.h"
 #include "editing/forms/OrderViewState.h"
 
@@ -51,7 +52,17 @@ public:
     const QString& Destination() const { return FDestination; }
     TOrderViewState State() const { return FState; }
 
+    // The section lookup as the line stands: the sections of the entered
+    // account, or every allowed section with its account.
+    virtual void PrepareSectionLookup();
+    // The base test, then a line with nothing filled, and a section without
+    // its account, each an error on its edit.
+    bool SyntaxCheck() override;
+
 protected:
+    // A section chosen in the dialog while no account is entered brings its account.
+    void SectionChosen(TChangeCircumstances circumstances);
+
     // Where descendants add their rows.
     QGridLayout* Rows() const { return m_rows; }
     // Adds a row of a label, a code edit bound to the field and its name box.
@@ -66,6 +77,8 @@ private:
     std::unique_ptr<TDataSource> m_ds;
     QGridLayout* m_rows = nullptr;
     bool m_controlsBound = false;
+    // The last section lookup offered the accounts too.
+    bool m_sectionsWithAccount = false;
 };
 
 // Makes a payment-requisite dialog of one class.

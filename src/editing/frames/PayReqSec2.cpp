@@ -363,7 +363,6 @@ TPaymentReqSec2::TPaymentReqSec2(QWidget* parent) : TPaymentReqSec(parent)
     connect(edSecCode, &TCodeEdit::Entered, this, [this] { Reporting([this] { PrepareSecurityLookups(); }); });
     connect(edSecType07, &TCodeEdit::Entered, this, [this] { Reporting([this] { PrepareSecurityLookups(); }); });
     connect(edIssuer, &TCodeEdit::Entered, this, [this] { Reporting([this] { PrepareSecurityLookups(); }); });
-    connect(ceSection, &TCodeEdit::Entered, this, [this] { Reporting([this] { PrepareSectionLookup(); }); });
     connect(edSecCode, &TCodeEdit::CodeExit, this, [this] { Reporting([this] { SecurityExit(); }); });
     connect(edSecType07, &TCodeEdit::CodeExit, this, [this] { Reporting([this] { SecType07Exit(); }); });
     edSecCode->OnCodeChange = [this](QObject*, TChangeCircumstances) { Reporting([this] { SecurityChanged(); }); };

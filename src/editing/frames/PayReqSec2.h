@@ -125,7 +125,7 @@ public:
 
     // The lookups of the security, the issuer and the section as the line stands.
     void PrepareSecurityLookups();
-    void PrepareSectionLookup();
+    void PrepareSectionLookup() override;
     TSectionEditState SectionState() const { return m_sectionState; }
 
 protected:
