@@ -1,5 +1,6 @@
 #include "core/data/IndexList.h"
 
+#include "core/data/ControlsDisabled.h"
 #include "core/data/KVBADOTable.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/KVBClientDataSet.h"
@@ -41,13 +42,6 @@ void WriteDeletedRows(TKVBBatchQuery& q)
             q.Next();
     }
 }
-
-struct TControlsOff
-{
-    TDataSet& d;
-    explicit TControlsOff(TDataSet& dataSet) : d(dataSet) { d.DisableControls(); }
-    ~TControlsOff() { d.EnableControls(); }
-};
 
 } // namespace
 
@@ -227,7 +221,7 @@ void CopyBankPropFields(TKVBBatchQuery& source, const QString& tableName, const 
 {
     TKVBADOTable table(source.Connection());
     table.SetTableName(tableName);
-    TControlsOff controls(source);
+    const TControlsDisabled<TDataSet> controls(source);
     table.Open();
 
     const QStringList keys = keyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);

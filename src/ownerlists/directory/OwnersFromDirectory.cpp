@@ -1,6 +1,7 @@
 #include "ownerlists/directory/OwnersFromDirectory.h"
 
 #include "core/ProgressService.h"
+#include "core/data/ControlsDisabled.h"
 #include "core/data/KVBClientDataSet.h"
 #include "editing/LogViewer.h"
 #include "ownerlists/model/DBOrder62.h"
@@ -41,12 +42,7 @@ void GetOwnersFromDirectory(TDBOrder62& order)
     TDirectoryUpdateReport report;
     {
         ScopedProgressWindow progress;
-        order.DisableControls();
-        struct TEnable
-        {
-            TDBOrder62& order;
-            ~TEnable() { order.EnableControls(); }
-        } enable{order};
+        const TControlsDisabled<TDBOrder62> controlsOff(order);
         TKVBADOClientDataSet& lists = order.tblRegisterList();
         TKVBADOClientDataSet& holders = order.tblShareholders();
         for (lists.First(); !lists.Eof(); lists.Next())

@@ -1,6 +1,7 @@
 #include "ownerlists/directory/OwnersToDirectory.h"
 
 #include "core/ProgressService.h"
+#include "core/data/ControlsDisabled.h"
 #include "core/data/DataSet.h"
 #include "core/data/DU.h"
 #include "core/data/KVBBatchQuery.h"
@@ -210,12 +211,7 @@ bool PutOwnersToDirectory(TDBOrder62& order)
     ScopedProgressWindow progress;
     ShowProgressWindow(0, QString());
     TDBOwnerList ownerList(ThreadDU().prior());
-    order.DisableControls();
-    struct TEnable
-    {
-        TDBOrder62& order;
-        ~TEnable() { order.EnableControls(); }
-    } enable{order};
+    const TControlsDisabled<TDBOrder62> controlsOff(order);
     TKVBADOClientDataSet& lists = order.tblRegisterList();
     TKVBADOClientDataSet& holders = order.tblShareholders();
     for (lists.First(); !lists.Eof(); lists.Next()) {
