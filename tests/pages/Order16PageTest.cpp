@@ -10,6 +10,7 @@
 #include "editing/controls/CollapsePanel.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/EncumbrancesList.h"
 #include "editing/frames/OrderDealInfo.h"
 #include "pages/orders-accounts/Order16Page.h"

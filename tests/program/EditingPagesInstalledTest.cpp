@@ -158,7 +158,7 @@ TEST(EditingPagesInstalled, TheCounterpartyTransferPagesAreRegisteredAtStart)
         {"171_2", "TfrmOrder171View2"},   {"172_3", "TfrmOrder172View3"},   {"173_4", "TfrmOrder173View4"},
         {"176_1", "TfrmOrder176View"},    {"177_4", "TfrmOrder177View4"},   {"1720_2", "TfrmOrder1720View2"},
         {"1730_4", "TfrmOrder1730View4"}, {"ANK_DEAL_1", "TfrmAnkOfDealView"}, {"174_1", "TfrmOrder174View"},
-        {"175_1", "TfrmOrder175View"},
+        {"175_1", "TfrmOrder175View"},    {"164_1", "TfrmOrder164View"},    {"164_2", "TfrmOrder164View2"},
     };
     for (const auto& [uid, className] : pages) {
         const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
