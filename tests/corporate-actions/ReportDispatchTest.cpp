@@ -3,6 +3,7 @@
 // directory; and the tables renderer the program shows in place of print forms.
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
+#include "core/dbf/HalcUtil.h"
 #include "core/text/CodePages.h"
 #include "editing/controls/FilteredGrid.h"
 #include "pages/corporate-actions/reports/ReportDispatch.h"
@@ -54,6 +55,25 @@ TEST_F(ReportDispatch, ForcingTheNewerGenerationOntoCp866TablesConvertsEveryTabl
     EXPECT_EQ(renderer.calls, QStringList{QStringLiteral("ExportXml out.xml form.rpt gen=11 tree=0 verify=0")});
     EXPECT_TRUE(FileBytes(m_dir.file(QStringLiteral("data.dbf"))).contains(UnicodeToAnsi(QStringLiteral("Строка"))));
     EXPECT_TRUE(FileBytes(m_dir.file(QStringLiteral("reporth.dbf"))).contains(UnicodeToAnsi(QStringLiteral("Отчет"))));
+}
+
+// The order's print tables are written in the Windows page with no header
+// table beside them, and a received folder may be opened more than once: the
+// forced conversion must not take Windows text for DOS text.
+TEST_F(ReportDispatch, ForcedTablesReadTheirCyrillicBackWhateverPageTheyCameInAndHowOftenOpened)
+{
+    const QString name = QStringLiteral("Депонент один");
+    for (const bool oem : {false, true}) {
+        const QString sub = folder() + (oem ? QStringLiteral("/oem") : QStringLiteral("/ansi"));
+        const QString table = WriteDbf(sub, QStringLiteral("order.dbf"), {QStringLiteral("NAME;C;30;0")}, {{name}}, oem);
+        const QString form = m_dir.write(QFileInfo(sub).fileName() + QStringLiteral("/report.rpt"), "rpt");
+        for (int time = 1; time <= 2; ++time) {
+            OpenReportPreviewModal(form, QString(), QString(), true, false, false);
+            const std::unique_ptr<TDbfTable> read = OpenDbfFile(table);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->FieldByName(QStringLiteral("NAME")).AsString().trimmed(), name) << oem << " " << time;
+        }
+    }
 }
 
 TEST_F(ReportDispatch, TheNewerGenerationOfItsOwnOrOverWindowsTextConvertsNothing)

@@ -170,4 +170,23 @@ TEST(DbfCodePage, ATableConvertedOntoItselfReadsInWindowsText)
     EXPECT_FALSE(DbfOemToAnsi(dir.file(QStringLiteral("missing.dbf")), dir.file(QStringLiteral("missing.dbf"))));
 }
 
+TEST(DbfCodePage, OnlyAHeaderNamingWindowsTextMarksATableAnsi)
+{
+    const TempDir dir;
+    const QStringList fields{QStringLiteral("NAME;C;20;0")};
+    const TDbfRows rows{{QStringLiteral("Привет")}};
+    const QString ansi = WriteDbf(dir.path(), QStringLiteral("ansi.dbf"), fields, rows, false);
+    const QString oem = WriteDbf(dir.path(), QStringLiteral("oem.dbf"), fields, rows, true);
+    const QString converted = WriteDbf(dir.path(), QStringLiteral("converted.dbf"), fields, rows, true);
+    ASSERT_TRUE(DbfOemToAnsi(converted, converted));
+    const QString shortFile = dir.write(QStringLiteral("short.dbf"), "\x03");
+    const struct
+    {
+        QString path;
+        bool ansi;
+    } cases[] = {{ansi, true}, {oem, false}, {converted, true}, {shortFile, false}, {dir.file(QStringLiteral("none.dbf")), false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDbfMarkedAnsi(c.path), c.ansi) << c.path.toStdString();
+}
+
 } // namespace

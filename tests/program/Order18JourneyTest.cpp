@@ -361,7 +361,7 @@ TEST_F(Order18Journey, TheMarkingParametersAreFilledSavedWrittenLoadedBackAndPri
     EXPECT_EQ(schemaFault, QString()) << schemaFault.toStdString();
     ASSERT_GT(copy, docId) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Column(Marking(copy)), expected);
-    for (const char* part : {"18/PAR", "T10DEP1", "MS0000000011", "00000000000000001"})
+    for (const char* part : {"18/PAR", "T10DEP1", "Депонент один", "MS0000000011", "00000000000000001"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
 

@@ -78,3 +78,12 @@ bool DbfAnsiToOem(const QString& source, const QString& target)
 {
     return ConvertDbfCodePage(source, target, false);
 }
+
+bool IsDbfMarkedAnsi(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(32);
+    return header.size() == 32 && uchar(header[29]) == kLanguageAnsi;
+}

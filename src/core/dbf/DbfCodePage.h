@@ -16,3 +16,7 @@ bool ConvertDbfCodePage(const QString& source, const QString& target, bool oemTo
 bool DbfOemToAnsi(const QString& source, const QString& target);
 // ConvertDbfCodePage from Windows-1251 to CP866.
 bool DbfAnsiToOem(const QString& source, const QString& target);
+// True when the header's language byte names Windows-1251: the table's texts
+// are already in the Windows page (as this program writes its own tables and
+// as a conversion leaves them), so converting them from CP866 would garble them.
+bool IsDbfMarkedAnsi(const QString& path);

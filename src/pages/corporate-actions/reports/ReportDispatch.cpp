@@ -97,6 +97,10 @@ void ConvertReportDbfsToAnsi(const QString& folder)
         if (!name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
             continue;
         const QString path = dir.filePath(name);
+        // The order's print tables are written in the Windows page, and a
+        // folder opened a second time was converted the first time.
+        if (IsDbfMarkedAnsi(path))
+            continue;
         if (!DbfOemToAnsi(path, path))
             throw Exception(QStringLiteral("Не удалось перекодировать таблицу %1").arg(QDir::toNativeSeparators(path)));
     }

@@ -27,6 +27,7 @@ void PrintReportFile(const QString& reportFile, const QString& title, const QStr
 void ExportReportFile(const QString& reportFile, const QString& targetFile, const QString& title, bool force,
                       bool verify, const QString& note);
 
-// Converts every "*.dbf" of the folder from CP866 to Windows-1251 in place;
-// raises naming a table that could not be converted.
+// Converts every "*.dbf" of the folder from CP866 to Windows-1251 in place,
+// leaving the tables whose header already names Windows-1251; raises naming a
+// table that could not be converted.
 void ConvertReportDbfsToAnsi(const QString& folder);
