@@ -41,9 +41,34 @@ const char kCopyText[] =
     "RATE_CREDI, STATE_DEAL, DEPONENT1, DEPONENT2, REP_FORM, SEN_BIC, REC_BIC, ADD_INFO, BLOCK_SECURITIES from %s "
     "where DOC_ID=%d";
 
-// The texts whose columns are not fixed anywhere yet: stored as the marker
-// the workstation refuses to run.
-const char kNotWrittenYet_Order170Version4[] = "@NOT_WRITTEN_YET@";
+// The print data of the family's second format: the exchange data's columns
+// with the names of the parties and the signer, the blocking flag also under
+// the report's own name.
+const char kReport170Version4[] =
+    "select o.doc_id as id, o.deposit_c, o.contrag_c, o.contr_d_id, o.createdate, od.order_type_id as order_t_id,\n"
+    "  o.execute_dt, o.expirat_dt, o.reg_n, o.reg_dt, o.rejected, o.ord_stat,\n"
+    "  b.dep_acc_c, b.sec_c, b.cor_acc_c, b.cor_sec_c, b.deal_num, b.deal_date, b.con_code, b.sen_acc, b.sen_bic,\n"
+    "  b.rec_acc, b.rec_bic, b.pay_sum, b.pay_curr, b.add_info, b.base_on, b.block_securities,\n"
+    "  b.block_securities as block_sec, b.deponent1, b.deponent2, b.rep_form,\n"
+    "  b.cr_date_in, b.cr_date_ou, b.add_percen, b.curr_credi, b.sum_credit, b.rate_credi, b.state_deal,\n"
+    "  s.sec_dir, s.sec_code, s.quantity, s.discount_i, s.discount_o, s.max_cost,\n"
+    "  oc.order_name as operation_name, dp.short_name as deposit_name, cp.short_name as contragent_name,\n"
+    "  kp.short_name as con_name, d1.short_name as deponent1_name, d2.short_name as deponent2_name,\n"
+    "  sc.short_name as security_name,\n"
+    "  cast('%s' as varchar(254)) as sign_fio, cast('%s' as varchar(254)) as sign_pos\n"
+    "from orders o\n"
+    "  join order170 b on b.doc_id = o.doc_id\n"
+    "  join order_descriptors od on od.order_desc_id = o.order_desc_id\n"
+    "  left join order_codes oc on oc.order_type_id = od.order_type_id\n"
+    "  left join persons dp on dp.person_code = o.deposit_c\n"
+    "  left join persons cp on cp.person_code = o.contrag_c\n"
+    "  left join persons kp on kp.person_code = b.con_code\n"
+    "  left join persons d1 on d1.person_code = b.deponent1\n"
+    "  left join persons d2 on d2.person_code = b.deponent2\n"
+    "  left join order_sec s on s.doc_id = o.doc_id\n"
+    "  left join securities sc on sc.security_c = s.sec_code\n"
+    "where o.doc_id = %d\n"
+    "order by s.sec_dir, s.sec_code";
 
 // The exchange data of the family's second format: the order's header, its
 // body with the credit deal of the questionnaire, one row per securities line
@@ -95,7 +120,7 @@ void RegisterOrder170Version4()
     MoveSqlLinks(QStringLiteral("o170_4_cpy"), QStringLiteral("o170_3_cpy"), kFirst, kLast);
     UpsertSqlText(QStringLiteral("xml170_2"), QString::fromUtf8(kXml170Version2));
     MoveSqlLinks(QStringLiteral("xml170_2"), QStringLiteral("xml170"), kFirst, kLast);
-    UpsertSqlText(QStringLiteral("report170_4"), QString::fromUtf8(kNotWrittenYet_Order170Version4));
+    UpsertSqlText(QStringLiteral("report170_4"), QString::fromUtf8(kReport170Version4));
     MoveSqlLinks(QStringLiteral("report170_4"), QStringLiteral("report170_3"), kFirst, kLast);
 
     UpsertXmlTemplate(QStringLiteral("MF170"), QString::fromUtf8(kMF170Version2), 2);

@@ -103,11 +103,13 @@ TEST_F(Order170Version4Test, CopyTextAndTemplateAreStoredAsGiven)
                              "type=NUMBER><#pay_curr><#add_info><#base_on tag=based_on><#block_securities><#TEMPLATE "
                              "name=SECURITIES_170 filter=\"SEC_DIR==N\" node=securities relationship=CHILD></MF170>"
                              "<#TEMPLATE name=AA017 filter=\"SUM_CREDIT!=\" node=AA017 relationship=SIBLING>"));
-    // The print data, whose columns are not fixed yet, carry the marker the
-    // workstation refuses to run; the exchange data select the body with the
-    // credit deal and every securities line of the order.
-    EXPECT_EQ(Column(QStringLiteral("select SQL_STR from SQLs where SQL_ID = 'report170_4'")),
-              QStringLiteral("@NOT_WRITTEN_YET@"));
+    // The print data and the exchange data select the body with the credit
+    // deal and every securities line of the order; the print data name the
+    // signer and carry the blocking flag under the report's name as well.
+    const QString print = Column(QStringLiteral("select SQL_STR from SQLs where SQL_ID = 'report170_4'"));
+    for (const char* part : {"b.block_securities as block_sec", "b.sum_credit", "s.discount_i",
+                             "cast('%s' as varchar(254)) as sign_fio", "where o.doc_id = %d"})
+        EXPECT_TRUE(print.contains(QLatin1String(part))) << part << "\n" << print.toStdString();
     const QString exchange = Column(QStringLiteral("select SQL_STR from SQLs where SQL_ID = 'xml170_2'"));
     for (const char* part : {"b.sum_credit", "s.discount_i", "left join order_sec s on s.doc_id = o.doc_id",
                              "where o.doc_id = %d"})
