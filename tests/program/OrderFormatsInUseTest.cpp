@@ -58,6 +58,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"18/PAR", {"18/PAR"}},
     {"16/2", {"16/2"}},
     {"16/3", {"16/3"}},
+    {"16", {"16", "16/1"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

@@ -101,4 +101,46 @@ TEST_F(Order10PrintFormTest, ThePrintedOrderShowsItsFieldsUnderThePagesCaptions)
     }
 }
 
+// Orders 16 and 16/1 of format 7 print through their own data and form (262
+// over the orders' common layout): the fields of format 6 and the pool of
+// orders of their newest pages under the page's captions.
+class Order16PrintFormTest : public Order10PrintFormTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(Order16PrintFormTest, TheTransferOrderOfFormat7PrintsThePoolOfOrders)
+{
+    const int descriptor = GetParam();
+    EXPECT_EQ(Column(QStringLiteral("select print_form_id from rpt_rel_od where order_desc_id = %1 and "
+                                    "isactive = 'Y' and print_form_id <> 195")
+                         .arg(descriptor)),
+              QStringLiteral("262"));
+    const int doc = AddOrder(descriptor);
+    QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/order16/order16.sql"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
+    TDocManager manager;
+    manager.ShowXMLPrintForm(doc, true);
+    EXPECT_EQ(m_previews.Files, (QStringList{QStringLiteral("orders_base.xsl"), QStringLiteral("style_def.css"),
+                                             QStringLiteral("template.xsl"), QStringLiteral("~file.xml")}));
+    const QString text = PdfFlowText(m_previews.PdfFile);
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* expected : {
+             "Поручение № TR-16-77", "Со счета депо", "Счет депо ACC000000001", "Раздел счета депо 00000000000000001",
+             "На счет депо", "Идентификатор раздела 87654321", "Информация о конечном отправителе",
+             "Информация о конечном получателе", "BETARUMMXXX", "Основание Договор № 5 <рамочный>",
+             "Код ценной бумаги", "Количество (шт.)", "1 RU000A0JX0J2 1500", "2 RU000A0ZZZZ1 12.5",
+             "Референс DEAL-77", "Дата сделки 28.02.2024",
+             // the pool of orders
+             "Пул поручений", "Пул № POOL16A7", "Вид пула DCR", "Порядковый номер поручения в пуле 2",
+             "Количество поручений в пуле 3", "Приоритет 1",
+             "Дополнительная информация Перевод по договору", "Сведения об обременении ценных бумаг",
+             "Код вида обременения OTHR", "Главный специалист", "Петров П. П."}) {
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
+    }
+}
+
+// 16 and 16/1 of format 7.
+INSTANTIATE_TEST_SUITE_P(Format7, Order16PrintFormTest, ::testing::Values(277, 278));
+
 } // namespace
