@@ -6,6 +6,7 @@
 #include "ownerlists/unloader/XmlBlockText.h"
 
 #include "core/data/DBLib.h"
+#include "core/data/KVBClientDataSet.h"
 #include "core/data/KvbTable.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "xml/XmlNames.h"

@@ -1,5 +1,6 @@
 #include "pages/orders-accounts/Order170Pages.h"
 
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/AddInfo170.h"
 #include "editing/frames/AddInfo1706.h"
 #include "editing/frames/OrderPackInfo.h"
@@ -7,6 +8,8 @@
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-accounts/Order170Page.h"
+
+#include <QPushButton>
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "core/data/DU.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/KVBClientDataSet.h"
+#include "core/data/KvbTable.h"
 #include "core/data/PooledQuery.h"
 #include "editing/checks/DataSetCheckItem.h"
 #include "editing/checks/FieldChecks.h"
