@@ -58,6 +58,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"18/PAR", {"18/PAR"}},
     {"16/2", {"16/2"}},
     {"16/3", {"16/3"}},
+    {"90/ECS", {"90/ECS"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>
