@@ -872,7 +872,9 @@ void walkForms(FormSink& sink)
     // imports the orders' common layout, linked to them as well), the money
     // withdrawal 19/9 its exchange data, the transfers with a counterparty
     // 16/2 and 16/3 of format 7 theirs, the 17 family of its second format
-    // theirs with the deal questionnaire. A descriptor given print data of its
+    // theirs with the deal questionnaire, the questionnaire orders 01, 03, 05,
+    // 06, 90 and 90/ECS their exchange data with the header's names, in
+    // forms over the orders' common layout. A descriptor given print data of its
     // own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
@@ -893,6 +895,12 @@ void walkForms(FormSink& sink)
         {"132.3", "199", "(211)", "MF199_3", "3", "report199_3", 210, false},
         {"143", "170", "(279), (280)", "MF170", "7", "report170_9", 263, false},
         {"29", "17", "(102), (103), (104), (105), (106), (107), (108), (109)", "MF170", "2", "report170_4", 36, false},
+        {"36", "01", "(118)", "AF001", "3", "report01_v3", 42, true},
+        {"36", "03", "(119)", "AF003", "3", "report03_v3", 43, true},
+        {"100.1", "05", "(390)", "AF005", "5", "report05_v5", 92, true},
+        {"100.1", "06", "(391)", "AF005", "5", "report06_v3", 92, true},
+        {"150.1", "90", "(392)", "AF090", "5", "report90_v6", 134, true},
+        {"150.1", "90ecs", "(178)", "AF090", "6", "report90_v6", 134, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))

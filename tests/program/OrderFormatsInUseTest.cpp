@@ -59,6 +59,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"16/2", {"16/2"}},
     {"16/3", {"16/3"}},
     {"16", {"16", "16/1"}},
+    {"90/ECS", {"90/ECS"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

@@ -235,7 +235,7 @@ TEST_F(CatalogTest, StatementListFailsOnARecordWithoutItsText)
 
 TEST_F(CatalogTest, RunsCatalogsComeAndGoWithTheUpdateContext)
 {
-    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 214);
+    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 218);
     EXPECT_EQ(XmlTemplates().Templates().Count(), 465);
     DoneUpdateContext();
     EXPECT_THROW(SQLStatements(), EAssertionFailed);
