@@ -92,6 +92,21 @@ void makeDocumentTypeTable()
                                     " constraint pk_docum_types primary key (docum_type))"));
 }
 
+// The deal questionnaire's two choices (interest paid on repayment, the
+// deal's state), each a code and its description. No version step makes
+// them; they start empty.
+void makeDealQuestionnaireTables()
+{
+    ExecuteStatement(QStringLiteral("create table if not exists o_add_percent ("
+                                    " add_percent varchar(12) not null,"
+                                    " description varchar(120),"
+                                    " constraint pk_o_add_percent primary key (add_percent))"));
+    ExecuteStatement(QStringLiteral("create table if not exists o_state_deal ("
+                                    " state_deal varchar(12) not null,"
+                                    " description varchar(120),"
+                                    " constraint pk_o_state_deal primary key (state_deal))"));
+}
+
 // Columns that a database made by the initial schema has and one made before
 // the initial schema gained them lacks: the update log's apply date and error
 // text (the directory update writes them), and the client a section of the
@@ -150,5 +165,6 @@ void CreateProgramRelations()
         makeView(QString::fromLatin1(view.name), QString::fromLatin1(view.select));
     makeCodeListTable();
     makeDocumentTypeTable();
+    makeDealQuestionnaireTables();
     addQuestionnaireOrderViews();
 }

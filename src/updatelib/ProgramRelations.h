@@ -21,4 +21,4 @@ void CreateProgramRelations();
 // Raised whenever what CreateProgramRelations makes changes, so that the
 // resources' digest changes and databases already at the program's version
 // take the new relations at their next start.
-constexpr int kProgramRelationsRevision = 6;
+constexpr int kProgramRelationsRevision = 7;

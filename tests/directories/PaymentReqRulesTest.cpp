@@ -145,11 +145,11 @@ TEST(PaymentReqRulesTest, TheKppLookupBindsTheCodesAndIsSkippedWithoutSecurities
     const auto lookup = KppRequiredLookup({QStringLiteral("SEC'1"), QString(), QStringLiteral("SEC2")});
     ASSERT_TRUE(lookup.has_value());
     EXPECT_EQ(lookup->sql,
-              QStringLiteral("select count(*) from securities where security_c in (:p0, :p1) and issuer_code = :p2"));
+              QStringLiteral("select count(*) from securities where issuer_code = :p0 and security_c in (:p1, :p2)"));
     ASSERT_EQ(lookup->values.size(), 3u);
-    EXPECT_EQ(lookup->values[0].toString(), QStringLiteral("SEC'1"));
-    EXPECT_EQ(lookup->values[1].toString(), QStringLiteral("SEC2"));
-    EXPECT_EQ(lookup->values[2].toString(), kKppIssuer);
+    EXPECT_EQ(lookup->values[0].toString(), kKppIssuer);
+    EXPECT_EQ(lookup->values[1].toString(), QStringLiteral("SEC'1"));
+    EXPECT_EQ(lookup->values[2].toString(), QStringLiteral("SEC2"));
 }
 
 TEST(PaymentReqRulesTest, TheSectionLookupFollowsTheAccount)

@@ -30,7 +30,7 @@ struct TExchangeFormat
     bool listed;
     // 0: checked against the schema the document's descriptor names. Else
     // its descriptor names none, and the file is checked against the schema
-    // of this key that describes the format (the orders' schema for 18/PAR);
+    // of this key that describes the format;
     // -1: no schema describes the format yet.
     int schemaKey;
     // Rows the installation's directories hold that the file names (none: "").
@@ -47,7 +47,7 @@ const TExchangeFormat kFormats[] = {
     {"CA332", "ca332.xml", "ORDER", true, 0, ""},
     {"CA334", "ca334.xml", "ORDER", true, -1,
      "insert into persons (person_code, short_name) values ('T57D', 'Депозитарий'), ('T57C', 'Участник')"},
-    {"Order18PAR", "order18par.xml", "ORDER", true, 1, ""},
+    {"Order18PAR", "order18par.xml", "ORDER", true, 0, ""},
 };
 
 class ExchangeFormatsInProgram : public ProgramWalk, public ::testing::WithParamInterface<TExchangeFormat>

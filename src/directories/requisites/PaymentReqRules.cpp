@@ -107,6 +107,7 @@ QString FixingDateUnreadableWarning()
 std::optional<TBoundSql> KppRequiredLookup(const QStringList& securityCodes)
 {
     TBoundSql lookup;
+    lookup.values.emplace_back(kKppIssuer);
     QStringList params;
     for (const QString& code : securityCodes) {
         if (code.trimmed().isEmpty())
@@ -116,10 +117,8 @@ std::optional<TBoundSql> KppRequiredLookup(const QStringList& securityCodes)
     }
     if (params.isEmpty())
         return std::nullopt;
-    lookup.sql = QStringLiteral("select count(*) from securities where security_c in (%1) and issuer_code = :p%2")
-                     .arg(params.join(QStringLiteral(", ")))
-                     .arg(lookup.values.size());
-    lookup.values.emplace_back(kKppIssuer);
+    lookup.sql = QStringLiteral("select count(*) from securities where issuer_code = :p0 and security_c in (%1)")
+                     .arg(params.join(QStringLiteral(", ")));
     return lookup;
 }
 
