@@ -241,16 +241,7 @@ void LoadDocument(const QString& text, int docId, TOwnerListRowSink& sink, const
             const bool isRemoved = NodeNameIs(child, QStringLiteral("shareholder_id"));
             if (!isRemoved && !NodeNameIs(child, QStringLiteral("shareholder")))
                 continue;
-            const int id = TXMLBlock::NewId(QStringLiteral("ol_shareholder_id"));
-            TOwnerListRows rows;
-            TOwnerListRow& shareholder = rows.Add(QStringLiteral("ol_shareholders"));
-            shareholder.Set(QStringLiteral("ol_register_id"), listId);
-            shareholder.Set(QStringLiteral("ol_shareholder_id"), id);
-            if (isRemoved)
-                removed.Load(child, id, shareholder, rows);
-            else
-                added.Load(child, id, shareholder, rows);
-            rows.PutInto(sink);
+            LoadListShareholder(child, isRemoved, listId, added, removed, sink);
         }
     }
 }

@@ -350,3 +350,18 @@ void TShareholderBlock::Load(const xmlNode* node, int shareholderId, TOwnerListR
         if (const xmlNode* balance = ChildNamed(balances, QStringLiteral("security_balance")))
             FBalance.Load(balance, shareholderId, rows);
 }
+
+void LoadListShareholder(const xmlNode* node, bool removed, int registerId, const TShareholderBlock& added,
+                         const TShareholderIDBlock& removedBlock, TOwnerListRowSink& sink)
+{
+    const int id = TXMLBlock::NewId(QStringLiteral("ol_shareholder_id"));
+    TOwnerListRows rows;
+    TOwnerListRow& shareholder = rows.Add(QStringLiteral("ol_shareholders"));
+    shareholder.Set(QStringLiteral("ol_register_id"), registerId);
+    shareholder.Set(QStringLiteral("ol_shareholder_id"), id);
+    if (removed)
+        removedBlock.Load(node, id, shareholder, rows);
+    else
+        added.Load(node, id, shareholder, rows);
+    rows.PutInto(sink);
+}

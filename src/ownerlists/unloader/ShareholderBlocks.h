@@ -4,6 +4,7 @@
 #include "ownerlists/unloader/PartyBlocks.h"
 
 class TAmountCalculator;
+class TOwnerListRowSink;
 class TOwnerListRows;
 
 // The blocks of a shareholder of a register list.
@@ -109,3 +110,10 @@ private:
     TSecBalanceBlock FBalance;
     TBankPropCurrBlock FBankPropCurr;
 };
+
+// One holder of a register list loaded under it: an added holder's
+// `shareholder` element through the first block, a removed one's
+// `shareholder_id` through the second; his rows go to the sink, his own row
+// first, under a new id from the counter.
+void LoadListShareholder(const xmlNode* node, bool removed, int registerId, const TShareholderBlock& added,
+                         const TShareholderIDBlock& removedBlock, TOwnerListRowSink& sink);

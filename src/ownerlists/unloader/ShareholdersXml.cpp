@@ -170,16 +170,7 @@ private:
     void AddShareholder(const QString& fragment, bool added)
     {
         const xmlNode* root = LoadFragment(fragment);
-        const int id = TXMLBlock::NewId(QStringLiteral("ol_shareholder_id"));
-        TOwnerListRows rows;
-        TOwnerListRow& row = rows.Add(QStringLiteral("ol_shareholders"));
-        row.Set(QStringLiteral("ol_register_id"), FRegisterId);
-        row.Set(QStringLiteral("ol_shareholder_id"), id);
-        if (added)
-            FAdded.Load(root, id, row, rows);
-        else
-            FRemoved.Load(root, id, row, rows);
-        rows.PutInto(FSink);
+        LoadListShareholder(root, !added, FRegisterId, FAdded, FRemoved, FSink);
         ++FShareholders;
         if (FProgress && FShareholders % 500 == 0)
             FProgress(FShareholders);
