@@ -2,109 +2,24 @@
 // main window's directory command opens it, an owner is edited, his
 // questionnaire carries the issuer's additional information and warns of
 // another owner with the same OGRN, and the change is saved all the same.
-//
-// The directory window runs through the dialog runner; the owner's editor and
-// his questionnaire are modal windows of their own (QDialog::exec), each
-// answered by a timer queued just before the click that opens it, so the timer
-// fires inside that window's own event loop.
 #include "ProgramWalkSupport.h"
 
-#include "coreui/DialogRunner.h"
-#include "directories/items/OwnerAnket.h"
-#include "directories/items/OwnerListItem.h"
-#include "directories/requisites/PersonRegDocs.h"
-#include "editing/controls/FilteredGrid.h"
-#include "directories/window/DirectoryForm.h"
-#include "editing/controls/DataSource.h"
+#include "OwnerDirectorySteps.h"
+
 #include "core/data/DataSet.h"
+#include "coreui/DialogRunner.h"
+#include "directories/requisites/PersonRegDocs.h"
+#include "editing/controls/DataSource.h"
 #include "editing/forms/FrameBaseTypeF.h"
 
-#include <QAbstractItemModel>
 #include <QGroupBox>
-#include <QPushButton>
-#include <QToolButton>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
+using namespace ownerdirsteps;
+
 class OwnerDirectoryWalk : public ProgramWalk
 {
-protected:
-    // The modal window now shown as the type; a wrong one is hidden, which
-    // ends its event loop, so that the walk never waits on a window.
-    template <class Form>
-    Form* Shown(const char* what)
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* form = dynamic_cast<Form*>(modal);
-        if (!form) {
-            ADD_FAILURE() << what << " is not shown";
-            if (modal)
-                modal->hide();
-        }
-        return form;
-    }
-
-    // Clicks OK; a window that stays (a refused check) is hidden.
-    static void Close(QDialog& dialog, QPushButton* ok)
-    {
-        ok->click();
-        if (dialog.isVisible()) {
-            ADD_FAILURE() << dialog.windowTitle().toStdString() << " stayed open";
-            dialog.hide();
-        }
-    }
-
-    // Edits the directory's current owner: his editor opens his questionnaire,
-    // the step changes it, and both are confirmed. The details of the
-    // questionnaire's check (its errors and warnings) are answered with the
-    // default, which goes on without correcting; they are returned.
-    QString EditCurrentOwner(TfrmDirectory& form, const std::function<void(TfrmOwnerAnketJItem&)>& change)
-    {
-        QString details;
-        const auto anketStep = [&] {
-            auto* anket = Shown<TfrmOwnerAnketJItem>("the legal entity's questionnaire");
-            if (!anket)
-                return;
-            change(*anket);
-            const size_t before = messages.Messages().size();
-            Close(*anket, anket->btOk);
-            if (messages.Messages().size() > before)
-                details = messages.Messages()[before].details;
-        };
-        const auto editorStep = [&] {
-            auto* editor = Shown<TfrmOwnerListItem>("the owner's editor");
-            if (!editor)
-                return;
-            QTimer::singleShot(0, anketStep);
-            editor->btAnket->click();
-            Close(*editor, editor->btOk);
-        };
-        QTimer::singleShot(0, editorStep);
-        form.btEdit->click();
-        return details;
-    }
-
-    // What the directory's grid shows in the column of the caption on the
-    // owner's line.
-    static QString GridText(TfrmDirectory& form, const QString& code, const QString& caption)
-    {
-        const QAbstractItemModel* model = form.grdDirectory->model();
-        int codeColumn = -1, column = -1;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            const QString header = model->headerData(c, Qt::Horizontal).toString();
-            if (header == QStringLiteral("Код клиента"))
-                codeColumn = c;
-            if (header == caption)
-                column = c;
-        }
-        for (int row = 0; row < model->rowCount() && codeColumn >= 0 && column >= 0; ++row)
-            if (model->index(row, codeColumn).data().toString() == code)
-                return model->index(row, column).data().toString();
-        return QStringLiteral("<no line>");
-    }
 };
 
 TEST_F(OwnerDirectoryWalk, AnOwnerEditedInTheDirectoryShowsTheIssuerFrameAndTheDuplicateOgrnWarning)
@@ -197,7 +112,7 @@ TEST_F(OwnerDirectoryWalk, AConfirmedOwnerIsShownAndComparedWithHisNewRequisites
             shown << GridText(*form, QStringLiteral("ZD2"), QStringLiteral("Номер документа"))
                   << GridText(*form, QStringLiteral("ZD2"), QStringLiteral("Дата выдачи"));
             EXPECT_TRUE(form->DataSet()->Locate(QStringLiteral("person_code"), QStringLiteral("ZD2")));
-            EditCurrentOwner(*form, [](TfrmOwnerAnketJItem& anket) {
+            EditCurrentOwner(*form, messages, [](TfrmOwnerAnketJItem& anket) {
                 anket.DataSource()->DataSet()->FieldByName(QStringLiteral("ogrn")).SetAsString(
                     QStringLiteral("1027700000099"));
                 TDataSet& docs = *anket.frmPersonRegDocs->ds()->DataSet();
@@ -207,7 +122,7 @@ TEST_F(OwnerDirectoryWalk, AConfirmedOwnerIsShownAndComparedWithHisNewRequisites
             });
             shown << GridText(*form, QStringLiteral("ZD2"), QStringLiteral("Номер документа"));
             EXPECT_TRUE(form->DataSet()->Locate(QStringLiteral("person_code"), QStringLiteral("ZD1")));
-            details = EditCurrentOwner(*form, [](TfrmOwnerAnketJItem& anket) {
+            details = EditCurrentOwner(*form, messages, [](TfrmOwnerAnketJItem& anket) {
                 anket.DataSource()->DataSet()->FieldByName(QStringLiteral("ogrn")).SetAsString(
                     QStringLiteral("1027700000099"));
             });
