@@ -223,6 +223,11 @@ TEST_F(OwnerListDataTest, TheStateShowsYesForActiveNoForDeletedAndAnyOtherCodeAs
         ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", owner));
         EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("state_str")).DisplayText(), QString::fromUtf8(text)) << owner;
     }
+    // The grid's filter finds the texts as read.
+    data.tblOwners()->SetFilter(QStringLiteral("state_str = 'Нет' or doc_num = '123456'"));
+    data.tblOwners()->SetFiltered(true);
+    EXPECT_EQ(data.tblOwners()->RecordCount(), 2);
+    data.tblOwners()->SetFiltered(false);
     // A state changed in memory shows at once.
     ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
     data.tblOwners()->Edit();

@@ -121,6 +121,8 @@ TEST_F(OwnerDirectoryWalk, AConfirmedOwnerIsShownAndComparedWithHisNewRequisites
                 docs.Post();
             });
             shown << GridText(*form, QStringLiteral("ZD2"), QStringLiteral("Номер документа"));
+            if (const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR"); !folder.isEmpty())
+                form->grab().save(folder + QStringLiteral("/owner-directory.png"));
             EXPECT_TRUE(form->DataSet()->Locate(QStringLiteral("person_code"), QStringLiteral("ZD1")));
             details = EditCurrentOwner(*form, messages, [](TfrmOwnerAnketJItem& anket) {
                 anket.DataSource()->DataSet()->FieldByName(QStringLiteral("ogrn")).SetAsString(

@@ -101,11 +101,15 @@ private:
 };
 
 TDBOwnerList::TDBOwnerList(const QSqlDatabase& connection)
+    // The computed columns hold the texts as read, so that the grid's filter
+    // finds them; what the grid shows follows the edits (ShowComputedTexts).
     : FOwners(OpenBatch_OwnerListData(connection,
-                                      QStringLiteral("select o.*, cast('' as varchar(20)) as state_str, "
-                                                     "cast('' as varchar(20)) as doc_type, cast('' as varchar(50)) as "
-                                                     "doc_num, cast('' as varchar(50)) as doc_ser, cast('' as "
-                                                     "varchar(10)) as doc_date from rd_owner_list o "
+                                      QStringLiteral("select o.*, case o.state when 'A' then 'Да' when 'D' then 'Нет' "
+                                                     "else o.state end as state_str, d.doc_type, d.doc_ser, d.doc_num, "
+                                                     "d.doc_date from rd_owner_list o left join lateral (select "
+                                                     "r.doc_type, r.doc_ser, r.doc_num, r.doc_date from "
+                                                     "person_reg_docs r where r.person_type = 'DO' and r.person_id = "
+                                                     "o.owner_list_id order by r.person_reg_doc_id limit 1) d on true "
                                                      "order by o.person_code, o.owner_list_id"),
                                       QStringLiteral("rd_owner_list"))),
       FAccount(OpenBatch_OwnerListData(connection,

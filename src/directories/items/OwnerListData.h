@@ -41,7 +41,8 @@ enum TSubstanceOwnerList {
 // The grid's texts are computed: the state ("Да" for A, "Нет" for D, other
 // codes as they are) and the client's first document (type, series, number
 // and date), as the owners collection holds it; each document row shows its
-// group by its type. The collection holds every client with the requisites
+// group by its type. The computed columns' values are the texts as read, for
+// the grid's filter. The collection holds every client with the requisites
 // by which two clients could be the same person; it is filled when the data
 // is read, follows a confirmed client (RefreshOwnerItem), loses a deleted one
 // and is read again when the changes are dropped.
