@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 const QString sOwnerPersonType = QStringLiteral("DO");
 
 namespace {
@@ -149,23 +151,27 @@ void TDBOwnerList::ShowComputedTexts()
     FOwners->FieldByName(QStringLiteral("state_str")).OnGetText = [](const TField& field, bool) {
         return StateText(field.DataSet().FieldByName(QStringLiteral("state")).AsString().trimmed());
     };
-    const auto fromItem = [this](QString (*text)(const TOwnerItem&)) {
-        return [this, text](const TField& field, bool) {
-            const int index =
-                FOwnersCollection.IndexOf(field.DataSet().FieldByName(QStringLiteral("owner_list_id")).AsInteger());
+    using TItemText = QString (*)(const TOwnerItem&);
+    static const std::pair<const char*, TItemText> kDocumentColumns[] = {
+        {"doc_type", [](const TOwnerItem& i) { return i.DocType; }},
+        {"doc_ser", [](const TOwnerItem& i) { return i.DocSer; }},
+        {"doc_num", [](const TOwnerItem& i) { return i.DocNum; }},
+        {"doc_date",
+         [](const TOwnerItem& i) {
+             return i.DocDate.isValid() ? i.DocDate.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+         }},
+    };
+    for (const auto& [column, text] : kDocumentColumns)
+        FOwners->FieldByName(QLatin1String(column)).OnGetText = [this, text](const TField& field, bool) {
+            const int id = field.DataSet().FieldByName(QStringLiteral("owner_list_id")).AsInteger();
+            const int index = FOwnersCollection.IndexOf(id);
             return index < 0 ? QString() : text(FOwnersCollection.Item(index));
         };
-    };
-    FOwners->FieldByName(QStringLiteral("doc_type")).OnGetText = fromItem([](const TOwnerItem& i) { return i.DocType; });
-    FOwners->FieldByName(QStringLiteral("doc_ser")).OnGetText = fromItem([](const TOwnerItem& i) { return i.DocSer; });
-    FOwners->FieldByName(QStringLiteral("doc_num")).OnGetText = fromItem([](const TOwnerItem& i) { return i.DocNum; });
-    FOwners->FieldByName(QStringLiteral("doc_date")).OnGetText = fromItem([](const TOwnerItem& i) {
-        return i.DocDate.isValid() ? i.DocDate.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
-    });
     // The group is looked up by the row's type, so that it follows a type
     // just changed.
     FPersonRegDoc->FieldByName(QStringLiteral("doc_group")).OnGetText = [this](const TField& field, bool) {
-        return TRegDocGroups::Text(FDocGroups.GroupOf(field.DataSet().FieldByName(QStringLiteral("doc_type")).AsString()));
+        const QString type = field.DataSet().FieldByName(QStringLiteral("doc_type")).AsString();
+        return TRegDocGroups::Text(FDocGroups.GroupOf(type));
     };
 }
 

@@ -136,7 +136,8 @@ void SaveRpz2Header(int DocId, TXMLDocHelper& Doc)
                                 "and pt.code = :P5) where doc_id = :P6"),
                  {TextOrNull_Rpz2Messages(TextAt(Doc, QStringLiteral("header\\inReplyTo"))),
                   TextOrNull_Rpz2Messages(TextAt(Doc, QStringLiteral("header\\sentBy"))),
-                  TextOrNull_Rpz2Messages(TextAt(Doc, QStringLiteral("header\\sendTo"))), TextOrNull_Rpz2Messages(GetRpz2EventsModel(Doc)),
+                  TextOrNull_Rpz2Messages(TextAt(Doc, QStringLiteral("header\\sendTo"))),
+                  TextOrNull_Rpz2Messages(GetRpz2EventsModel(Doc)),
                   TextOrNull_Rpz2Messages(TextAt(Doc, QStringLiteral("correlationId"))), outForm, DocId},
                  {ftString, ftString, ftString, ftString, ftString, ftString, ftInteger});
 }
