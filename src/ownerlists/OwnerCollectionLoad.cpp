@@ -3,9 +3,10 @@
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "core/data/KvbTable.h"
+#include "directories/items/OwnerListData.h"
 #include "editing/checks/ControlText.h"
 #include "editing/ports/OwnerDirectory.h"
-#include "ownerlists/OwnerCollection.h"
+#include "directories/items/OwnersCollection.h"
 
 #include <memory>
 
@@ -69,8 +70,13 @@ void LoadOwnerCollection(TOwnerCollection& owners)
 bool EditedOwnerRequisitesAreUnique(int ownerListId, const QString& kind, QWidget* innEdit, TDataSet* personRegDocs,
                                     QWidget* regDocsGrid, QWidget* ogrnEdit, QWidget* iinEdit)
 {
+    // The open directory's clients as they are being edited, else as stored;
+    // the edited client's item is a copy's, his editor may still be cancelled.
     TOwnerCollection owners;
-    LoadOwnerCollection(owners);
+    if (const TDBOwnerList* directory = CurrentDBOwnerList())
+        owners = directory->OwnersCollection();
+    else
+        LoadOwnerCollection(owners);
     TOwnerItem& edited = owners.ItemOf(ownerListId);
     QString code = edited.PersonCode;
     QString name = edited.FullName;

@@ -4,7 +4,7 @@
 #include "directories/items/OwnerListData.h"
 #include "editing/ports/OwnerDirectory.h"
 #include "ownerlists/DornelAddInfoF.h"
-#include "ownerlists/OwnerCollection.h"
+#include "directories/items/OwnersCollection.h"
 #include "ownerlists/OwnerCollectionLoad.h"
 
 namespace {
@@ -26,8 +26,16 @@ public:
     {
         return EditedOwnerRequisitesAreUnique(ownerListId, kind, innEdit, personRegDocs, regDocsGrid, ogrnEdit, iinEdit);
     }
-    // The owners are read from the database each time: nothing is kept to refresh.
-    void RefreshOwnerItem(int) override {}
+    // The open directory's client, when he is its current one (the
+    // questionnaire is positioned on him).
+    void RefreshOwnerItem(int ownerListId) override
+    {
+        TDBOwnerList* data = CurrentDBOwnerList();
+        if (!data || data->tblOwners()->IsEmpty())
+            return;
+        if (data->tblOwners()->FieldByName(QStringLiteral("owner_list_id")).AsInteger() == ownerListId)
+            data->RefreshOwnerItem();
+    }
     TFrameBaseTypeF* CreateAddInfoFrame(QWidget* parent) override { return new TFrameDornelAddInfoF(parent); }
 };
 

@@ -75,8 +75,8 @@ TEST_F(OwnerListDataTest, TheDetailsShowTheRowsOfTheCurrentMasterRow)
     ASSERT_TRUE(Locate(data.tblBankProp(), "bank_prop_id", 9402));
     EXPECT_EQ(data.tblBankPropAcc()->RecordCount(), 0);
     // The grid's document columns come from the client's first document.
-    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("doc_num")).AsString(), QStringLiteral("123456"));
-    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("state_str")).AsString(), QStringLiteral("Да"));
+    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("doc_num")).DisplayText(), QStringLiteral("123456"));
+    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("state_str")).DisplayText(), QStringLiteral("Да"));
 }
 
 TEST_F(OwnerListDataTest, DeletingAClientTakesEveryRowOfItWhenSaved)
@@ -221,8 +221,20 @@ TEST_F(OwnerListDataTest, TheStateShowsYesForActiveNoForDeletedAndAnyOtherCodeAs
     TDBOwnerList data(db());
     for (const auto& [owner, text] : {std::pair{9101, "Да"}, std::pair{9102, "Нет"}, std::pair{9103, "X"}}) {
         ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", owner));
-        EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("state_str")).AsString(), QString::fromUtf8(text)) << owner;
+        EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("state_str")).DisplayText(), QString::fromUtf8(text)) << owner;
     }
+    // The grid's filter finds the texts as read.
+    data.tblOwners()->SetFilter(QStringLiteral("state_str = 'Нет' or doc_num = '123456'"));
+    data.tblOwners()->SetFiltered(true);
+    EXPECT_EQ(data.tblOwners()->RecordCount(), 2);
+    data.tblOwners()->SetFiltered(false);
+    // A state changed in memory shows at once.
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    data.tblOwners()->Edit();
+    data.tblOwners()->FieldByName(QStringLiteral("state")).SetAsString(QStringLiteral("D"));
+    data.tblOwners()->Post();
+    const int column = data.tblOwners()->FieldByName(QStringLiteral("state_str")).Index();
+    EXPECT_EQ(data.tblOwners()->DisplayTextAt(data.tblOwners()->RecNo() - 1, column), QStringLiteral("Нет"));
 }
 
 TEST_F(OwnerListDataTest, AnAccountIsBoundToOtherRequisitesOnlyByAnotherBindingOfTheSameCurrency)
@@ -257,6 +269,159 @@ TEST_F(OwnerListDataTest, AnAccountIsBoundToOtherRequisitesOnlyByAnotherBindingO
                                               QLatin1String(c.currency), c.own),
                   c.bound);
     }
+}
+
+// The grid's document columns of a row: type, series, number, date.
+QStringList DocumentColumns(TDataSet& owners)
+{
+    QStringList texts;
+    for (const char* field : {"doc_type", "doc_ser", "doc_num", "doc_date"})
+        texts << owners.FieldByName(QLatin1String(field)).DisplayText();
+    return texts;
+}
+
+TEST_F(OwnerListDataTest, TheCollectionHoldsEveryClientWithHisFirstDocumentAndTheGridShowsIt)
+{
+    // A later document of 9101 is not his first; 9103 has none.
+    Exec(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, doc_ser, "
+                        "doc_num) values (9699, 9101, 'DO', '22', 'II', '999')"));
+    AddOwner(9103, QStringLiteral("ZA3"), QStringLiteral("LEGL"),
+             {QStringLiteral("inn = '7701000033'"), QStringLiteral("ogrn = '1027700000033'")});
+    Exec(QStringLiteral("update rd_owner_list set name = null where owner_list_id = 9103"));
+    TDBOwnerList data(db());
+    const TOwnerCollection& owners = data.OwnersCollection();
+    ASSERT_EQ(owners.Count(), data.tblOwners()->RecordCount());
+    const int first = owners.IndexOf(9101);
+    ASSERT_GE(first, 0);
+    const TOwnerItem& client = owners.Item(first);
+    EXPECT_EQ(client.PersonType, rdtIndv);
+    EXPECT_EQ(client.PersonCode, QStringLiteral("ZA1"));
+    EXPECT_EQ(client.FullName, QStringLiteral("Клиент ZA1"));
+    EXPECT_EQ(QStringList({client.DocType, client.DocSer, client.DocNum}),
+              QStringList({QStringLiteral("21"), QStringLiteral("4500"), QStringLiteral("123456")}));
+    EXPECT_EQ(client.DocDate.date(), QDate(2001, 2, 3));
+    const TOwnerItem& legal = owners.Item(owners.IndexOf(9103));
+    // Without a full name the short one names him; a legal entity keeps his OGRN.
+    EXPECT_EQ(legal.FullName, QStringLiteral("ZA3"));
+    EXPECT_EQ(legal.OGRN, QStringLiteral("1027700000033"));
+    EXPECT_EQ(legal.INN, QStringLiteral("7701000033"));
+
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    EXPECT_EQ(DocumentColumns(*data.tblOwners()),
+              QStringList({QStringLiteral("21"), QStringLiteral("4500"), QStringLiteral("123456"),
+                           QStringLiteral("03.02.2001")}));
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9103));
+    EXPECT_EQ(DocumentColumns(*data.tblOwners()), QStringList({QString(), QString(), QString(), QString()}));
+    // A document without a date shows none.
+    Exec(QStringLiteral("update person_reg_docs set doc_date = null where person_reg_doc_id = 9602"));
+    TDBOwnerList undated(db());
+    ASSERT_TRUE(Locate(undated.tblOwners(), "owner_list_id", 9102));
+    EXPECT_EQ(DocumentColumns(*undated.tblOwners()).last(), QString());
+    EXPECT_EQ(DocumentColumns(*undated.tblOwners()).first(), QStringLiteral("21"));
+}
+
+TEST_F(OwnerListDataTest, AConfirmedClientIsShownWithHisNewRequisitesBeforeTheyAreWrittenAndDroppedWithThem)
+{
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9102));
+    data.tblOwners()->Edit();
+    data.tblOwners()->FieldByName(QStringLiteral("inn")).SetAsString(QStringLiteral("7701000099"));
+    data.tblOwners()->Post();
+    data.tblPersonRegDoc()->Edit();
+    data.tblPersonRegDoc()->FieldByName(QStringLiteral("doc_num")).SetAsString(QStringLiteral("777"));
+    data.tblPersonRegDoc()->Post();
+    // Until the client is confirmed the grid shows what was read.
+    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("doc_num")).DisplayText(), QStringLiteral("123456"));
+    data.RefreshOwnerItem();
+    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("doc_num")).DisplayText(), QStringLiteral("777"));
+    const TOwnerCollection& owners = data.OwnersCollection();
+    EXPECT_EQ(owners.Item(owners.IndexOf(9102)).INN, QStringLiteral("7701000099"));
+    // The other client's item is his own.
+    EXPECT_EQ(owners.Item(owners.IndexOf(9101)).DocNum, QStringLiteral("123456"));
+    EXPECT_EQ(owners.Count(), 2);
+    EXPECT_EQ(Count(QStringLiteral("person_reg_docs where doc_num = '777'")), 0);
+
+    data.CancelChange();
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9102));
+    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("doc_num")).DisplayText(), QStringLiteral("123456"));
+    EXPECT_EQ(owners.Item(owners.IndexOf(9102)).INN, QString());
+    // The details follow the client again after the collection was read.
+    EXPECT_EQ(data.tblPersonRegDoc()->RecordCount(), 1);
+    EXPECT_EQ(data.tblPersonRegDoc()->FieldByName(QStringLiteral("person_id")).AsInteger(), 9102);
+}
+
+TEST_F(OwnerListDataTest, ACancelledClientEditorTakesBackTheRequisitesHisQuestionnaireConfirmed)
+{
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    data.SaveOwner();
+    data.tblOwners()->Edit();
+    data.tblOwners()->FieldByName(QStringLiteral("inn")).SetAsString(QStringLiteral("7701000055"));
+    data.tblOwners()->Post();
+    data.DeletePersonRegDocs();
+    data.RefreshOwnerItem();
+    const TOwnerCollection& owners = data.OwnersCollection();
+    EXPECT_EQ(owners.Item(owners.IndexOf(9101)).DocNum, QString());
+    data.RestoreOwner();
+    EXPECT_EQ(owners.Item(owners.IndexOf(9101)).INN, QString());
+    EXPECT_EQ(owners.Item(owners.IndexOf(9101)).DocNum, QStringLiteral("123456"));
+    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("doc_num")).DisplayText(), QStringLiteral("123456"));
+}
+
+TEST_F(OwnerListDataTest, ADeletedClientLeavesTheCollectionUntilTheDeletionIsDropped)
+{
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    data.DeleteOwner();
+    EXPECT_EQ(data.OwnersCollection().IndexOf(9101), -1);
+    EXPECT_GE(data.OwnersCollection().IndexOf(9102), 0);
+    data.CancelChange();
+    EXPECT_GE(data.OwnersCollection().IndexOf(9101), 0);
+    EXPECT_EQ(data.OwnersCollection().Count(), 2);
+}
+
+TEST_F(OwnerListDataTest, ADocumentRowShowsTheGroupOfItsTypeAlsoAfterAChange)
+{
+    // Types of the depository's dictionaries in the active exchange version.
+    for (const char* row : {"INDV,ZPSP", "LEGL,ZOGR", "INDV,ZBTH", "LEGL,ZBTH"}) {
+        const QStringList parts = QString::fromLatin1(row).split(QLatin1Char(','));
+        Exec(QStringLiteral("insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, "
+                            "display_order, in_use, schema_type, version) select '%1', '%2', '%2', 'x', 1, 'Y', "
+                            "'PARTAD', version from xml_schemas where schema_type = 'PARTAD' and isactive = 'Y' "
+                            "limit 1")
+                     .arg(parts[0], parts[1]));
+    }
+    int id = 9610;
+    for (const char* type : {"ZPSP", "ZOGR", "ZBTH", "ZNON"})
+        Exec(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, "
+                            "doc_num) values (%1, 9102, 'DO', '%2', '%2')")
+                 .arg(id++)
+                 .arg(QLatin1String(type)));
+    const QString identity = QStringLiteral("Удостоверяющие документы");
+    const QString registration = QStringLiteral("Свидетельства о регистрации и лицензии");
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9102));
+    TKVBBatchQuery& docs = *data.tblPersonRegDoc();
+    const struct
+    {
+        const char* number;
+        QString text;
+    } cases[] = {{"ZPSP", identity}, {"ZOGR", registration}, {"ZBTH", identity}, {"ZNON", QString()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_TRUE(docs.Locate(QStringLiteral("doc_num"), QLatin1String(c.number)));
+        EXPECT_EQ(docs.FieldByName(QStringLiteral("doc_group")).DisplayText(), c.text);
+    }
+    // The group follows a type changed in memory, and nothing of it is written.
+    ASSERT_TRUE(docs.Locate(QStringLiteral("doc_num"), QStringLiteral("ZNON")));
+    docs.Edit();
+    docs.FieldByName(QStringLiteral("doc_type")).SetAsString(QStringLiteral("ZOGR"));
+    EXPECT_EQ(docs.FieldByName(QStringLiteral("doc_group")).DisplayText(), registration);
+    docs.Post();
+    EXPECT_EQ(docs.DisplayTextAt(docs.RecNo() - 1, docs.FieldByName(QStringLiteral("doc_group")).Index()),
+              registration);
+    data.UpdateChange();
+    EXPECT_EQ(Count(QStringLiteral("person_reg_docs where person_reg_doc_id = 9613 and doc_type = 'ZOGR'")), 1);
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The owner lists' answers to the owner questionnaires: the nominee holders
 // and the uniqueness of an owner's requisites among the other owners.
-#include "ownerlists/OwnerCollection.h"
+#include "directories/items/OwnersCollection.h"
 #include "ownerlists/OwnerCollectionLoad.h"
 
 #include "core/data/DBLib.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/KvbTable.h"
+#include "directories/items/OwnerListData.h"
 #include "editing/checks/SyntaxChecker.h"
 
 #include "../documents/DocumentsTestSupport.h"
@@ -125,6 +126,41 @@ TEST_F(OwnerCollection, AValueWithAnApostropheIsComparedAsItIs)
 
     EXPECT_EQ(Warnings(), (QStringList{Warning("", "", "ИНН", "Владелец B1", "B1"),
                                        Warning("", "", "номер и серия документа", "Владелец B2", "B2")}));
+}
+
+// With the directory of owners open, the owners are the ones it holds: a
+// client confirmed but not yet written counts with his new requisites, a
+// deleted one no more.
+TEST_F(OwnerCollection, WithTheDirectoryOpenItsConfirmedAndDeletedClientsCount)
+{
+    AddOwner(9001, "D1", "LEGL", QStringLiteral("7701000001"));
+    AddOwner(9002, "D2", "LEGL", QStringLiteral("7701000002"));
+    AddOwner(9003, "D3", "LEGL", QStringLiteral("7701000003"));
+    TDBOwnerList directory(db());
+    SetCurrentDBOwnerList(&directory);
+    struct Reset
+    {
+        ~Reset() { SetCurrentDBOwnerList(nullptr); }
+    } reset;
+    TKVBBatchQuery& owners = *directory.tblOwners();
+    ASSERT_TRUE(owners.Locate(QStringLiteral("owner_list_id"), 9002));
+    owners.Edit();
+    owners.FieldByName(QStringLiteral("inn")).SetAsString(QStringLiteral("7701000001"));
+    owners.Post();
+    directory.RefreshOwnerItem();
+    ASSERT_TRUE(owners.Locate(QStringLiteral("owner_list_id"), 9003));
+    directory.DeleteOwner();
+    QLineEdit inn(QStringLiteral("7701000003")), noOgrn, noIin;
+    // The stored 9003 shares the INN, but he is deleted.
+    EXPECT_TRUE(EditedOwnerRequisitesAreUnique(9001, QStringLiteral("LEGL"), &inn, nullptr, nullptr, &noOgrn, &noIin));
+    // The edited client's requisites were compared on a copy.
+    EXPECT_EQ(directory.OwnersCollection().Item(directory.OwnersCollection().IndexOf(9001)).INN,
+              QStringLiteral("7701000001"));
+    inn.setText(QStringLiteral("7701000001"));
+    EXPECT_FALSE(EditedOwnerRequisitesAreUnique(9001, QStringLiteral("LEGL"), &inn, nullptr, nullptr, &noOgrn, &noIin));
+    EXPECT_EQ(Warnings(), QStringList{Warning("Владелец D1", "D1", "ИНН", "Владелец D2", "D2")});
+    EXPECT_EQ(Scalar(QStringLiteral("select inn from rd_owner_list where owner_list_id = 9002")).toString(),
+              QStringLiteral("7701000002"));
 }
 
 TOwnerItem Owner(int id, TRegDocType kind, const char* code, const char* inn, const char* ogrn = "",

@@ -4,6 +4,7 @@
 // only listed, and the order's owners go back into the directory and are
 // refreshed from it with the report in the action protocol.
 #include "../mainwindow/MainWindowTestSupport.h"
+#include "OwnerDirectorySteps.h"
 
 #include "core/data/ConnectionCollection.h"
 #include "core/data/DataSet.h"
@@ -14,7 +15,6 @@
 #include "coreui/DialogRunner.h"
 #include "directories/items/OwnerListDir.h"
 #include "directories/items/OwnerListData.h"
-#include "directories/window/DirectoryEditors.h"
 #include "directories/window/DirectoryForm.h"
 #include "directories/window/DirectoryTypes.h"
 #include "editing/LogViewer.h"
@@ -83,39 +83,28 @@ protected:
     }
 
     // The directory window of owners through the main window's port: the
-    // client's editor (scripted) gives him the new address and OK, then the
-    // window's OK saves the directory.
+    // client's editor opens his questionnaire, which gets the new address;
+    // both are confirmed, and the window's OK saves the directory, the
+    // question whether to update the documents in work answered Yes.
     void ChangeAddressInTheDirectory(const QString& address)
     {
-        const auto editor = [address](TDBOwnerList& data, QWidget*, bool& changed) {
-            data.tblOwners()->Edit();
-            data.tblOwners()->FieldByName(QStringLiteral("reg_address")).SetAsString(address);
-            data.tblOwners()->Post();
-            changed = true;
-            return true;
-        };
-        TDirectoryEditorRow row;
-        row.plugin = [editor](const QSqlDatabase& connection) -> std::unique_ptr<TDirectory> {
-            return std::make_unique<TOwnerListDir>(connection, editor);
-        };
-        const TDirectoryEditorRow before = SetDirectoryEditorRow(dtOwnerList, row);
         bool shown = false;
-        {
-            ScopedDialogRunner runner([&](QDialog& dialog) {
-                auto* form = dynamic_cast<TfrmDirectory*>(&dialog);
-                if (!form)
-                    return int(QDialog::Rejected);
-                if (!shown) {
-                    shown = true;
-                    EXPECT_TRUE(form->DataSet()->Locate(QStringLiteral("person_code"), QStringLiteral("ZJ1")));
-                    form->btEdit->click();
-                }
-                form->btOk->click();
-                return form->result();
-            });
-            Directories().ShowDirectory(kOwnerListDirectoryType);
-        }
-        SetDirectoryEditorRow(dtOwnerList, before);
+        ScopedDialogRunner runner([&](QDialog& dialog) {
+            auto* form = dynamic_cast<TfrmDirectory*>(&dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            if (!shown) {
+                shown = true;
+                EXPECT_TRUE(form->DataSet()->Locate(QStringLiteral("person_code"), QStringLiteral("ZJ1")));
+                ownerdirsteps::EditCurrentOwner(*form, messages, [&address](TfrmOwnerAnketJItem& anket) {
+                    anket.DataSource()->DataSet()->FieldByName(QStringLiteral("reg_address")).SetAsString(address);
+                });
+                messages.Answer(IDYES);
+            }
+            form->btOk->click();
+            return form->result();
+        });
+        Directories().ShowDirectory(kOwnerListDirectoryType);
         EXPECT_TRUE(shown);
     }
 
@@ -133,12 +122,11 @@ private:
 TEST_F(OwnersExchangeJourney, AClientChangedInTheDirectoryReachesTheOrderInWorkAndComesBackWithTheReport)
 {
     // A client the editor takes as he is; his account comes with the put.
-    Exec(QStringLiteral("insert into rd_owner_list (owner_list_id, person_code, name, short_name, state, reg_address) "
-                        "values (9301, 'ZJ1', 'Клиент журнала', 'ZJ1', 'A', 'Старый адрес')"));
+    Exec(QStringLiteral("insert into rd_owner_list (owner_list_id, person_code, name, short_name, person_type, "
+                        "tax_category, inn, ogrn, state, reg_address) values (9301, 'ZJ1', 'Клиент журнала', 'ZJ1', "
+                        "'LEGL', '7', '7701000031', '1027700000031', 'A', 'Старый адрес')"));
     const int editable = AddOrderHolding(QStringLiteral("EDIT"), QStringLiteral("81"), 9311);
     const int sent = AddOrderHolding(QStringLiteral("DELIVER"), QStringLiteral("82"), 9312);
-    // The question whether to update the documents in work is answered Yes.
-    messages.Answer(IDYES);
     ChangeAddressInTheDirectory(QStringLiteral("Новый адрес"));
 
     EXPECT_EQ(HolderAddress(editable), QStringLiteral("Новый адрес"));

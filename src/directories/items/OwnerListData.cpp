@@ -4,6 +4,11 @@
 #include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/RecordUtils.h"
+#include "directories/requisites/PersonKinds.h"
+
+#include <QHash>
+
+#include <utility>
 
 const QString sOwnerPersonType = QStringLiteral("DO");
 
@@ -39,6 +44,48 @@ void Browse(TDataSet& table)
         table.Post();
 }
 
+// A row's values: the current row's as being edited, any other's as held.
+class TRowValues
+{
+public:
+    TRowValues(const TDataSet& data, int row) : m_data(data), m_row(row) {}
+    bool Exists() const { return m_row >= 0 && m_row < m_data.RecordCount(); }
+    QVariant Value(const char* name) const
+    {
+        const TField* field = Exists() ? m_data.FindField(QLatin1String(name)) : nullptr;
+        if (!field)
+            return {};
+        return m_row == m_data.RecNo() - 1 ? field->Value() : m_data.ValueAt(m_row, field->Index());
+    }
+    QString Text(const char* name) const { return Value(name).toString().trimmed(); }
+
+private:
+    const TDataSet& m_data;
+    int m_row;
+};
+
+// The client's item from his row and his first document's row (none: a row
+// that does not exist). The name falls back on the short one, as the
+// questionnaires' warnings show the client.
+void SetOwnerItem(TOwnerItem& item, const TRowValues& owner, const TRowValues& doc)
+{
+    QString name = owner.Text("name");
+    if (name.isEmpty())
+        name = owner.Text("short_name");
+    item.SetValue(StrToRegDocType(owner.Text("person_type")), owner.Text("person_code"), name, owner.Text("ogrn"),
+                  owner.Text("inn"), owner.Text("iin"), doc.Text("doc_type"), doc.Text("doc_ser"),
+                  doc.Text("doc_num"), doc.Value("doc_date").toDateTime());
+}
+
+QString StateText(const QString& state)
+{
+    if (state == QLatin1String("A"))
+        return QStringLiteral("Да");
+    if (state == QLatin1String("D"))
+        return QStringLiteral("Нет");
+    return state;
+}
+
 } // namespace
 
 class TDBOwnerList::TMasterLink : public IDataSetObserver
@@ -56,14 +103,17 @@ private:
 };
 
 TDBOwnerList::TDBOwnerList(const QSqlDatabase& connection)
+    // The computed columns hold the texts as read, so that the grid's filter
+    // finds them; what the grid shows follows the edits (ShowComputedTexts).
     : FOwners(OpenBatch_OwnerListData(connection,
-                        QStringLiteral("select o.*, case o.state when 'A' then 'Да' when 'D' then 'Нет' else o.state end as state_str, "
-                                       "d.doc_type, d.doc_ser, d.doc_num, d.doc_date from rd_owner_list o "
-                                       "left join lateral (select r.doc_type, r.doc_ser, r.doc_num, r.doc_date "
-                                       "from person_reg_docs r where r.person_type = 'DO' and r.person_id = "
-                                       "o.owner_list_id order by r.person_reg_doc_id limit 1) d on true "
-                                       "order by o.person_code, o.owner_list_id"),
-                        QStringLiteral("rd_owner_list"))),
+                                      QStringLiteral("select o.*, case o.state when 'A' then 'Да' when 'D' then 'Нет' "
+                                                     "else o.state end as state_str, d.doc_type, d.doc_ser, d.doc_num, "
+                                                     "d.doc_date from rd_owner_list o left join lateral (select "
+                                                     "r.doc_type, r.doc_ser, r.doc_num, r.doc_date from "
+                                                     "person_reg_docs r where r.person_type = 'DO' and r.person_id = "
+                                                     "o.owner_list_id order by r.person_reg_doc_id limit 1) d on true "
+                                                     "order by o.person_code, o.owner_list_id"),
+                                      QStringLiteral("rd_owner_list"))),
       FAccount(OpenBatch_OwnerListData(connection,
                          QStringLiteral("select * from rd_owner_account order by owner_list_id, owner_account_id"))),
       FTaxExemption(OpenBatch_OwnerListData(
@@ -71,14 +121,18 @@ TDBOwnerList::TDBOwnerList(const QSqlDatabase& connection)
       FBankProp(OpenBatch_OwnerListData(connection, QStringLiteral("select * from rd_bank_prop order by owner_list_id, bank_prop_id"))),
       FBankPropAcc(OpenBatch_OwnerListData(connection,
                              QStringLiteral("select * from rd_bank_prop_acc order by bank_prop_id, bank_prop_acc_id"))),
-      FPersonRegDoc(OpenBatch_OwnerListData(connection, QStringLiteral("select * from person_reg_docs where person_type = 'DO' "
-                                                         "order by person_id, person_reg_doc_id"))),
+      FPersonRegDoc(OpenBatch_OwnerListData(connection,
+                                            QStringLiteral("select *, cast(null as varchar(4)) as doc_group from "
+                                                           "person_reg_docs where person_type = 'DO' "
+                                                           "order by person_id, person_reg_doc_id"))),
       FPhone(OpenBatch_OwnerListData(connection,
                        QStringLiteral("select * from phones where person_type = 'DO' order by person_id, phone_id"))),
       FCodes(OpenBatch_OwnerListData(connection, QStringLiteral("select * from ol_codes where person_type = 'DO' "
                                                   "order by person_id, ol_codes_id"))),
       FIndexList(std::make_unique<TIndexList>()), FLink(std::make_unique<TMasterLink>(*this))
 {
+    ShowComputedTexts();
+    FillOwnersCollection();
     FollowAll(true);
     for (TKVBBatchQuery* master : {FOwners.get(), FAccount.get(), FBankProp.get()})
         master->AddObserver(FLink.get());
@@ -90,6 +144,67 @@ TDBOwnerList::~TDBOwnerList()
         master->RemoveObserver(FLink.get());
     if (gCurrent == this)
         gCurrent = nullptr;
+}
+
+void TDBOwnerList::ShowComputedTexts()
+{
+    FOwners->FieldByName(QStringLiteral("state_str")).OnGetText = [](const TField& field, bool) {
+        return StateText(field.DataSet().FieldByName(QStringLiteral("state")).AsString().trimmed());
+    };
+    using TItemText = QString (*)(const TOwnerItem&);
+    static const std::pair<const char*, TItemText> kDocumentColumns[] = {
+        {"doc_type", [](const TOwnerItem& i) { return i.DocType; }},
+        {"doc_ser", [](const TOwnerItem& i) { return i.DocSer; }},
+        {"doc_num", [](const TOwnerItem& i) { return i.DocNum; }},
+        {"doc_date",
+         [](const TOwnerItem& i) {
+             return i.DocDate.isValid() ? i.DocDate.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+         }},
+    };
+    for (const auto& [column, text] : kDocumentColumns)
+        FOwners->FieldByName(QLatin1String(column)).OnGetText = [this, text](const TField& field, bool) {
+            const int id = field.DataSet().FieldByName(QStringLiteral("owner_list_id")).AsInteger();
+            const int index = FOwnersCollection.IndexOf(id);
+            return index < 0 ? QString() : text(FOwnersCollection.Item(index));
+        };
+    // The group is looked up by the row's type, so that it follows a type
+    // just changed.
+    FPersonRegDoc->FieldByName(QStringLiteral("doc_group")).OnGetText = [this](const TField& field, bool) {
+        const QString type = field.DataSet().FieldByName(QStringLiteral("doc_type")).AsString();
+        return TRegDocGroups::Text(FDocGroups.GroupOf(type));
+    };
+}
+
+void TDBOwnerList::FillOwnersCollection()
+{
+    FOwnersCollection.Clear();
+    // Every client's documents, not the current client's alone: the caller
+    // makes the details follow again.
+    Browse(*FPersonRegDoc);
+    FPersonRegDoc->SetFiltered(false);
+    QHash<int, int> firstDoc;
+    const int person = FPersonRegDoc->FieldByName(QStringLiteral("person_id")).Index();
+    for (int row = 0; row < FPersonRegDoc->RecordCount(); ++row) {
+        const int id = FPersonRegDoc->ValueAt(row, person).toInt();
+        if (!firstDoc.contains(id))
+            firstDoc.insert(id, row);
+    }
+    const int key = FOwners->FieldByName(QStringLiteral("owner_list_id")).Index();
+    for (int row = 0; row < FOwners->RecordCount(); ++row) {
+        const int id = FOwners->ValueAt(row, key).toInt();
+        SetOwnerItem(FOwnersCollection.ItemOf(id), TRowValues(*FOwners, row),
+                     TRowValues(*FPersonRegDoc, firstDoc.value(id, -1)));
+    }
+}
+
+void TDBOwnerList::RefreshOwnerItem()
+{
+    if (!FOwners->Active() || FOwners->IsEmpty())
+        return;
+    FollowAll(false);
+    const int id = CurrentKey(*FOwners, "owner_list_id");
+    SetOwnerItem(FOwnersCollection.ItemOf(id), TRowValues(*FOwners, FOwners->RecNo() - 1),
+                 TRowValues(*FPersonRegDoc, 0));
 }
 
 QList<TKVBBatchQuery*> TDBOwnerList::Queries() const
@@ -167,6 +282,8 @@ void TDBOwnerList::CancelChange()
     for (TKVBBatchQuery* query : Queries())
         query->CancelBatch();
     FModified = false;
+    // The clients refreshed or deleted since are as they were again.
+    FillOwnersCollection();
     FollowAll(true);
 }
 
@@ -237,6 +354,8 @@ void TDBOwnerList::DeleteOwner()
     DeletePersonRegDocs();
     DeleteBankProps();
     DeleteAccounts();
+    // A deleted client is no one's double any more.
+    FOwnersCollection.Remove(CurrentKey(*FOwners, "owner_list_id"));
     FOwners->Delete();
     FollowAll(true);
 }
@@ -362,8 +481,11 @@ void TDBOwnerList::RestoreOwner()
 {
     PutRowBack(*FOwners, "owner_list_id", FOwnerCopy);
     // Only over the client the copy was taken of.
-    if (FOwnerCopy.valid && !FOwners->IsEmpty() && FOwners->FieldByName(QStringLiteral("owner_list_id")).Value() == FOwnerCopy.key)
+    if (FOwnerCopy.valid && !FOwners->IsEmpty() && FOwners->FieldByName(QStringLiteral("owner_list_id")).Value() == FOwnerCopy.key) {
         RestoreTree(FOwnerTree, true);
+        // A questionnaire confirmed inside the cancelled editor refreshed the item.
+        RefreshOwnerItem();
+    }
     FOwnerCopy = TRowCopy();
     FOwnerTree = TOwnerTree();
 }
@@ -377,8 +499,10 @@ void TDBOwnerList::SaveAnket()
 void TDBOwnerList::RestoreAnket()
 {
     PutRowBack(*FOwners, "owner_list_id", FAnketCopy);
-    if (FAnketCopy.valid && !FOwners->IsEmpty() && FOwners->FieldByName(QStringLiteral("owner_list_id")).Value() == FAnketCopy.key)
+    if (FAnketCopy.valid && !FOwners->IsEmpty() && FOwners->FieldByName(QStringLiteral("owner_list_id")).Value() == FAnketCopy.key) {
         RestoreTree(FAnketTree, false);
+        RefreshOwnerItem();
+    }
     FAnketCopy = TRowCopy();
     FAnketTree = TOwnerTree();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "directories/items/OwnersCollection.h"
+#include "documents/codes/RegDocGroups.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -34,6 +37,15 @@ enum TSubstanceOwnerList {
 // together. Each detail shows the rows of its master's current row: accounts,
 // bank requisites, documents, phones and codes of the current client, tax
 // exemptions of the current account, bindings of the current requisites.
+//
+// The grid's texts are computed: the state ("Да" for A, "Нет" for D, other
+// codes as they are) and the client's first document (type, series, number
+// and date), as the owners collection holds it; each document row shows its
+// group by its type. The computed columns' values are the texts as read, for
+// the grid's filter. The collection holds every client with the requisites
+// by which two clients could be the same person; it is filled when the data
+// is read, follows a confirmed client (RefreshOwnerItem), loses a deleted one
+// and is read again when the changes are dropped.
 //
 // One instance at a time is the current one (CurrentDBOwnerList): the
 // directory of owners makes it and frees it; the client editor and the
@@ -99,9 +111,10 @@ public:
     void RestoreBankProp();
     void SaveAccount();
     void RestoreAccount();
-    // The owners are read from the database when asked for: nothing is kept
-    // that a confirmed questionnaire would leave stale.
-    void RefreshOwnerItem() {}
+    // The current client's item read again from his row and his first
+    // document row, also before they are written.
+    void RefreshOwnerItem();
+    const TOwnerCollection& OwnersCollection() const { return FOwnersCollection; }
 
     // Posts pending edits and stops the tables' views following them, or lets
     // them follow again (the details then show the current rows' children).
@@ -124,6 +137,8 @@ private:
     void FollowAll(bool force);
     static TRowCopy CopyRow(TKVBBatchQuery& table, const char* key);
     static void PutRowBack(TKVBBatchQuery& table, const char* key, const TRowCopy& copy);
+    void ShowComputedTexts();
+    void FillOwnersCollection();
 
     std::unique_ptr<TKVBBatchQuery> FOwners;
     std::unique_ptr<TKVBBatchQuery> FAccount;
@@ -135,6 +150,8 @@ private:
     std::unique_ptr<TKVBBatchQuery> FCodes;
     std::unique_ptr<TIndexList> FIndexList;
     std::unique_ptr<TMasterLink> FLink;
+    TOwnerCollection FOwnersCollection;
+    TRegDocGroups FDocGroups;
     bool FModified = false;
     bool FFollowing = false;
     int FFollowedOwner = -1;

@@ -75,7 +75,7 @@ bool IsRpz2TemplateName(const QString& rootName)
         .toBool();
 }
 
-QVariant TextOrNull(const QString& text)
+QVariant TextOrNull_Rpz2Messages(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
@@ -134,10 +134,11 @@ void SaveRpz2Header(int DocId, TXMLDocHelper& Doc)
                                 "events_model = :P3, correlation_id = :P4, product_type_id = "
                                 "(select pt.id from rpz2_product_type pt where pt.order_desc_id = rpz2_docs.order_desc_id "
                                 "and pt.code = :P5) where doc_id = :P6"),
-                 {TextOrNull(TextAt(Doc, QStringLiteral("header\\inReplyTo"))),
-                  TextOrNull(TextAt(Doc, QStringLiteral("header\\sentBy"))),
-                  TextOrNull(TextAt(Doc, QStringLiteral("header\\sendTo"))), TextOrNull(GetRpz2EventsModel(Doc)),
-                  TextOrNull(TextAt(Doc, QStringLiteral("correlationId"))), outForm, DocId},
+                 {TextOrNull_Rpz2Messages(TextAt(Doc, QStringLiteral("header\\inReplyTo"))),
+                  TextOrNull_Rpz2Messages(TextAt(Doc, QStringLiteral("header\\sentBy"))),
+                  TextOrNull_Rpz2Messages(TextAt(Doc, QStringLiteral("header\\sendTo"))),
+                  TextOrNull_Rpz2Messages(GetRpz2EventsModel(Doc)),
+                  TextOrNull_Rpz2Messages(TextAt(Doc, QStringLiteral("correlationId"))), outForm, DocId},
                  {ftString, ftString, ftString, ftString, ftString, ftString, ftInteger});
 }
 

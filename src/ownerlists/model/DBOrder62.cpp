@@ -24,16 +24,6 @@ TDBOrder62* gCurrent = nullptr;
 
 const QString kDocGroup = QStringLiteral("doc_group");
 
-// What a registration document's group shows.
-QString DocGroupText(const QString& group)
-{
-    if (group == QLatin1String("INDV"))
-        return QStringLiteral("Удостоверяющие документы");
-    if (group == QLatin1String("LEGL"))
-        return QStringLiteral("Свидетельства о регистрации и лицензии");
-    return QString();
-}
-
 } // namespace
 
 // Makes the details follow their masters' current rows, also while bound
@@ -133,7 +123,7 @@ void TDBOrder62::OpenSets()
     // The group of a registration document follows its type: read with the
     // rows, kept in step when a row is posted.
     tbl(o62PersonRegDocs).FieldByName(kDocGroup).OnGetText = [](const TField& field, bool) {
-        return DocGroupText(field.AsString());
+        return TRegDocGroups::Text(field.AsString());
     };
     tbl(o62PersonRegDocs).BeforePost = [this](TDataSet& d) {
         TField& group = d.FieldByName(kDocGroup);
@@ -163,18 +153,7 @@ void TDBOrder62::OpenSets()
 
 QString TDBOrder62::DocGroupOf(const QString& docType)
 {
-    if (!FDocGroupsRead) {
-        // A type of both dictionaries counts as an identity document's, as
-        // the rows are read.
-        const std::unique_ptr<TKVBQuery> groups = OpenParamQuery(
-            QStringLiteral("select kvb_code, min(partad_dict_id) from v_partad_dicts_all_version "
-                           "where (partad_dict_id = 'INDV' or partad_dict_id = 'LEGL') group by kvb_code"),
-            {});
-        for (; !groups->Eof(); groups->Next())
-            FDocGroups.insert(groups->Fields(0).AsString().trimmed(), groups->Fields(1).AsString().trimmed());
-        FDocGroupsRead = true;
-    }
-    return FDocGroups.value(docType);
+    return FDocGroups.GroupOf(docType);
 }
 
 TKVBADOClientDataSet& TDBOrder62::tbl(int set) const

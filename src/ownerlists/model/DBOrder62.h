@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/codes/BankPropUtil.h"
+#include "documents/codes/RegDocGroups.h"
 #include "ownerlists/model/Order62Kinds.h"
 #include "ownerlists/model/Order62Sets.h"
 
@@ -309,8 +310,7 @@ private:
     bool FCurrencyBankProps = false;
     bool FFollowing = false;
     TDataSet* FOrder62 = nullptr;
-    QHash<QString, QString> FDocGroups;
-    bool FDocGroupsRead = false;
+    TRegDocGroups FDocGroups;
     std::unique_ptr<TRESTRHeader> FRESTRHeader;
     std::unique_ptr<TIndexList> FIndexList;
     std::unique_ptr<TKVBADOClientDataSet> FSets[kOrder62SetCount];

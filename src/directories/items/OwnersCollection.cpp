@@ -1,4 +1,4 @@
-#include "ownerlists/OwnerCollection.h"
+#include "directories/items/OwnersCollection.h"
 
 #include "editing/checks/SyntaxChecker.h"
 
@@ -49,15 +49,30 @@ QString TOwnerCollection::GetHolderCodeSQL()
 TOwnerItem& TOwnerCollection::Add(int ownerListId)
 {
     m_items.emplace_back(ownerListId);
+    if (!m_first.contains(ownerListId))
+        m_first.insert(ownerListId, Count() - 1);
     return m_items.back();
 }
 
 int TOwnerCollection::IndexOf(int ownerListId) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (Item(i).OwnerListID == ownerListId)
-            return i;
-    return -1;
+    return m_first.value(ownerListId, -1);
+}
+
+void TOwnerCollection::Remove(int ownerListId)
+{
+    if (!m_first.contains(ownerListId))
+        return;
+    std::erase_if(m_items, [ownerListId](const TOwnerItem& item) { return item.OwnerListID == ownerListId; });
+    m_first.clear();
+    for (int i = Count() - 1; i >= 0; --i)
+        m_first.insert(Item(i).OwnerListID, i);
+}
+
+void TOwnerCollection::Clear()
+{
+    m_items.clear();
+    m_first.clear();
 }
 
 TOwnerItem& TOwnerCollection::ItemOf(int ownerListId)

@@ -3,6 +3,7 @@
 #include "directories/requisites/PersonKinds.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -42,6 +43,7 @@ public:
 };
 
 // The owners of the directory of owners as their questionnaires see them.
+// Looking an owner up costs no walk: the directory's grid asks for every row.
 class TOwnerCollection
 {
 public:
@@ -54,13 +56,18 @@ public:
     // The owner's item, added when it is not held yet.
     TOwnerItem& ItemOf(int ownerListId);
 
+    // Every item of the owner.
+    void Remove(int ownerListId);
+
     int Count() const { return static_cast<int>(m_items.size()); }
     const TOwnerItem& Item(int index) const { return m_items.at(static_cast<size_t>(index)); }
     TOwnerItem& Item(int index) { return m_items.at(static_cast<size_t>(index)); }
-    void Clear() { m_items.clear(); }
+    void Clear();
 
 private:
     std::vector<TOwnerItem> m_items;
+    // The first item of each owner.
+    QHash<int, int> m_first;
 };
 
 // The uniqueness of one owner's requisites among the other owners of the same
