@@ -106,6 +106,7 @@ protected:
         TImportDbfToZelt importer;
         importer.SetBankPropType(m_order->BankPropType());
         importer.SetTranzitType(QString());
+        importer.SetSubstitutePayName(options.substitutePayName);
         TOwnerListDbfImport import(m_order.get(), *m_staging, importer);
         import.SetContragC(kImportDepositor);
         import.SetDbfFromDpo(dpo);
@@ -313,6 +314,47 @@ TEST_F(DbfOwnerListImport, AFullReplacementIsAskedAndNoChangesNothing)
     adding.listImportType = AddToExistList;
     EXPECT_TRUE(Import(WriteFile({ImportFileRow("N2", "Ещё", "SEC1")}), adding));
     EXPECT_EQ(Holders(), QStringLiteral("N1 Новый: SEC1=10; N2 Ещё: SEC1=10"));
+}
+
+TEST_F(DbfOwnerListImport, ANewOwnerTakesHisQuestionnaireDocumentPhoneAndRequisitesFromHisRow)
+{
+    OpenOrder();
+    TDbfCreate create;
+    create.CreateFields() = {QStringLiteral("OWNERID;C;12;0"), QStringLiteral("NAME;C;60;0"),
+                             QStringLiteral("TYPE;C;1;0"),     QStringLiteral("SECURITYID;C;15;0"),
+                             QStringLiteral("QUANTITY;N;10;0"), QStringLiteral("FIRMID;C;12;0"),
+                             QStringLiteral("FIXDATE;D;8;0"),  QStringLiteral("DOCUM;C;2;0"),
+                             QStringLiteral("OGRNDOC;C;1;0"),  QStringLiteral("NNDOC;C;20;0"),
+                             QStringLiteral("WHERE1;D;8;0"),   QStringLiteral("PHONE;C;20;0"),
+                             QStringLiteral("BANK_NAME;C;60;0"), QStringLiteral("OPER_NAME;C;60;0")};
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("firm%1.dbf").arg(m_docId));
+    create.CreateTable(path, false,
+                       {{QStringLiteral("f1"), QStringLiteral("ООО \"Фирма\""), QStringLiteral("2"), QStringLiteral("SEC1"), 3,
+                         kImportDepositor, kImportRecordDate, QStringLiteral("6"), QStringLiteral("Y"),
+                         QStringLiteral("1027700000001"), QDate(2003, 1, 15), QStringLiteral("123-45-67"),
+                         QStringLiteral("Банк"), QStringLiteral("Отделение 5")}});
+    TImportOptions options;
+    options.substitutePayName = true;
+    const bool loaded = Import(path, options);
+    QFile::remove(path);
+    ASSERT_TRUE(loaded) << Messages.Texts().join(QLatin1Char('/')).toStdString();
+    TKVBADOClientDataSet& holders = m_order->tblShareholders();
+    ASSERT_EQ(holders.RecordCount(), 1);
+    holders.First();
+    QStringList seen;
+    for (const char* field : {"sh_dtl_code", "individual_or_entity", "account_code", "bank_name", "pay_name"})
+        seen << holders.FieldByName(QLatin1String(field)).AsString().trimmed();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("F1"), QStringLiteral("LEGL"), QStringLiteral("F1_01"),
+                                 QStringLiteral("Банк"), QStringLiteral("ООО \"Фирма\", Отделение 5")}));
+    TKVBADOClientDataSet& documents = m_order->tbl(o62PersonRegDocs);
+    ASSERT_EQ(documents.RecordCount(), 1);
+    EXPECT_EQ(documents.FieldByName(QStringLiteral("doc_type")).AsString(), QStringLiteral("OGRN"));
+    EXPECT_EQ(documents.FieldByName(QStringLiteral("doc_num")).AsString(), QStringLiteral("1027700000001"));
+    TKVBADOClientDataSet& phones = m_order->tbl(o62Phones);
+    ASSERT_EQ(phones.RecordCount(), 1);
+    EXPECT_EQ(phones.FieldByName(QStringLiteral("phone_num")).AsString(), QStringLiteral("123-45-67"));
+    m_order->UpdateChange();
+    EXPECT_EQ(Count(QStringLiteral("phones where phone_num = '123-45-67' and person_type = 'O2'")), 1);
 }
 
 TEST_F(DbfOwnerListImport, TheDepositorysFileBindsThroughItsNamesAndRecodesClassesAndCountries)
