@@ -1,0 +1,397 @@
+#include "directories/window/ImportDbfToZelt.h"
+
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
+#include "core/locks/CounterList.h"
+#include "core/text/StrUtils.h"
+#include "documents/reference/TextUtils.h"
+#include "editing/LogViewer.h"
+#include "editing/ports/OpenDocParam.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kDbfTranzitRestr08 = QStringLiteral("4RESTR08");
+
+// The source field's text, trimmed; empty when the source has no such field.
+QString DbfSourceText(const TDataSet& source, const char* name)
+{
+    const TField* field = source.FindField(QLatin1String(name));
+    return field ? field->AsString().trimmed() : QString();
+}
+
+QDate DbfSourceDate(const TDataSet& source, const char* name)
+{
+    const TField* field = source.FindField(QLatin1String(name));
+    if (!field || field->IsNull())
+        return {};
+    const QVariant value = field->Value();
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return value.toDate();
+    return QDate::fromString(field->AsString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+}
+
+// A value into the row's column when it has one, a text cut to its width.
+void SetDbfColumn(TDataSet& row, const QString& column, const QVariant& value)
+{
+    TField* field = row.FindField(column);
+    if (!field)
+        return;
+    if (value.typeId() == QMetaType::QString && IsStringFieldType(field->DataType()) && field->Size() > 0)
+        field->SetValue(value.toString().left(field->Size()));
+    else
+        field->SetValue(value);
+}
+
+QString DbfColumnText(const TDataSet& row, const char* column)
+{
+    const TField* field = row.FindField(QLatin1String(column));
+    return field ? field->AsString().trimmed() : QString();
+}
+
+void EnsureDbfRowEditing(TDataSet& row)
+{
+    if (row.State() != dsEdit && row.State() != dsInsert)
+        row.Edit();
+}
+
+int NextDbfRowId(const char* counter)
+{
+    return GetCounterList()->GetNextID(QLatin1String(counter));
+}
+
+TFieldMappingCollection DbfFieldPairs(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    TFieldMappingCollection map;
+    for (const auto& [source, target] : pairs)
+        map.emplace_back(QLatin1String(source), QLatin1String(target ? target : source));
+    return map;
+}
+
+} // namespace
+
+namespace DbfCodes {
+
+bool IsIndividual(const QString& type)
+{
+    return type == QLatin1String("1") || type == QLatin1String("3");
+}
+
+QString PersonTypeFromDbf(const QString& type)
+{
+    return type == QLatin1String("2") ? QStringLiteral("LEGL") : QStringLiteral("INDV");
+}
+
+QString AccountTypeFromDbf(const QString& depoType)
+{
+    static const QHash<QString, QString> codes{{QStringLiteral("0"), QStringLiteral("01")},
+                                               {QStringLiteral("1"), QStringLiteral("02")},
+                                               {QStringLiteral("2"), QStringLiteral("03")},
+                                               {QStringLiteral("3"), QStringLiteral("04")}};
+    return codes.value(depoType, QStringLiteral("01"));
+}
+
+QString TaxCategoryFromDbf(const QString& taxType, const QString& type)
+{
+    if (taxType == QLatin1String("1"))
+        return QStringLiteral("1");
+    if (taxType == QLatin1String("3"))
+        return QStringLiteral("2");
+    if (taxType == QLatin1String("5") && type == QLatin1String("2"))
+        return QStringLiteral("2");
+    return {};
+}
+
+QString NonresidentTypeFromDbf(const QString& taxType, const QString& type)
+{
+    if (taxType == QLatin1String("3"))
+        return QStringLiteral("00");
+    if (taxType == QLatin1String("5") && type == QLatin1String("2"))
+        return QStringLiteral("01");
+    return {};
+}
+
+QString TaxTypeFromDbf(const QString& type, const QString& taxType)
+{
+    if (IsIndividual(type)) {
+        if (taxType == QLatin1String("1"))
+            return QStringLiteral("5");
+        if (taxType == QLatin1String("3") || taxType == QLatin1String("5"))
+            return QStringLiteral("6");
+    } else if (type == QLatin1String("2") && (taxType == QLatin1String("3") || taxType == QLatin1String("5"))) {
+        return QStringLiteral("2");
+    }
+    return {};
+}
+
+QString PayTypeFromDbf(const QString& type)
+{
+    return type == QLatin1String("2") ? QStringLiteral("1") : QString();
+}
+
+QString OwnStatusFromDbf(const QString& type)
+{
+    return IsIndividual(type) ? QStringLiteral("1") : QString();
+}
+
+QString DocTypeCodeFromDbf(const QString& docum, const QString& type, const QString& country, const QString& taxType,
+                           const QString& series, const QString& number, const QDate& issued)
+{
+    const bool individual = IsIndividual(type);
+    static const QRegularExpression seriesChars(QStringLiteral("^[0-9 \\-]*$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    if (docum == QLatin1String("1") && individual)
+        return country == QLatin1String("RUS") && taxType == QLatin1String("1") && seriesChars.match(series).hasMatch() &&
+                       digits.match(number).hasMatch()
+                   ? QStringLiteral("21")
+                   : QStringLiteral("00");
+    if (docum == QLatin1String("1") || docum == QLatin1String("2") || docum == QLatin1String("3"))
+        return individual ? QStringLiteral("00") : QStringLiteral("OTHR");
+    if (docum == QLatin1String("4") && individual)
+        return QStringLiteral("03");
+    if (docum == QLatin1String("6") && !individual)
+        return issued.isValid() && issued >= QDate(2002, 7, 1) ? QStringLiteral("REGN") : QStringLiteral("STIC");
+    if (docum == QLatin1String("7") && !individual)
+        return QStringLiteral("LICS");
+    if (docum == QLatin1String("9") && !individual)
+        return QStringLiteral("INCR");
+    return individual ? QStringLiteral("00") : QStringLiteral("OTHR");
+}
+
+QString DocTypeNameFromDbf(const QString& docum, const QString& docTypeCode)
+{
+    if (docTypeCode == QLatin1String("00")) {
+        static const QHash<QString, QString> names{{QStringLiteral("1"), QStringLiteral("1 - Паспорт")},
+                                                   {QStringLiteral("2"), QStringLiteral("2 - Удостоверение личности")},
+                                                   {QStringLiteral("3"), QStringLiteral("3 - Военный билет")}};
+        return names.value(docum, QStringLiteral("Документ не указан"));
+    }
+    return docTypeCode == QLatin1String("OTHR") ? QStringLiteral("Документ не указан") : QString();
+}
+
+} // namespace DbfCodes
+
+QString CountryFromDbf(const QString& alpha3)
+{
+    const QString code = alpha3.trimmed();
+    if (code.isEmpty())
+        return {};
+    if (code == QLatin1String("RUS"))
+        return QStringLiteral("RU");
+    static QMutex mutex;
+    static QHash<QString, QString> known;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = known.constFind(code);
+        if (found != known.cend())
+            return *found;
+    }
+    const QString country =
+        GetParamValue(QStringLiteral("select country_code from countries where country_code_a3 = :P0"), {code})
+            .toString()
+            .trimmed();
+    QMutexLocker lock(&mutex);
+    known.insert(code, country);
+    return country;
+}
+
+void CopyMappedFields(const TFieldMappingCollection& map, const TDataSet& source, TDataSet& target)
+{
+    for (const auto& [from, to] : map) {
+        const TField* field = source.FindField(from);
+        if (field && target.FindField(to))
+            SetDbfColumn(target, to, field->Value());
+    }
+}
+
+QString FindCompareField(const QString& etalonField)
+{
+    return GetParamValue(QStringLiteral("select find_field from compare_field where upper(etalon_field) = upper(:P0) "
+                                        "order by find_field"),
+                         {etalonField})
+        .toString();
+}
+
+bool TTaxExemptImporter::DbfTaxExemptToOrder62(const TDataSet& source, TDataSet& taxExempts, TDataSet& shareholder)
+{
+    if (FHasFields < 0)
+        FHasFields = source.FindField(QStringLiteral("tax_exempt")) && source.FindField(QStringLiteral("tax_doc")) ? 1 : 0;
+    if (FHasFields == 0)
+        return false;
+    if (DbfSourceText(source, "tax_exempt") != QLatin1String("Y"))
+        return true;
+    EnsureDbfRowEditing(shareholder);
+    SetDbfColumn(shareholder, QStringLiteral("tax_exempt_indicator"), QStringLiteral("Y"));
+    const QString document = DbfSourceText(source, "tax_doc");
+    if (!document.isEmpty()) {
+        const QVariant holder = shareholder.FieldByName(QStringLiteral("ol_shareholder_id")).Value();
+        taxExempts.Append();
+        SetDbfColumn(taxExempts, QStringLiteral("ol_shareholder_id"), holder);
+        SetDbfColumn(taxExempts, QStringLiteral("ol_tax_exempt_id"), NextDbfRowId("ol_tax_exempt_id"));
+        SetDbfColumn(taxExempts, QStringLiteral("tax_document_type_code"), QStringLiteral("OTHR"));
+        SetDbfColumn(taxExempts, QStringLiteral("narrative"), document);
+        taxExempts.Post();
+    }
+    return true;
+}
+
+TImportDbfToZelt::TImportDbfToZelt()
+    : FMapAnketaOrder62(DbfFieldPairs({{"inn", nullptr},
+                               {"Ident_NO", "iin"},
+                               {"Birthday", nullptr},
+                               {"JAdres", "address"},
+                               {"Adres", "post_address"},
+                               {"JIndeks", "index"},
+                               {"Indeks", "post_index"},
+                               {"name", nullptr},
+                               {"AUTH_INF", "authorization_info"}})),
+      FMapBanksOrder62(DbfFieldPairs({{"BANK_NAME", "bank_name"},
+                              {"BENEFIC", "pay_name"},
+                              {"BENEF_INN", "pay_inn"},
+                              {"CORR_ACC", "bank_corr_code"},
+                              {"Bank_ACC", "pay_account_code"},
+                              {"Bank_BIK", "ruic"},
+                              {"Bank_Town", "bank_city"},
+                              {"OPER_ACC", "pay_add_info"}})),
+      FMapCurrencyBanksOrder62(DbfFieldPairs({{"currency_c", nullptr}, {"ow_acc_n1", nullptr}, {"ow_acc_n2", nullptr},
+                                      {"ow_addr1", nullptr},   {"ow_addr2", nullptr},  {"ow_acc", nullptr},
+                                      {"ow_swift", nullptr},   {"ow_bn_n1", nullptr},  {"ow_bn_n2", nullptr},
+                                      {"ow_bn_a1", nullptr},   {"ow_bn_a2", nullptr},  {"ow_b_swift", nullptr},
+                                      {"bank_acc_c", nullptr}, {"md_bn_n1", nullptr},  {"md_bn_n2", nullptr},
+                                      {"md_bn_a1", nullptr},   {"md_bn_a2", nullptr},  {"md_b_swift", nullptr},
+                                      {"add_info", "bp_add_info"}}))
+{
+}
+
+QString TImportDbfToZelt::TranzitType()
+{
+    if (!FTranzitTypeSet)
+        return GetOpenDocParam().GetPBNS(QStringLiteral("TranzitType"));
+    return FTranzitType;
+}
+
+void TImportDbfToZelt::DbfAnketaToOrder62(const TDataSet& source, TDataSet& shareholder)
+{
+    CopyMappedFields(FMapAnketaOrder62, source, shareholder);
+    const QString code = DbfColumnText(shareholder, "sh_dtl_code").toUpper();
+    if (DbfSourceText(source, "ident_no").size() > 6)
+        AddToActionLog(QStringLiteral("[Предупреждение]У клиента\"%1\" поле ИИН будет обрезано до 6 символов").arg(code));
+    SetDbfColumn(shareholder, QStringLiteral("sh_dtl_code"), code);
+    const QString type = DbfSourceText(source, "Type");
+    const QString taxType = DbfSourceText(source, "TAX_TYPE");
+    const QString personType = DbfCodes::PersonTypeFromDbf(type);
+    const QString name = DbfSourceText(source, "name");
+    SetDbfColumn(shareholder, QStringLiteral("individual_or_entity"), personType);
+    SetDbfColumn(shareholder, QStringLiteral("short_name"),
+              personType == QLatin1String("LEGL") ? AbbreviateLegalForms(name) : name);
+    const QString country = CountryFromDbf(DbfSourceText(source, "Country"));
+    SetDbfColumn(shareholder, QStringLiteral("nationality"), country);
+    SetDbfColumn(shareholder, QStringLiteral("country"), country);
+    const QString postCountry = DbfSourceText(source, "PCOUNTRY");
+    SetDbfColumn(shareholder, QStringLiteral("post_country"),
+              postCountry.isEmpty() ? country : CountryFromDbf(postCountry));
+    const QString accountType = DbfCodes::AccountTypeFromDbf(DbfSourceText(source, "Depo_Type"));
+    SetDbfColumn(shareholder, QStringLiteral("account_type"), accountType);
+    SetDbfColumn(shareholder, QStringLiteral("tax_status_code"), DbfCodes::TaxCategoryFromDbf(taxType, type));
+    if (DbfColumnText(shareholder, "tax_exempt_indicator").isEmpty())
+        SetDbfColumn(shareholder, QStringLiteral("tax_exempt_indicator"), QStringLiteral("N"));
+    SetDbfColumn(shareholder, QStringLiteral("payment_from_nominee"), QStringLiteral("N"));
+    SetDbfColumn(shareholder, QStringLiteral("nonresident_type"), DbfCodes::NonresidentTypeFromDbf(taxType, type));
+    SetDbfColumn(shareholder, QStringLiteral("account_code"), code + QLatin1Char('_') + accountType);
+    if (!DbfColumnText(shareholder, "post_country").isEmpty() || !DbfColumnText(shareholder, "post_index").isEmpty() ||
+        !DbfColumnText(shareholder, "post_address").isEmpty())
+        SetDbfColumn(shareholder, QStringLiteral("post_name"), name);
+    const std::pair<const char*, QString> questionnaire[] = {
+        {"ZQ_OWN_STATUS", DbfCodes::OwnStatusFromDbf(type)},
+        {"ZQ_TAX_TYPE", DbfCodes::TaxTypeFromDbf(type, taxType)},
+        {"ZQ_PAY_TYPE", DbfCodes::PayTypeFromDbf(type)},
+        {"ZQ_ACC_TYPE", QStringLiteral("1")},
+    };
+    for (const auto& [column, value] : questionnaire)
+        if (DbfColumnText(shareholder, column).isEmpty())
+            SetDbfColumn(shareholder, QLatin1String(column), value);
+}
+
+void TImportDbfToZelt::DbfPhoneToOrder62(const TDataSet& source, TDataSet& phones, const TDataSet& shareholder)
+{
+    const QString phone = DbfSourceText(source, "Phone");
+    if (phone.isEmpty())
+        return;
+    phones.Append();
+    SetDbfColumn(phones, QStringLiteral("phone_id"), NextDbfRowId("phone_id"));
+    SetDbfColumn(phones, QStringLiteral("ol_shareholder_id"), shareholder.FieldByName(QStringLiteral("ol_shareholder_id")).Value());
+    SetDbfColumn(phones, QStringLiteral("person_type"), QStringLiteral("O2"));
+    SetDbfColumn(phones, QStringLiteral("phone_type"), QStringLiteral("BIZZ"));
+    SetDbfColumn(phones, QStringLiteral("phone_num"), phone);
+    phones.Post();
+}
+
+void TImportDbfToZelt::DbfPersonRegDocToOrder62(const TDataSet& source, TDataSet& regDocs, const TDataSet& shareholder)
+{
+    const QString number = DbfSourceText(source, "NNDoc");
+    const QString org = DbfSourceText(source, "Where2");
+    const QString place = DbfSourceText(source, "Reg_place");
+    const QString series = DbfSourceText(source, "Ser");
+    const QDate issued = DbfSourceDate(source, "Where1");
+    if (number.isEmpty() && org.isEmpty() && place.isEmpty() && series.isEmpty() && DbfSourceText(source, "Where1").isEmpty())
+        return;
+    const QString docum = DbfSourceText(source, "docum");
+    const QString docType =
+        DbfCodes::DocTypeCodeFromDbf(docum, DbfSourceText(source, "Type"), DbfSourceText(source, "Country"),
+                                     DbfSourceText(source, "Tax_type"), series, number, issued);
+    regDocs.Append();
+    SetDbfColumn(regDocs, QStringLiteral("person_reg_doc_id"), NextDbfRowId("person_reg_doc_id"));
+    SetDbfColumn(regDocs, QStringLiteral("ol_shareholder_id"),
+              shareholder.FieldByName(QStringLiteral("ol_shareholder_id")).Value());
+    SetDbfColumn(regDocs, QStringLiteral("person_type"), QStringLiteral("O2"));
+    SetDbfColumn(regDocs, QStringLiteral("doc_type"), docType);
+    if (issued.isValid())
+        SetDbfColumn(regDocs, QStringLiteral("doc_date"), issued);
+    SetDbfColumn(regDocs, QStringLiteral("org"), org);
+    SetDbfColumn(regDocs, QStringLiteral("doc_place"), place);
+    SetDbfColumn(regDocs, QStringLiteral("doc_num"), number);
+    SetDbfColumn(regDocs, QStringLiteral("doc_ser"), series);
+    SetDbfColumn(regDocs, QStringLiteral("doc_type_name"), DbfCodes::DocTypeNameFromDbf(docum, docType));
+    regDocs.Post();
+}
+
+void TImportDbfToZelt::FillPayName(const TDataSet& source, TDataSet& row)
+{
+    EnsureDbfRowEditing(row);
+    if (DbfColumnText(row, "pay_name").isEmpty())
+        SetDbfColumn(row, QStringLiteral("pay_name"), DbfSourceText(source, "NAME"));
+    const QString branch = DbfSourceText(source, "OPER_NAME");
+    if (!branch.isEmpty())
+        SetDbfColumn(row, QStringLiteral("pay_name"), DbfColumnText(row, "pay_name") + QStringLiteral(", ") + branch);
+}
+
+void TImportDbfToZelt::DbfBanksToOrder62(const TDataSet& source, TDataSet& shareholder, TDataSet& bankProps)
+{
+    EnsureDbfRowEditing(shareholder);
+    if (TranzitType() != kDbfTranzitRestr08 && IsValidOrgName(DbfSourceText(source, "BENEFIC"))) {
+        SetDbfColumn(shareholder, QStringLiteral("payment_from_nominee"), QStringLiteral("Y"));
+        return;
+    }
+    if (FBankPropType != bptRuble) {
+        const QVariant holder = shareholder.FieldByName(QStringLiteral("ol_shareholder_id")).Value();
+        bankProps.Append();
+        SetDbfColumn(bankProps, QStringLiteral("ol_shareholder_id"), holder);
+        SetDbfColumn(bankProps, QStringLiteral("person_type"), QStringLiteral("O2"));
+        SetDbfColumn(bankProps, QStringLiteral("prop_curr"), QStringLiteral("C"));
+        CopyMappedFields(FMapCurrencyBanksOrder62, source, bankProps);
+        bankProps.Post();
+        return;
+    }
+    CopyMappedFields(FMapBanksOrder62, source, shareholder);
+    if (FSubstitutePayName)
+        FillPayName(source, shareholder);
+    shareholder.Post();
+}
+
+bool TImportDbfToZelt::DbfTaxExemptToOrder62(const TDataSet& source, TDataSet& taxExempts, TDataSet& shareholder)
+{
+    return FTaxExemptImporter.DbfTaxExemptToOrder62(source, taxExempts, shareholder);
+}

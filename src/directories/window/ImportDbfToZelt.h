@@ -1,0 +1,110 @@
+#pragma once
+
+#include "documents/codes/BankPropUtil.h"
+
+#include <QDate>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class TDataSet;
+
+// The requisites of one record of a client file (a DBF owner list of the
+// participant's back office, or the depository's) written into the rows of an
+// order-62 shareholder: his questionnaire, bank requisites, tax exemption,
+// registration document and phone. The source is any dataset on the client's
+// record; its fields are matched without regard to case and missing ones are
+// skipped. Ids come from the counters named like the id columns.
+
+// Source field, destination column.
+using TFieldMappingCollection = std::vector<std::pair<QString, QString>>;
+
+// The code translations of the client files' values.
+namespace DbfCodes {
+// "2" is a legal entity ("LEGL"), anything else an individual ("INDV").
+QString PersonTypeFromDbf(const QString& type);
+// "0".."3" → "01".."04"; anything else "01".
+QString AccountTypeFromDbf(const QString& depoType);
+QString TaxCategoryFromDbf(const QString& taxType, const QString& type);
+QString NonresidentTypeFromDbf(const QString& taxType, const QString& type);
+QString TaxTypeFromDbf(const QString& type, const QString& taxType);
+QString PayTypeFromDbf(const QString& type);
+QString OwnStatusFromDbf(const QString& type);
+// The document type code of the client's document (docum with Type, Country,
+// Tax_type, Ser, NNDoc and the issue date).
+QString DocTypeCodeFromDbf(const QString& docum, const QString& type, const QString& country,
+                           const QString& taxType, const QString& series, const QString& number,
+                           const QDate& issued);
+QString DocTypeNameFromDbf(const QString& docum, const QString& docTypeCode);
+// A client of Type "1" or "3".
+bool IsIndividual(const QString& type);
+} // namespace DbfCodes
+
+// The ISO two-letter code of a three-letter country code: "RUS" is "RU"
+// without asking; otherwise the countries table's, looked up once per code for
+// the process (bound), empty when it has none.
+QString CountryFromDbf(const QString& alpha3);
+
+// The tax exemption of a record: written only when the source has both fields
+// tax_exempt and tax_doc, which is decided on the first record for the whole run.
+class TTaxExemptImporter
+{
+public:
+    // False (nothing written) when the source lacks the fields.
+    bool DbfTaxExemptToOrder62(const TDataSet& source, TDataSet& taxExempts, TDataSet& shareholder);
+
+private:
+    int FHasFields = -1; // -1: not looked at yet
+};
+
+class TImportDbfToZelt
+{
+public:
+    TImportDbfToZelt();
+
+    bool SubstitutePayName() const { return FSubstitutePayName; }
+    void SetSubstitutePayName(bool on) { FSubstitutePayName = on; }
+    TBankPropType BankPropType() const { return FBankPropType; }
+    void SetBankPropType(TBankPropType type) { FBankPropType = type; }
+    // The transit type of the document open in the edit window (its
+    // "TranzitType"), read when not set; only "4RESTR08" matters.
+    void SetTranzitType(const QString& type) { FTranzitType = type; FTranzitTypeSet = true; }
+
+    const TFieldMappingCollection& MapAnketaOrder62() const { return FMapAnketaOrder62; }
+    const TFieldMappingCollection& MapBanksOrder62() const { return FMapBanksOrder62; }
+    const TFieldMappingCollection& MapCurrencyBanksOrder62() const { return FMapCurrencyBanksOrder62; }
+
+    // The questionnaire into the shareholder row, which is in edit or insert
+    // state with its sh_dtl_code set; not posted.
+    void DbfAnketaToOrder62(const TDataSet& source, TDataSet& shareholder);
+    // A "BIZZ" phone of the record's Phone, when it has one.
+    void DbfPhoneToOrder62(const TDataSet& source, TDataSet& phones, const TDataSet& shareholder);
+    // The record's document, when any of its five fields is filled.
+    void DbfPersonRegDocToOrder62(const TDataSet& source, TDataSet& regDocs, const TDataSet& shareholder);
+    // The payment from the nominee, the currency requisites row or the ruble
+    // requisites of the shareholder row, as the payee and the list's kind say.
+    void DbfBanksToOrder62(const TDataSet& source, TDataSet& shareholder, TDataSet& bankProps);
+    bool DbfTaxExemptToOrder62(const TDataSet& source, TDataSet& taxExempts, TDataSet& shareholder);
+
+private:
+    QString TranzitType();
+    void FillPayName(const TDataSet& source, TDataSet& row);
+
+    TFieldMappingCollection FMapAnketaOrder62;
+    TFieldMappingCollection FMapBanksOrder62;
+    TFieldMappingCollection FMapCurrencyBanksOrder62;
+    bool FSubstitutePayName = true;
+    TBankPropType FBankPropType = bptRuble;
+    TTaxExemptImporter FTaxExemptImporter;
+    QString FTranzitType;
+    bool FTranzitTypeSet = false;
+};
+
+// Copies each pair's source field into the destination column where both
+// exist, texts cut to the column's width.
+void CopyMappedFields(const TFieldMappingCollection& map, const TDataSet& source, TDataSet& target);
+
+// The depository file's name of a target field (compare_field, bound); empty
+// when it has none.
+QString FindCompareField(const QString& etalonField);

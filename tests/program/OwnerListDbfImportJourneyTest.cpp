@@ -1,0 +1,173 @@
+// An owner list loaded from the back office's DBF file with the import
+// wizard, in the program as InstallProgram() assembles it: the file is in the
+// DOS code page with a header that names none, so only "DOS - cp866" reads its
+// names right; the wizard binds, converts and loads it into the open owner
+// list, which then saves, and its file of version 3 validates against the
+// orders' schema and holds the owners.
+#include "ProgramWalkSupport.h"
+#include "TempDir.h"
+
+#include "core/data/DataSetClone.h"
+#include "core/data/KVBClientDataSet.h"
+#include "core/dbf/HalcUtil.h"
+#include "core/text/CodePages.h"
+#include "ownerlists/dbfimport/O62ImportDialog.h"
+#include "ownerlists/dbfimport/ImportSource.h"
+#include "ownerlists/model/DBOrder62.h"
+#include "ownerlists/unloader/Order62Versions.h"
+#include "ownerlists/unloader/RegisterOfShareholders.h"
+#include "xml/XMLDocHelper.h"
+#include "xml/XsdValidation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+namespace {
+
+class OwnerListDbfImportJourney : public ProgramWalk
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The update library beside the program, as the installation puts
+        // it: the start gives the database this build's orders' schema.
+        const QFileInfo library(QStringLiteral(KESTRIN_LIBRARY_PATH));
+        ASSERT_TRUE(QFile::link(library.absoluteFilePath(),
+                                QFileInfo(m_folder->exe()).absoluteDir().filePath(library.fileName())));
+    }
+
+    int AddOrder62()
+    {
+        const int doc = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
+                                              "doc_read, user_created) values (now(), 'ORDER', 'L-62', 'EDIT', 'WORK', "
+                                              "'N', 'Y') returning doc_id"))
+                            .toInt();
+        Exec(QStringLiteral("insert into ol_order62 (doc_id, account_code, section_code, owner_name, record_date) "
+                            "values (%1, '12345', 'S01', 'Держатель', '2026-03-10')")
+                 .arg(doc));
+        return doc;
+    }
+
+    // The back office's file in CP866 whose header names no code page.
+    QString WriteOemFile()
+    {
+        TDbfCreate create;
+        create.CreateFields() = {QStringLiteral("OWNERID;C;12;0"), QStringLiteral("NAME;C;60;0"),
+                                 QStringLiteral("TYPE;C;1;0"),     QStringLiteral("SECURITYID;C;15;0"),
+                                 QStringLiteral("QUANTITY;N;12;0"), QStringLiteral("PLEDGE;C;5;0"),
+                                 QStringLiteral("FIRMID;C;12;0"),  QStringLiteral("FIXDATE;D;8;0")};
+        const QString path = m_files.file(QStringLiteral("owners.dbf"));
+        const QDate fixed(2026, 3, 10);
+        create.CreateTable(path, true,
+                           {{QStringLiteral("OWN1"), QStringLiteral("Иванов Иван Иванович"), QStringLiteral("1"),
+                             QStringLiteral("SEC62"), 150, QStringLiteral("да"), kDepositor, fixed},
+                            {QStringLiteral("OWN2"), QStringLiteral("ООО \"Ромашка\""), QStringLiteral("2"),
+                             QStringLiteral("SEC62"), 70, QString(), kDepositor, fixed}});
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(29);
+        file.write(QByteArray(1, '\0'));
+        return path;
+    }
+
+    void Picture(QWidget& widget, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(QLatin1String(name))));
+    }
+
+    QString SchemaFile(int descriptor)
+    {
+        const QByteArray bytes = Scalar(QStringLiteral("select s.xml_schema from xml_schemas s join order_descriptors d on "
+                                                       "d.xml_schema_id = s.xml_schema_id where d.order_desc_id = %1")
+                                            .arg(descriptor))
+                                     .toByteArray();
+        const QString name = m_files.file(QStringLiteral("schema%1.xsd").arg(descriptor));
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return name;
+    }
+
+    static inline const QString kDepositor = QStringLiteral("DEP000000001");
+    TempDir m_files;
+};
+
+TEST_F(OwnerListDbfImportJourney, TheWizardLoadsACp866FileIntoTheOpenListWhichSavesAndValidates)
+{
+    const int doc = AddOrder62();
+    const QString source = WriteOemFile();
+    const QString written = m_files.file(QStringLiteral("list.xml"));
+    QStringList names;
+    QStringList captions;
+    QStringList bound;
+    bool accepted = false;
+    Walk([&](TfrmMain& window) {
+        TDBOrder62 order(doc);
+        SetCurrentDBOrder62(&order);
+        {
+            TfrmO62_ImportDialog wizard(&window, order.CurrencyCode(), order.BankPropType());
+            wizard.SetContragC(kDepositor);
+            wizard.show();
+            captions << wizard.windowTitle();
+            wizard.cbCod->setCurrentIndex(icpDos);
+            wizard.SetFileName(source);
+            ASSERT_NE(wizard.Source(), nullptr) << MessageTexts().join(QLatin1Char('/')).toStdString();
+            EXPECT_FALSE(QFile::exists(source + QStringLiteral(".tmp")));
+            Picture(wizard, "dbf-import-1-file.png");
+            wizard.GoNext();
+            captions << wizard.windowTitle();
+            for (int i = 0; i < wizard.lvBottom->topLevelItemCount(); ++i)
+                bound << wizard.lvBottom->topLevelItem(i)->text(0);
+            Picture(wizard, "dbf-import-2-binding.png");
+            wizard.GoNext();
+            captions << wizard.windowTitle();
+            EXPECT_EQ(wizard.lbResult->text(), QStringLiteral("Результаты преобразования входных данных"));
+            EXPECT_TRUE(wizard.EnabledOk());
+            TKVBClientDataSet& staging = wizard.EthalonTable();
+            for (staging.First(); !staging.Eof(); staging.Next())
+                names << staging.FieldByName(QStringLiteral("Name")).AsString();
+            Picture(wizard, "dbf-import-3-result.png");
+            wizard.done(QDialog::Accepted);
+            accepted = wizard.result() == QDialog::Accepted;
+        }
+        SetCurrentDBOrder62(nullptr);
+        order.UpdateChange();
+        TDBOrder62 saved(doc);
+        WriteRegisterOfShareholdersFile(saved, *Order62FileVersionOfType(503), written);
+    });
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Импорт информации о Списке владельцев - Выбор файла"),
+                                     QStringLiteral("Импорт информации о Списке владельцев - Отображение полей"),
+                                     QStringLiteral("Импорт информации о Списке владельцев - Просмотр результатов")}));
+    EXPECT_EQ(bound, (QStringList{QStringLiteral("OWNERID"), QStringLiteral("TYPE"), QStringLiteral("NAME"),
+                                  QStringLiteral("SECURITYID"), QStringLiteral("QUANTITY"), QStringLiteral("PLEDGE"),
+                                  QStringLiteral("FIRMID"), QStringLiteral("FIXDATE")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ООО \"Ромашка\"")}));
+    EXPECT_TRUE(accepted) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select s.sh_dtl_code || ':' || b.total_quantity from ol_shareholders s join "
+                                    "ol_register_list r on r.ol_register_id = s.ol_register_id join ol_sec_balances b on "
+                                    "b.ol_shareholder_id = s.ol_shareholder_id where r.doc_id = %1 order by 1")
+                         .arg(doc)),
+              QStringLiteral("OWN1:150,OWN2:70"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ol_blocked where blocked_quantity = '150'")).toInt(), 1);
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = AnsiToUnicode(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Иванов Иван Иванович"))) << text.toStdString();
+    TXMLParseError error;
+    const std::shared_ptr<const TCompiledSchema> schema = CompileSchema(SchemaFile(503), error);
+    ASSERT_TRUE(schema) << error.Reason.toStdString();
+    TXMLDocHelper xml;
+    xml.LoadFromFile(written);
+    EXPECT_EQ(schema->Validate(xml.Intf()).Reason, QString());
+}
+
+} // namespace
