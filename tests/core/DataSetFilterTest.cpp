@@ -69,7 +69,8 @@ TEST(DataSetFilter, ShowsOnlyTheRowsThatMeetEveryCondition)
 TEST(DataSetFilter, ATextItCannotReadOrAFieldItLacksIsRefused)
 {
     for (const char* filter : {"k = ", "k == 'a'", "k > NULL", "k = 'a' or", "[k = 'a'", "(k = 'a'", "k = 'a')",
-                               "k = 'a' and or v = '1'", "\"k = 'a'", "k = abc", "k = 'a' v = '1'", "()"}) {
+                               "k = 'a' and or v = '1'", "\"k = 'a'", "k = abc", "k = 'a' v = '1'", "()",
+                               "n in ()", "n in (10,)", "n in (10", "n in 10", "n in (NULL)"}) {
         MemDataSet ds = Rows();
         EXPECT_THROW(ds.SetFilter(QString::fromUtf8(filter)), EDatabaseError) << filter;
         EXPECT_EQ(ds.Filter(), QString()) << filter;
@@ -137,6 +138,11 @@ TEST(DataSetFilter, OrJoinsAndsAndParenthesesGroup)
         {"k = '*'", "1,2,3,5"},
         {"k <> 'a*'", "2,5"},
         {"k = 'or' or k = 'and'", ""},
+        // A list of values: any of them.
+        {"n in (10, 30) ", "1,3"},
+        {"N IN (-99)", ""},
+        {"n in (40) and v = '4'", "4"},
+        {"k in ('b', 'O''K') or n in (10)", "1,2,5"},
     };
     for (const auto& c : cases) {
         MemDataSet ds = Rows();

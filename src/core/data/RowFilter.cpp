@@ -9,7 +9,7 @@ namespace {
 // A reader of a filter text by recursive descent:
 //   or-list  := and-list { "or" and-list }
 //   and-list := factor { "and" factor }
-//   factor   := "(" or-list ")" | comparison
+//   factor   := "(" or-list ")" | field "in" "(" value { "," value } ")" | comparison
 class TFilterReader
 {
 public:
@@ -97,10 +97,36 @@ private:
                 Fail();
             return inner;
         }
+        const QString field = FieldName();
+        if (TakeWord(QLatin1StringView("in")))
+            return InList(field);
         TRowFilterExpr e;
         e.kind = TRowFilterExpr::Comparison;
-        e.condition = Comparison();
+        e.condition.field = field;
+        e.condition.op = Operator();
+        Value(e.condition);
         return e;
+    }
+
+    // The list of "field in (...)": the field equals one of the values.
+    TRowFilterExpr InList(const QString& field)
+    {
+        if (!TakeChar(QLatin1Char('(')))
+            Fail();
+        std::vector<TRowFilterExpr> operands;
+        do {
+            TRowFilterExpr e;
+            e.kind = TRowFilterExpr::Comparison;
+            e.condition.field = field;
+            e.condition.op = QStringLiteral("=");
+            Value(e.condition);
+            if (e.condition.kind == TRowFilterCondition::Null)
+                Fail();
+            operands.push_back(std::move(e));
+        } while (TakeChar(QLatin1Char(',')));
+        if (!TakeChar(QLatin1Char(')')))
+            Fail();
+        return Joined(TRowFilterExpr::Or, std::move(operands));
     }
 
     // The text up to the closing character; a doubled closing character stands for itself.
@@ -159,23 +185,21 @@ private:
         Fail();
     }
 
-    TRowFilterCondition Comparison()
+    // The value of a comparison whose field and operator are read.
+    void Value(TRowFilterCondition& c)
     {
-        TRowFilterCondition c;
-        c.field = FieldName();
-        c.op = Operator();
         SkipBlanks();
         if (TakeChar(QLatin1Char('\''))) {
             c.kind = TRowFilterCondition::Text;
             c.text = Enclosed(QLatin1Char('\''), true);
             c.wildcard = (c.op == QLatin1String("=") || c.op == QLatin1String("<>")) && c.text.contains(QLatin1Char('*'));
-            return c;
+            return;
         }
         if (TakeWord(QLatin1StringView("null"))) {
             if (c.op != QLatin1String("=") && c.op != QLatin1String("<>"))
                 Fail();
             c.kind = TRowFilterCondition::Null;
-            return c;
+            return;
         }
         const qsizetype start = m_pos;
         if (m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char('-'))
@@ -189,7 +213,6 @@ private:
         c.number = m_text.mid(start, m_pos - start).toDouble(&ok);
         if (!ok)
             Fail();
-        return c;
     }
 
     const QString& m_text;

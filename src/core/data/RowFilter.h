@@ -13,9 +13,12 @@
 // characters with = and <>), or the word NULL (only with = and <>). They are
 // joined by "and" and "or" ("and" binding tighter, both taken in any case)
 // and grouped by parentheses. A connective inside apostrophes is text.
+// "field in (value, value ...)" holds when the field equals one of the
+// values (numbers or texts).
 //
 //   doc_id = 12 and kind = 'A'      [person_type] = 'O'      org = NULL
 //   (NAME ='Иван*') or (NAME ='Петр') and ("Дата договора" >'01.01.2024')
+//   OL_REGISTER_ID in (3, 7) and shareholder_category = 'ADD'
 struct TRowFilterCondition
 {
     enum TKind { Text, Number, Null };
