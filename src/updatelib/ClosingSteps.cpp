@@ -871,7 +871,7 @@ void walkForms(FormSink& sink)
     // deals' print data in the form they share with 19/4 and 19/5 (which
     // imports the orders' common layout, linked to them as well), the money
     // withdrawal 19/9 its exchange data, the transfers with a counterparty
-    // 16/2 and 16/3 of format 7 theirs, the 17 family of its second format
+    // 16/2 and 16/3 of formats 6 and 7 theirs, the 17 family of its second format
     // theirs with the deal questionnaire, the questionnaire orders 01, 03, 05,
     // 06, 90 and 90/ECS their exchange data with the header's names, in
     // forms over the orders' common layout. A descriptor given print data of its
@@ -894,6 +894,7 @@ void walkForms(FormSink& sink)
         {"143", "191", "(274)", "MF190_PRINT", "8", "report190_8", 260, true},
         {"132.3", "199", "(211)", "MF199_3", "3", "report199_3", 210, false},
         {"143", "170", "(279), (280)", "MF170", "7", "report170_9", 263, false},
+        {"132.4", "170_6", "(182), (183)", "MF170", "6", "report170_8", 137, false},
         {"29", "17", "(102), (103), (104), (105), (106), (107), (108), (109)", "MF170", "2", "report170_4", 36, false},
         {"36", "01", "(118)", "AF001", "3", "report01_v3", 42, true},
         {"36", "03", "(119)", "AF003", "3", "report03_v3", 43, true},

@@ -13,6 +13,16 @@ struct TUnstartedFormat
 
 const TUnstartedFormat kUnstartedFormats[] = {
     {"19/9", 211},
+    // The transfers with a counterparty of the 17 family: their format chain
+    // begins with a switch from first formats no database of this library holds.
+    {"17/0", 102},
+    {"17/1", 103},
+    {"17/2", 104},
+    {"17/3", 105},
+    {"17/6", 106},
+    {"17/7", 107},
+    {"17/20", 108},
+    {"17/30", 109},
 };
 
 } // namespace

@@ -7,7 +7,9 @@
 // group that is offered only while the third format of the questionnaire
 // order 05 is active, which begins with first formats (of orders 01, 03, 05
 // and 90) no database of this library holds. So no format of it would ever
-// be active. Where none of its descriptors is active, its newest one is made
+// be active; the transfers with a counterparty of the 17 family (17/0 to
+// 17/30) likewise, their chain beginning with a switch from their first
+// formats. Where none of its descriptors is active, its newest one is made
 // active; an operation that has an active format keeps it, and a database
 // below the version that brings that format has no row to change. A closing
 // step of every update run.
@@ -16,4 +18,4 @@ void ActivateUnstartedFormats();
 // Raised whenever what ActivateUnstartedFormats makes changes, so that the
 // resources' digest changes and databases already at the program's version
 // take it at their next start.
-constexpr int kUnstartedFormatsRevision = 1;
+constexpr int kUnstartedFormatsRevision = 2;

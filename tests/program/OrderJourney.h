@@ -514,6 +514,22 @@ protected:
         ASSERT_EQ(view->CurrentDocID(), docId);
     }
 
+    // The document opened in its edit window from the list; the handler runs in the window.
+    void OpenInWindow(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&)>& inWindow)
+    {
+        MakeCurrent(window, docId);
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 1000);
+            inWindow(*edit);
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    }
+
     // "Выгрузить": the current document written where the file dialog says;
     // empty when the file keeps to its descriptor's schema, else the fault.
     QString WrittenAndChecked(TfrmMain& window, int docId, const QString& file)

@@ -1,7 +1,8 @@
-// The newest format of the money withdrawal, whose switch-over calendar never
-// begins on a database of this library: the update leaves it active, a later
-// run makes it active again where no format of the operation is and keeps
-// the one that is.
+// The newest formats of the operations whose switch-over calendar never
+// begins on a database of this library (the money withdrawal and the 17
+// family of transfers with a counterparty): the update leaves them active, a
+// later run makes each active again where no format of its operation is and
+// keeps the one that is.
 #include "steps/ChainStepTest.h"
 
 #include "updatelib/UnstartedFormats.h"
@@ -12,27 +13,51 @@ namespace {
 class UnstartedFormatsTest : public ChainStepTest<181>
 {
 protected:
-    QString Active() const
+    QString Active(const char* operation) const
     {
         return text(QStringLiteral("select string_agg(order_desc_id::text, ',' order by order_desc_id) from "
-                                   "order_descriptors where order_type_id = '19/9' and isactive = 'Y'"));
+                                   "order_descriptors where order_type_id = '%1' and isactive = 'Y'")
+                        .arg(QLatin1String(operation)));
     }
 };
 
-TEST_F(UnstartedFormatsTest, TheWithdrawalTakesItsNewestFormatWhereNoneOfItsFormatsIsActive)
+TEST_F(UnstartedFormatsTest, AnOperationTakesItsNewestFormatWhereNoneOfItsFormatsIsActive)
 {
-    EXPECT_EQ(Active(), QStringLiteral("211"));
+    const struct
+    {
+        const char* operation;
+        const char* newest;
+        int earlier; // a descriptor of an earlier format of the operation
+    } cases[] = {
+        {"19/9", "211", 157},
+        {"17/0", "102", 67},
+        {"17/1", "103", 68},
+        {"17/2", "104", 69},
+        {"17/3", "105", 70},
+        {"17/6", "106", 71},
+        {"17/7", "107", 72},
+        {"17/20", "108", 73},
+        {"17/30", "109", 74},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Active(c.operation), QLatin1String(c.newest)) << c.operation;
 
     SetRunRange(QStringLiteral("181.1"), QStringLiteral("181.1"));
-    Exec(QStringLiteral("update order_descriptors set isactive = 'N' where order_type_id = '19/9'"));
+    Exec(QStringLiteral("update order_descriptors set isactive = 'N' where order_type_id in ('19/9', '17/0')"));
     ActivateUnstartedFormats();
-    EXPECT_EQ(Active(), QStringLiteral("211"));
+    EXPECT_EQ(Active("19/9"), QStringLiteral("211"));
+    EXPECT_EQ(Active("17/0"), QStringLiteral("102"));
 
     // A workstation that works with an earlier format keeps it.
-    Exec(QStringLiteral("update order_descriptors set isactive = case order_desc_id when 157 then 'Y' else 'N' end "
-                        "where order_type_id = '19/9'"));
-    ActivateUnstartedFormats();
-    EXPECT_EQ(Active(), QStringLiteral("157"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Exec(QStringLiteral("update order_descriptors set isactive = case order_desc_id when %1 then 'Y' else 'N' "
+                            "end where order_type_id = '%2'")
+                 .arg(c.earlier)
+                 .arg(QLatin1String(c.operation)));
+        ActivateUnstartedFormats();
+        EXPECT_EQ(Active(c.operation), QString::number(c.earlier));
+    }
 }
 
 } // namespace

@@ -251,8 +251,8 @@ TEST_F(CatalogTest, StepsWriteTheCatalogsStatementsByKey)
     UpdateDocSqlFromCatalog(QStringLiteral("copy93_3"));
     EXPECT_EQ(ErrorOf([] { UpdateDocSqlFromCatalog(QStringLiteral("Copy93_3")); }),
               QStringLiteral("Запрос выгрузки с кодом \"Copy93_3\" не найден в файле описаний."));
-    EXPECT_EQ(ErrorOf<ECatalogTextNotWritten>([] { UpdateDocSqlFromCatalog(QStringLiteral("xml170_8")); }),
-              QStringLiteral("Запрос выгрузки с кодом \"xml170_8\" в файле описаний ещё не написан (заглушка)."));
+    EXPECT_EQ(ErrorOf<ECatalogTextNotWritten>([] { UpdateDocSqlFromCatalog(QStringLiteral("xml97_v1")); }),
+              QStringLiteral("Запрос выгрузки с кодом \"xml97_v1\" в файле описаний ещё не написан (заглушка)."));
     CommitUpdateTransaction();
     EXPECT_EQ(sqlRow(QStringLiteral("copy93_3")),
               (QStringList{QStringLiteral("insert into %s(DOC_ID, depo_acc_c, deponent_c, section_co)\n"
