@@ -1,14 +1,20 @@
 // The one-version transfer pages 102_1, 11_1, 12_1, 13_1, 130_1, 131_1, 30_1,
 // 31_1 and 85_1 on orders of the chain's database: the defaults a new order
 // takes, kept values and a read-only order; the receiving accounts of 12_1
-// narrowed by a typed sub-depositary code.
+// narrowed by a typed sub-depositary code, and an account chosen through its
+// button naming its owner; the beneficiary's edits of 11_1 and 12_1 typed only.
 #include "Order10TestSupport.h"
 #include "OrderPageTestSupport.h"
 
 #include "core/data/DBLib.h"
+#include "editing/controls/SelectCode.h"
 #include "pages/orders-accounts/Order11Pages.h"
 #include "pages/orders-accounts/Order12Page.h"
 #include "pages/orders-accounts/Order13Pages.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -138,6 +144,85 @@ TEST_F(Order11PagesTest, ATypedSubDepositaryNarrowsTheReceivingAccountsOf12AndCl
     // A code holding an apostrophe finds nothing and breaks nothing.
     TypeIntoEdit(page->edTarget1_code, QStringLiteral("T10'QUOTE"));
     EXPECT_FALSE(static_cast<TfrmOrder12Page&>(*page).Locked());
+}
+
+// The edit's lookup button pressed; the dialog, when it opens, answered with
+// the row of the account given. True when the dialog opened.
+bool ChoseThroughButton(TDBCodeEdit& edit, const QString& account)
+{
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<Tfrm_SelectCode*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        opened = true;
+        edit.DictionarySQL()->Locate(QStringLiteral("account_code"), account);
+        dialog->btnOk->click();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    edit.Button()->click();
+    poll.stop();
+    QApplication::processEvents();
+    return opened;
+}
+
+TEST_F(Order11PagesTest, AnAccountChosenThroughThe12ButtonWithNoCodeNamesItsOwnerAsTheSubDepositary)
+{
+    Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent) values ('T10SUB', "
+                        "'Субдепозитарий', 'Y'); insert into accounts (account_code, person_code, account_type) "
+                        "values ('MS0000000077', 'T10SUB', 'L')"));
+    struct Case
+    {
+        const char* what;
+        const char* code; // typed first; empty: none
+        const char* expected; // CORR_CODE after the choice
+    };
+    const Case cases[] = {
+        {"no code: the owner", "", "T10SUB"},
+        {"a code given: kept", "T10DEP2", "T10DEP2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QStringLiteral("delete from order10 where doc_id = %1").arg(docId));
+        auto page = OpenPage(QStringLiteral("12_1"), false);
+        page->Showing();
+        if (*c.code)
+            TypeIntoEdit(page->edTarget1_code, QString::fromLatin1(c.code));
+        const bool opened = ChoseThroughButton(*page->edTarget1, QStringLiteral("MS0000000077"));
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(Field(*page, "CORR_CODE"), QString::fromLatin1(c.expected));
+        EXPECT_FALSE(static_cast<TfrmOrder12Page&>(*page).Locked());
+        page->CancelEdit();
+    }
+    // A read-only order: the button fills nothing.
+    Exec(QStringLiteral("delete from order10 where doc_id = %1; insert into order10 (doc_id, cor_acc_c) values "
+                        "(%1, 'MS0000000077')")
+             .arg(docId));
+    auto readOnly = OpenPage(QStringLiteral("12_1"), true);
+    readOnly->Showing();
+    ChoseThroughButton(*readOnly->edTarget1, QStringLiteral("MS0000000077"));
+    EXPECT_EQ(Field(*readOnly, "CORR_CODE"), QString());
+}
+
+TEST_F(Order11PagesTest, TheBeneficiaryIsTypedWithoutALookupButtonAndOn12WithoutFastFind)
+{
+    for (const char* id : {"11_1", "12_1"}) {
+        SCOPED_TRACE(id);
+        auto page = OpenPage(QString::fromLatin1(id), false);
+        for (TDBCodeEdit* edit : {page->edDeponent2, page->edDeponent2_code, page->edAccount2_part2}) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            EXPECT_TRUE(edit->TableReadOnly());
+            EXPECT_TRUE(edit->Button()->isHidden());
+            EXPECT_EQ(edit->FastFind(), QLatin1String(id) == QLatin1String("11_1"));
+        }
+        EXPECT_FALSE(page->edTarget1->TableReadOnly()) << "the receiving account keeps its button";
+        page->CancelEdit();
+    }
 }
 
 } // namespace

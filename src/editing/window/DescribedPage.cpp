@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,6 +40,7 @@ QString CheckCaption(const TFieldDesc& field)
 
 void IPageRules::ControlEvent(TfrmDescribedPage&, const QString&, TControlEvent, TChangeCircumstances) const {}
 void IPageRules::Defaulted(TfrmDescribedPage&) const {}
+void IPageRules::ButtonClicked(TfrmDescribedPage&, const QString&) const {}
 void IPageRules::PageEntered(TfrmDescribedPage&) const {}
 void IPageRules::ChecksDeclared(TfrmDescribedPage&) const {}
 void IPageRules::CrossCheck(TfrmDescribedPage&) const {}
@@ -205,7 +207,12 @@ QWidget* TfrmDescribedPage::MakeField(const TFieldDesc& field, QWidget* parent)
         lookup.keepCase = field.keepCase;
         lookup.hideName = field.hideName;
         lookup.columns = field.columns;
-        return PageBuilder::CodeEdit(parent, name, column, lookup);
+        TDBCodeEdit* edit = PageBuilder::CodeEdit(parent, name, column, lookup);
+        if (field.noButton)
+            edit->SetTableReadOnly(true);
+        if (field.noFastFind)
+            edit->SetFastFind(false);
+        return edit;
     }
     case TFieldKind::Date:
         return PageBuilder::DateEdit(parent, name, column);
@@ -243,6 +250,11 @@ void TfrmDescribedPage::Hook(const TFieldDesc& field, QWidget* control)
         code->OnCodeChange = [this, name](QObject*, TChangeCircumstances circumstances) {
             Tell(name, TControlEvent::CodeChosen, circumstances);
         };
+        // Connected after the edit's own handler: the rules hear of the press once its dialog is closed.
+        connect(code->Button(), &QToolButton::clicked, this, [this, name] {
+            if (FHooked && FDescription.rules)
+                FDescription.rules->ButtonClicked(*this, name);
+        });
     } else if (auto* text = dynamic_cast<TkvbDBEdit*>(control)) {
         connect(text, &QLineEdit::editingFinished, this, [this, name] { Tell(name, TControlEvent::Left); });
     } else if (auto* number = dynamic_cast<TCustomBCDEdit*>(control)) {

@@ -30,6 +30,9 @@ public:
                               TChangeCircumstances circumstances) const;
     // The body was read: the fields that may take a default take it.
     virtual void Defaulted(TfrmDescribedPage& page) const;
+    // A code edit's lookup button was pressed; told after the edit did its
+    // own (its dialog closed, or refused on a read-only order).
+    virtual void ButtonClicked(TfrmDescribedPage& page, const QString& control) const;
     // The page's tab was entered.
     virtual void PageEntered(TfrmDescribedPage& page) const;
     // The described checks are declared: the rules declare those that depend on values.

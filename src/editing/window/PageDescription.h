@@ -74,6 +74,10 @@ struct TFieldDesc
     bool keepCase = false;
     bool hideName = false;
     std::span<const PageBuilder::TLookupColumn> columns{};
+    // The code is typed only: no lookup button (and no dialog).
+    bool noButton = false;
+    // The text typed is not looked up as it is typed, only when the edit is left.
+    bool noFastFind = false;
     // --- decimal edits ---
     int precision = 0;
     int scale = 0;

@@ -21,6 +21,8 @@ TReboundDelta ReboundDelta(const TPageDescription& base, std::initializer_list<T
             copy.nameField = rebound.nameField;
         if (rebound.defaultValue)
             copy.defaultValue = rebound.defaultValue;
+        copy.noButton = copy.noButton || rebound.noButton;
+        copy.noFastFind = copy.noFastFind || rebound.noFastFind;
         delta.fields.push_back(copy);
         delta.changes.push_back({.kind = TChangeKind::Remove, .name = rebound.name});
     }

@@ -18,6 +18,9 @@ struct TReboundField
     const char* dialogCaption = nullptr;
     const char* nameField = nullptr;
     const char* defaultValue = nullptr;
+    // The code is typed only (no lookup button); and looked up only when left.
+    bool noButton = false;
+    bool noFastFind = false;
 };
 
 // A delta that binds fields anew: the base's fields removed and added again

@@ -69,9 +69,9 @@ const TTables& Tables_Order11Pages()
              {.name = "edTarget1", .column = "COR_ACC_C"},
              {.name = "edTarget1_code", .column = "CORR_CODE", .dialogCaption = "Депоненты"},
              {.name = "edAccount2_part1", .column = "COR_SEC_C", .defaultValue = "00000000000000000"},
-             {.name = "edDeponent2", .column = "BEN_ACC_C"},
-             {.name = "edDeponent2_code", .column = "BEN_CODE", .sql = ""},
-             {.name = "edAccount2_part2", .column = "BEN_SEC_C"},
+             {.name = "edDeponent2", .column = "BEN_ACC_C", .noButton = true},
+             {.name = "edDeponent2_code", .column = "BEN_CODE", .sql = "", .noButton = true},
+             {.name = "edAccount2_part2", .column = "BEN_SEC_C", .noButton = true},
              {.name = "edBase", .required = TRequired::No}},
             {{.kind = TChangeKind::Remove, .name = "DBEdit1"}, {.kind = TChangeKind::Remove, .name = "kvbDBDateEdit1"}});
         t.v12 = ReboundDelta(
@@ -83,9 +83,9 @@ const TTables& Tables_Order11Pages()
               .dialogCaption = "Счет субдепозитария - получателя", .nameField = "PERSON_CODE"},
              {.name = "edTarget1_code", .column = "CORR_CODE", .sql = "select * from q_deponents",
               .dialogCaption = "Код субдепозитария - получателя"},
-             {.name = "edDeponent2", .column = "BEN_ACC_C"},
-             {.name = "edDeponent2_code", .column = "BEN_CODE", .sql = ""},
-             {.name = "edAccount2_part2", .column = "BEN_SEC_C"},
+             {.name = "edDeponent2", .column = "BEN_ACC_C", .noButton = true, .noFastFind = true},
+             {.name = "edDeponent2_code", .column = "BEN_CODE", .sql = "", .noButton = true, .noFastFind = true},
+             {.name = "edAccount2_part2", .column = "BEN_SEC_C", .noButton = true, .noFastFind = true},
              {.name = "edBase", .required = TRequired::No}},
             {{.kind = TChangeKind::Remove, .name = "DBEdit1"}, {.kind = TChangeKind::Remove, .name = "kvbDBDateEdit1"},
              Hidden_Order11Pages("pnSource1"), Hidden_Order11Pages("pnAccount2_part1")});
@@ -146,10 +146,21 @@ public:
                                                       "account_code= :p1"),
                                        {depositor, account}, QStringLiteral("Разделы счета ") + account);
         } else if (control == QLatin1String("edTarget1") && id == QLatin1String("12_1")) {
+            // With no sub-depositary given the edit keeps every "L" account:
+            // an owner's accounts of no owner would list nothing, and the
+            // button is the way to choose one and take its owner.
             const QString code = page.edTarget1_code->Text();
+            if (code.isEmpty())
+                return;
             SetLookup_Order11Pages(page.edTarget1, kAccountsOf, {code},
                                    QStringLiteral("Счета депонента %1").arg(code));
         }
+    }
+
+    void ButtonClicked(TfrmDescribedPage& page, const QString& control) const override
+    {
+        if (auto* order12 = dynamic_cast<TfrmOrder12Page*>(&page); order12 && control == QLatin1String("edTarget1"))
+            order12->TargetButtonClicked();
     }
 
     void PageEntered(TfrmDescribedPage& described) const override

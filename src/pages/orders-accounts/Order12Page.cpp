@@ -1,5 +1,7 @@
 #include "pages/orders-accounts/Order12Page.h"
 
+#include "core/data/KvbTable.h"
+#include "core/data/PooledQuery.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
@@ -43,4 +45,19 @@ void TfrmOrder12Page::TargetCodeChanged()
     edTarget1->SubstFirst();
     edAccount2_part1->CaptionDialog = QStringLiteral("Разделы счета ") + code;
     edAccount2_part1->SubstFirst();
+}
+
+void TfrmOrder12Page::TargetButtonClicked()
+{
+    if (OrderReadOnly() || FLock || !edTarget1_code->Text().isEmpty())
+        return;
+    const TLockGuard guard(FLock);
+    const QString account = edTarget1->Text();
+    if (account.isEmpty())
+        return;
+    TPooledQuery pooled;
+    TKVBQuery& owner =
+        pooled.Open(QStringLiteral("select person_code from accounts where account_code = :p0"), {account});
+    if (!owner.IsEmpty())
+        tblOrder().FieldByName(QStringLiteral("CORR_CODE")).SetAsString(owner.FBNS(QStringLiteral("person_code")));
 }
