@@ -106,13 +106,15 @@ protected:
                  .arg(Quoted(type)));
     }
 
-    // A document type of the depository's dictionary of a kind ("LEGL" or "INDV").
-    QString DocTypeOf(const QString& kind)
+    // A document type of the depository's dictionary of a kind ("LEGL" or "INDV"); its code.
+    QString AddDocType(const QString& kind, const QString& code)
     {
-        return Scalar(QStringLiteral("select min(kvb_code) from v_partad_dicts_all_version where partad_dict_id = '%1'")
-                          .arg(kind))
-            .toString()
-            .trimmed();
+        Exec(QStringLiteral("delete from partad_dicts where partad_dict_id = '%1' and kvb_code = '%2'").arg(kind, code));
+        Exec(QStringLiteral("insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, "
+                            "display_order, in_use, schema_type, version, fixed_name) values ('%1', '%2', '%2', '%2', "
+                            "1, 'Y', 'PARTAD', 'FRD_11_01', 'Y')")
+                 .arg(kind, code));
+        return code;
     }
 
     std::unique_ptr<TDBOrder62> Open()
@@ -282,10 +284,8 @@ TEST_F(OwnerListEditorFrames, AResidentLegalEntityNeedsAnOgrnDocumentAndAnUnknow
 
 TEST_F(OwnerListEditorFrames, ChangingTheIndividualTypeAsksBeforeItDropsTheLegalEntitysDocuments)
 {
-    const QString legal = DocTypeOf(QStringLiteral("LEGL"));
-    const QString personal = DocTypeOf(QStringLiteral("INDV"));
-    ASSERT_FALSE(legal.isEmpty());
-    ASSERT_FALSE(personal.isEmpty());
+    const QString legal = AddDocType(QStringLiteral("LEGL"), QStringLiteral("LICN"));
+    const QString personal = AddDocType(QStringLiteral("INDV"), QStringLiteral("PASS"));
     for (const int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         AddShareholder({QStringLiteral("individual_or_entity"), QStringLiteral("INDV"),

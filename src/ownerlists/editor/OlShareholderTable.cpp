@@ -264,7 +264,7 @@ int TfrmOlShareholderTable::ShareholderID() const
 bool TfrmOlShareholderTable::ListIsEmpty() const
 {
     TDataSet* shown = Tbl();
-    return !shown || (shown->Bof() && shown->Eof());
+    return !shown || !shown->Active() || shown->IsEmpty();
 }
 
 TDataSet* TfrmOlShareholderTable::Tbl() const
