@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -180,6 +181,7 @@ TEST_F(OwnerListEditorFrames, ANotaryInATransitDocumentIsOfMixedKindAndToldInThe
     const QString addInfo = doc->tblShareholders().FieldByName(QStringLiteral("add_info")).AsString();
     EXPECT_TRUE(addInfo.startsWith(QStringLiteral("<text_info><![CDATA[Клиент SH1 является Нотариус, имеющий документ")))
         << addInfo.toStdString();
+    (new QVBoxLayout(&host))->addWidget(anketa);
     host.resize(700, 900);
     host.show();
     QApplication::processEvents();
@@ -251,6 +253,7 @@ TEST_F(OwnerListEditorFrames, AResidentLegalEntityNeedsAnOgrnDocumentAndAnUnknow
         Check(*anketa);
         EXPECT_TRUE(anketa->frmPersonRegDocs->CheckForOGRN());
         EXPECT_EQ(anketa->frmPersonRegDocs->RegDocType(), QStringLiteral("LEGL"));
+        (new QVBoxLayout(&host))->addWidget(anketa);
         host.resize(700, 900);
         host.show();
         QApplication::processEvents();
@@ -347,6 +350,7 @@ TEST_F(OwnerListEditorFrames, TheAccountFrameShowsThePaymentFlagAndChecksTheAcco
     box.setCurrentIndex(0);
     emit box.activated(0);
     EXPECT_TRUE(doc->tblShareholders().FieldByName(QStringLiteral("payment_from_nominee")).IsNull());
+    (new QVBoxLayout(&host))->addWidget(account);
     host.resize(600, 400);
     host.show();
     QApplication::processEvents();
@@ -390,6 +394,7 @@ TEST_F(OwnerListEditorFrames, TheBankFrameShowsTheRequisitesOfTheKind)
             // The shareholder's own KPP is not the payee's.
             EXPECT_FALSE(bank->frmRubleRequisitions->edKpp->isVisibleTo(&host));
             EXPECT_EQ(bank->frmRubleRequisitions->edKpp->text(), QString());
+            (new QVBoxLayout(&host))->addWidget(bank);
             host.resize(600, 400);
             host.show();
             QApplication::processEvents();
