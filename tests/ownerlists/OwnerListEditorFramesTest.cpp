@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -106,13 +107,15 @@ protected:
                  .arg(Quoted(type)));
     }
 
-    // A document type of the depository's dictionary of a kind ("LEGL" or "INDV").
-    QString DocTypeOf(const QString& kind)
+    // A document type of the depository's dictionary of a kind ("LEGL" or "INDV"); its code.
+    QString AddDocType(const QString& kind, const QString& code)
     {
-        return Scalar(QStringLiteral("select min(kvb_code) from v_partad_dicts_all_version where partad_dict_id = '%1'")
-                          .arg(kind))
-            .toString()
-            .trimmed();
+        Exec(QStringLiteral("delete from partad_dicts where partad_dict_id = '%1' and kvb_code = '%2'").arg(kind, code));
+        Exec(QStringLiteral("insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, "
+                            "display_order, in_use, schema_type, version, fixed_name) values ('%1', '%2', '%2', '%2', "
+                            "1, 'Y', 'PARTAD', 'FRD_11_01', 'Y')")
+                 .arg(kind, code));
+        return code;
     }
 
     std::unique_ptr<TDBOrder62> Open()
@@ -178,6 +181,7 @@ TEST_F(OwnerListEditorFrames, ANotaryInATransitDocumentIsOfMixedKindAndToldInThe
     const QString addInfo = doc->tblShareholders().FieldByName(QStringLiteral("add_info")).AsString();
     EXPECT_TRUE(addInfo.startsWith(QStringLiteral("<text_info><![CDATA[Клиент SH1 является Нотариус, имеющий документ")))
         << addInfo.toStdString();
+    (new QVBoxLayout(&host))->addWidget(anketa);
     host.resize(700, 900);
     host.show();
     QApplication::processEvents();
@@ -249,6 +253,7 @@ TEST_F(OwnerListEditorFrames, AResidentLegalEntityNeedsAnOgrnDocumentAndAnUnknow
         Check(*anketa);
         EXPECT_TRUE(anketa->frmPersonRegDocs->CheckForOGRN());
         EXPECT_EQ(anketa->frmPersonRegDocs->RegDocType(), QStringLiteral("LEGL"));
+        (new QVBoxLayout(&host))->addWidget(anketa);
         host.resize(700, 900);
         host.show();
         QApplication::processEvents();
@@ -282,10 +287,8 @@ TEST_F(OwnerListEditorFrames, AResidentLegalEntityNeedsAnOgrnDocumentAndAnUnknow
 
 TEST_F(OwnerListEditorFrames, ChangingTheIndividualTypeAsksBeforeItDropsTheLegalEntitysDocuments)
 {
-    const QString legal = DocTypeOf(QStringLiteral("LEGL"));
-    const QString personal = DocTypeOf(QStringLiteral("INDV"));
-    ASSERT_FALSE(legal.isEmpty());
-    ASSERT_FALSE(personal.isEmpty());
+    const QString legal = AddDocType(QStringLiteral("LEGL"), QStringLiteral("LICN"));
+    const QString personal = AddDocType(QStringLiteral("INDV"), QStringLiteral("PASS"));
     for (const int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         AddShareholder({QStringLiteral("individual_or_entity"), QStringLiteral("INDV"),
@@ -347,6 +350,7 @@ TEST_F(OwnerListEditorFrames, TheAccountFrameShowsThePaymentFlagAndChecksTheAcco
     box.setCurrentIndex(0);
     emit box.activated(0);
     EXPECT_TRUE(doc->tblShareholders().FieldByName(QStringLiteral("payment_from_nominee")).IsNull());
+    (new QVBoxLayout(&host))->addWidget(account);
     host.resize(600, 400);
     host.show();
     QApplication::processEvents();
@@ -390,6 +394,7 @@ TEST_F(OwnerListEditorFrames, TheBankFrameShowsTheRequisitesOfTheKind)
             // The shareholder's own KPP is not the payee's.
             EXPECT_FALSE(bank->frmRubleRequisitions->edKpp->isVisibleTo(&host));
             EXPECT_EQ(bank->frmRubleRequisitions->edKpp->text(), QString());
+            (new QVBoxLayout(&host))->addWidget(bank);
             host.resize(600, 400);
             host.show();
             QApplication::processEvents();

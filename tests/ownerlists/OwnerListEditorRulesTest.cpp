@@ -81,8 +81,8 @@ TEST(ShareholderTableRules, TextsOfTheComputedColumns)
         EXPECT_EQ(YesNoShownText(QString::fromUtf8(c.value)), QString::fromUtf8(c.yesNo));
         EXPECT_EQ(OperationText(QString::fromUtf8(c.value)), QString::fromUtf8(c.operation));
     }
-    EXPECT_EQ(ShortNameText(QString(), QStringLiteral("Полное")), QStringLiteral("Полное"));
-    EXPECT_EQ(ShortNameText(QStringLiteral("Кратко"), QStringLiteral("Полное")), QStringLiteral("Кратко"));
+    EXPECT_EQ(ShareholderNameText(QString(), QStringLiteral("Полное")), QStringLiteral("Полное"));
+    EXPECT_EQ(ShareholderNameText(QStringLiteral("Кратко"), QStringLiteral("Полное")), QStringLiteral("Кратко"));
     EXPECT_TRUE(IsGreyRow(true, QStringLiteral("DEL")));
     EXPECT_FALSE(IsGreyRow(false, QStringLiteral("DEL")));
     EXPECT_FALSE(IsGreyRow(true, QStringLiteral("ADD")));

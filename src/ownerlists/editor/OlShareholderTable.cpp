@@ -194,7 +194,7 @@ void TfrmOlShareholderTable::AttachFieldTexts(TDataSet& dataSet)
     if (TField* shortName = dataSet.FindField(QStringLiteral("Short_Name")))
         shortName->OnGetText = [](const TField& field, bool) {
             const TField* name = field.DataSet().FindField(QStringLiteral("name"));
-            return ShortNameText(field.AsString(), name ? name->AsString() : QString());
+            return ShareholderNameText(field.AsString(), name ? name->AsString() : QString());
         };
     if (TField* addInfo = dataSet.FindField(QStringLiteral("add_info")))
         addInfo->OnGetText = [this](const TField& field, bool) {
@@ -264,7 +264,7 @@ int TfrmOlShareholderTable::ShareholderID() const
 bool TfrmOlShareholderTable::ListIsEmpty() const
 {
     TDataSet* shown = Tbl();
-    return !shown || (shown->Bof() && shown->Eof());
+    return !shown || !shown->Active() || shown->IsEmpty();
 }
 
 TDataSet* TfrmOlShareholderTable::Tbl() const

@@ -98,6 +98,7 @@ public:
     // ol_register_id and ol_shareholder_id of the current row; -1 without one.
     int RegisterListId() const;
     int ShareholderID() const;
+    // The shown dataset has no row.
     bool ListIsEmpty() const;
     // The dataset shown.
     TDataSet* Tbl() const;

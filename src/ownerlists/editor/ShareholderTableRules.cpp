@@ -79,7 +79,7 @@ QString OperationText(const QString& shareholderCategory)
     return shareholderCategory;
 }
 
-QString ShortNameText(const QString& shortName, const QString& name)
+QString ShareholderNameText(const QString& shortName, const QString& name)
 {
     return shortName.isEmpty() ? name : shortName;
 }

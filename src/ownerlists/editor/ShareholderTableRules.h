@@ -37,7 +37,7 @@ QString YesNoShownText(const QString& value);
 // "Регистрация" for ADD, "Удаление" for DEL; any other category as it is.
 QString OperationText(const QString& shareholderCategory);
 // The short name, or the full name when the short one is empty.
-QString ShortNameText(const QString& shortName, const QString& name);
+QString ShareholderNameText(const QString& shortName, const QString& name);
 // A row of a deleted client is painted grey when the table asks for it.
 bool IsGreyRow(bool greyDelCategory, const QString& shareholderCategory);
 
