@@ -829,7 +829,9 @@ void walkForms(FormSink& sink)
         // the transfers with a counterparty 16/2 and 16/3 of formats 6 (132.4)
         // and 7 (143) and the 17 family of its second format (29) but for 17/6
         // and 17/7, which move no securities of their own (the schema wants a
-        // security in the list); the transfers 16 and 16/1 of format 7 (143).
+        // security in the list); the transfers 16 and 16/1 of format 7 (143);
+        // the moves between sections 20 and 20/2 of format 3 (132.4) and the
+        // intake and withdrawal 30 and 31 (29).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -851,6 +853,7 @@ void walkForms(FormSink& sink)
             {"132.4", "182, 183", "170_6"},      {"143", "279, 280", "170_7"},
             {"29", "102, 103, 104, 105, 108, 109", "17"},
             {"143", "277, 278", "16"},
+            {"132.4", "184, 185", "20"}, {"29", "112, 113", "30"},
             {"129", "178", "90ecs"}, {"36", "118", "01"}, {"36", "119", "03"}, {"101", "390, 391", "05"},
             {"119", "511", "06"}, {"101", "392", "90"},
         };
@@ -873,7 +876,8 @@ void walkForms(FormSink& sink)
     // withdrawal 19/9 its exchange data, the transfers with a counterparty
     // 16/2 and 16/3 of formats 6 and 7 theirs, the 17 family of its second format
     // theirs with the deal questionnaire, the questionnaire orders 01, 03, 05,
-    // 06, 90 and 90/ECS their exchange data with the header's names, in
+    // 06, 90 and 90/ECS their exchange data with the header's names, the
+    // intake and withdrawal 30 and 31 the print data of order 85, in
     // forms over the orders' common layout. A descriptor given print data of its
     // own keeps it. A database without the print data's tables has nothing
     // to give.
@@ -902,6 +906,7 @@ void walkForms(FormSink& sink)
         {"100.1", "06", "(391)", "AF005", "5", "report06_v3", 92, true},
         {"150.1", "90", "(392)", "AF090", "5", "report90_v6", 134, true},
         {"150.1", "90ecs", "(178)", "AF090", "6", "report90_v6", 134, true},
+        {"136", "30", "(112), (113)", "MF030_print_1", "1", "report10", 160, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -956,6 +961,25 @@ void walkForms(FormSink& sink)
                                          "was.xml_template_id = od.xml_print_template_id and "
                                          "was.xml_template_name = 'MF035_print_1' and was.xml_version = '10'; "
                                          "end if; end $zelt_print352$"));
+    // The intake and withdrawal 30 and 31 print in the form they share with
+    // the crediting and debiting orders (160), over the print data above, in
+    // place of the form of their first version (14). A descriptor given a
+    // form of its own keeps it. A database without the print links has
+    // nothing to give.
+    if (sink.passes("136"))
+        sink.rowStatement(kForm, QStringLiteral("160"),
+                          QStringLiteral("do $zelt_print30$ begin if to_regclass('rpt_rel_od') is not null then "
+                                         "insert into rpt_rel_od (order_desc_id, print_form_id, isactive) "
+                                         "select d.id, 160, 'Y' from (values (112), (113)) d(id) "
+                                         "where exists (select from order_descriptors where order_desc_id = d.id) "
+                                         "and not exists (select from rpt_rel_od r where r.order_desc_id = d.id "
+                                         "and (r.print_form_id = 160 or (r.isactive = 'Y' and r.print_form_id "
+                                         "not in (14, %1)))); "
+                                         "update rpt_rel_od o set isactive = 'N' where o.order_desc_id in (112, 113) "
+                                         "and o.print_form_id = 14 and exists (select from rpt_rel_od r where "
+                                         "r.order_desc_id = o.order_desc_id and r.print_form_id = 160 and "
+                                         "r.isactive = 'Y'); end if; end $zelt_print30$")
+                              .arg(kOrdersBaseLayoutForm));
     if (sink.passes("39"))
         walkKeyed(sink, kHelp, std::begin(kHelpFiles), std::end(kHelpFiles));
     for (const ControlEntry& e : kControlTemplates) {
