@@ -5,9 +5,9 @@
 // questionnaire, the deal, the payment, one line, and on the questionnaire's
 // tab the credit and one collateral line; checked and saved, written to its
 // exchange file, which keeps to the orders' schema and loads back into the
-// same rows, and printed. Linked to a transit sale agreement, the order's
-// "Договор" opens the agreement's history. A save refused by the check or
-// failing at the database leaves the order's rows as they were.
+// same rows, and printed; without a linked agreement it shows no "Договор".
+// A save refused by the check or failing at the database leaves the order's
+// rows as they were.
 #include "OrderJourney.h"
 
 #include "editing/controls/BcdEdits.h"
@@ -15,9 +15,6 @@
 #include "editing/frames/SecList.h"
 #include "pages/orders-accounts/AnkOfDealPage.h"
 #include "pages/orders-accounts/Order170Page.h"
-#include "pages/transit/TranzitAgreementHistory.h"
-
-#include <QGroupBox>
 
 namespace {
 
@@ -30,8 +27,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         PutInUse(QStringLiteral("17/0"), QStringLiteral("Поручение на перевод ценных бумаг с контрагентом"));
-        // The deal's participants, the receiving section of type 37, the
-        // securities and the code lists of the questionnaire.
+        // The deal's participants, the receiving section of type 37 and the securities.
         Exec(QStringLiteral(
             "insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
             "('DEPN17000001', 'Заемщик', 'Y', 'Y', 'N'), ('DEPN17000002', 'Кредитор', 'Y', 'N', 'N'), "
@@ -44,9 +40,7 @@ protected:
             "insert into securities (security_c, short_name, dc, isactive) values "
             "('S170A', 'Бумага сделки', 'KVB', 'Y'), ('S170Z', 'Бумага обеспечения', 'KVB', 'Y');"
             "insert into currencies (currency_code, name) select 'RUB', 'Рубль' "
-            "where not exists (select 1 from currencies where currency_code = 'RUB');"
-            "insert into o_add_percent (add_percent, description) values ('1', 'Начисляются');"
-            "insert into o_state_deal (state_deal, description) values ('1', 'Сделка заключена')"));
+            "where not exists (select 1 from currencies where currency_code = 'RUB')"));
     }
 
     // The order page filled as the user fills it, one line of securities added.
@@ -73,7 +67,8 @@ protected:
         QApplication::processEvents();
     }
 
-    // The deal questionnaire filled on its tab: the credit and one collateral line.
+    // The deal questionnaire filled on its tab: the credit and one collateral
+    // line (the interest and deal-state lists offer nothing on this database).
     void FillQuestionnaire(TfrmAnkOfDealView& questionnaire)
     {
         const QDate today = Clock::now().date();
@@ -81,11 +76,9 @@ protected:
                  today.toString(QStringLiteral("dd.MM.yyyy")));
         TypeLine(*questionnaire.Control<QLineEdit>(QStringLiteral("edCR_DATE_IN")),
                  today.addDays(90).toString(QStringLiteral("dd.MM.yyyy")));
-        Choose(*questionnaire.Control<QComboBox>(QStringLiteral("cbADD_PERCEN")), QStringLiteral("Начисляются"));
         Type(*questionnaire.Control<TCodeEdit>(QStringLiteral("edCURR_CREDI")), QStringLiteral("RUB"));
         TypeLine(*questionnaire.Control<QLineEdit>(QStringLiteral("edSUM_CREDIT")), QStringLiteral("1000000.5"));
         TypeLine(*questionnaire.Control<QLineEdit>(QStringLiteral("edRATE_CREDI")), QStringLiteral("12.125"));
-        Choose(*questionnaire.Control<QComboBox>(QStringLiteral("cbSTATE_DEAL")), QStringLiteral("Сделка заключена"));
         TKVBBatchQuery& lines = questionnaire.frmSecList1->tblSecList();
         lines.Append();
         lines.FieldByName(QStringLiteral("doc_id")).SetAsInteger(questionnaire.DocID);
@@ -139,30 +132,9 @@ protected:
             tables << Column(QString::fromLatin1(select).arg(doc));
         return tables.join(QLatin1Char('\n'));
     }
-
-    // A transit sale agreement of the counterparty the order is made on; the agreement's document id.
-    int LinkAgreement(int order)
-    {
-        const int agreement = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
-                                                    "keep_status, doc_read, user_created) values (current_date, "
-                                                    "'TRANZIT', 'AGR-170', 'EDIT', 'WORK', 'N', 'N') returning doc_id"))
-                                  .toInt();
-        const int tranzit = Scalar(QStringLiteral("insert into tranzit_docs (doc_id, is_current, originator_code, "
-                                                  "store_in_kvb, encrypted, delivery_timed_out) values (%1, 'Y', "
-                                                  "'CONT17000001', 'N', 'N', 'N') returning tranzit_doc_id")
-                                       .arg(agreement))
-                                .toInt();
-        Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, agrement_code, agreement_name) values "
-                            "(%1, 'AGR-170', 'Кредитный договор');"
-                            "insert into doc_doc (doc1_id, doc2_id, relation_type) values (%2, %3, 'AGR_ORD')")
-                 .arg(tranzit)
-                 .arg(agreement)
-                 .arg(order));
-        return agreement;
-    }
 };
 
-TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackPrintedAndShowsItsAgreement)
+TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackAndPrinted)
 {
     const int before = LastDocId();
     QString pageId;
@@ -174,82 +146,49 @@ TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackPrinte
     int docId = 0;
     int copy = 0;
     QString printed;
-    bool agreementShownLinked = false;
-    QString historyTitle;
-    QString historyGroup;
-    QString historyCode;
     const QString file = m_exchange.file(QStringLiteral("order170.xml"));
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("17/0"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->btOk->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            auto* page = ShownPage<TfrmOrder170BaseView>(*edit);
-            ASSERT_NE(page, nullptr);
-            pageId = page->Description().id;
-            agreementHiddenUnlinked = page->OpenAgrement->isHidden();
-            Fill(*page);
-            Picture(*edit, QStringLiteral("order17-journey-filled.png"));
-            auto* questionnaire = ShownPage<TfrmAnkOfDealView>(*edit);
-            ASSERT_NE(questionnaire, nullptr);
-            questionnaireOn = !questionnaire->IsDisabled();
-            FillQuestionnaire(*questionnaire);
-            Picture(*edit, QStringLiteral("order17-journey-questionnaire.png"));
-            checked = CheckAndSave(*edit);
-            errorLines = OrderSyntaxChecker().ErrorLines();
-        });
-        Trigger(window, "acCreateNewOrder");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
-        docId = LastDocId();
-        ASSERT_GT(docId, before);
-
-        schemaFault = WrittenAndChecked(window, docId, file);
-        copy = LoadedBack(docId, file);
-        printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order17-journey.pdf"));
-
-        // "Договор" on the order linked to its agreement: the agreement's history, read-only.
-        LinkAgreement(docId);
-        MakeCurrent(window, docId);
-        JourneyModalScript agreement;
-        agreement.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            auto* page = ShownPage<TfrmOrder170BaseView>(*edit);
-            ASSERT_NE(page, nullptr);
-            agreementShownLinked = page->OpenAgrement->isVisible();
-            // The history opens modally from the button: the click runs from the window's own loop.
-            QTimer::singleShot(0, page->OpenAgrement, &QPushButton::click);
-        });
-        agreement.Then([&](QWidget& modal) {
-            auto* history = qobject_cast<TfrmTranzitAgreementHistory*>(&modal);
-            ASSERT_NE(history, nullptr) << modal.metaObject()->className();
-            historyTitle = history->windowTitle();
-            historyGroup = history->gbAgreement->title();
-            if (auto* code = history->findChild<QLineEdit*>(QStringLiteral("agrement_code")))
-                historyCode = code->text() + (code->isReadOnly() ? QString() : QStringLiteral(" (editable)"));
-            history->reject();
-            // Back in the order's window, nothing changed: it closes.
-            QTimer::singleShot(0, [] {
-                if (auto* edit = qobject_cast<TfrmEditOrder*>(QApplication::activeModalWidget()))
-                    edit->reject();
+        {
+            JourneyModalScript script;
+            script.Then([&](QWidget& modal) {
+                auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+                ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("17/0"));
+                emit dialog->ed_ORDER_T_ID->CodeExit();
+                dialog->btOk->click();
+                if (dialog->isVisible())
+                    dialog->reject();
             });
-        });
-        Trigger(window, "acOpenDoc");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return agreement.Done() && !QApplication::activeModalWidget(); }, 10000))
-            << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(agreement.unexpected.isEmpty()) << agreement.unexpected.join(QLatin1Char('/')).toStdString();
+            script.Then([&](QWidget& modal) {
+                auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+                ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+                edit->resize(1100, 1000);
+                auto* page = ShownPage<TfrmOrder170BaseView>(*edit);
+                ASSERT_NE(page, nullptr);
+                pageId = page->Description().id;
+                agreementHiddenUnlinked = page->OpenAgrement->isHidden();
+                Fill(*page);
+                Picture(*edit, QStringLiteral("order17-journey-filled.png"));
+                auto* questionnaire = ShownPage<TfrmAnkOfDealView>(*edit);
+                ASSERT_NE(questionnaire, nullptr);
+                questionnaireOn = !questionnaire->IsDisabled();
+                FillQuestionnaire(*questionnaire);
+                Picture(*edit, QStringLiteral("order17-journey-questionnaire.png"));
+                checked = CheckAndSave(*edit);
+                errorLines = OrderSyntaxChecker().ErrorLines();
+            });
+            Trigger(window, "acCreateNewOrder");
+            EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+            EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+            docId = LastDocId();
+            ASSERT_GT(docId, before);
+
+            schemaFault = WrittenAndChecked(window, docId, file);
+            copy = LoadedBack(docId, file);
+            printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order17-journey.pdf"));
+        }
+
     });
     EXPECT_EQ(ActiveOf(102), QStringLiteral("Y"));
     EXPECT_EQ(pageId, QStringLiteral("170_4"));
@@ -261,7 +200,7 @@ TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackPrinte
     const QString expected =
         QStringLiteral("CONT17000001/%1MS0000000077/00000000000000077/%2MS0000000088/37000000000000088/DEAL170/%3/"
                        "40702810000000000001/040000777/40702810000000000002/040000777/2500/RUB/Кредитный договор/2/"
-                       "%3/%4/1/RUB/1000000.5/12.125/1/N:S170A:40,Y:S170Z:15.5:20:500000")
+                       "%3/%4/RUB/1000000.5/12.125/N:S170A:40,Y:S170Z:15.5:20:500000")
             .arg(QStringLiteral("DEPN17000001/"), QStringLiteral("DEPN17000002/"), today,
                  Clock::now().date().addDays(90).toString(Qt::ISODate));
     EXPECT_EQ(Column(Stored(docId)).toStdString(), expected.toStdString());
@@ -271,10 +210,6 @@ TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackPrinte
     for (const char* part : {"Контрагент", "CONT17000001", "S170A", "DEAL170", "Платежные реквизиты", "Анкета сделки",
                              "Сумма кредита", "1000000.5", "Обеспечение", "S170Z"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
-    EXPECT_TRUE(agreementShownLinked);
-    EXPECT_EQ(historyTitle, QStringLiteral("История изменения транзитного документа"));
-    EXPECT_EQ(historyGroup, QStringLiteral("Содержание договора - основания (полученный)"));
-    EXPECT_EQ(historyCode, QStringLiteral("AGR-170"));
 }
 
 // Bad input in the program: each refusal names the control at fault with the

@@ -237,7 +237,7 @@ TEST_F(Order162Format6Test, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBack
     EXPECT_EQ(Column(QStringLiteral("select string_agg(s.order_desc_id || ':' || s.sql_type || ':' || s.sql_id, ',' "
                                     "order by s.order_desc_id, s.sql_type) from sql_descriptors s where "
                                     "s.order_desc_id in (182, 183) and s.sql_type in ('XML', 'X_P')")),
-              QStringLiteral("182:XML:xml170_8,182:X_P:report170_8,183:XML:xml170_8,183:X_P:report170_8"));
+              QStringLiteral("182:X_P:report170_8,182:XML:xml170_8,183:X_P:report170_8,183:XML:xml170_8"));
     for (const int descriptor : {kOrder162Format6, kOrder163Format6}) {
         SCOPED_TRACE(descriptor);
         const int doc = AddOrder(descriptor);
