@@ -240,7 +240,8 @@ TEST_F(RegisterOfShareholdersLoad, OverAMaxLimitNothingIsStoredOverACutLimitTheT
         if (c.element) {
             const QString error =
                 Load(QString(base).replace(marker, QLatin1Char('>') + QString(c.limit + 1, QChar(0x416)) + QLatin1Char('<')), doc);
-            EXPECT_EQ(error, LengthMessage(QLatin1String(c.element), c.limit));
+            // The limit's text first, then where in the file.
+            EXPECT_TRUE(error.startsWith(LengthMessage(QLatin1String(c.element), c.limit))) << error.toStdString();
             EXPECT_EQ(Count(QStringLiteral("ol_order62 where doc_id = %1").arg(doc)), 0);
             EXPECT_EQ(Count(QStringLiteral("ol_register_list where doc_id = %1").arg(doc)), 0);
             continue;

@@ -8,7 +8,11 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/ZeltTrans.h"
+#include "core/files/ZipUtils.h"
+#include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
+#include "documents/files/StoredFiles.h"
+#include "../testsupport/ErrorOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,8 +113,8 @@ TEST_F(ShareholdersXml, TheListsShareholdersAndBalancesOfTheFileAreStoredForTheA
                                     "from ol_register_list where doc_id = %1")
                          .arg(doc))
                   .toString(),
-              QStringLiteral("OWN:ML0001,EMP:ML0001,TWO:ML0001"))
-        << "a last list without shareholders is not kept";
+              QStringLiteral("OWN:ML0001,EMP:ML0001,TWO:ML0001,LST:ML0001"))
+        << "a list without shareholders is kept, the last one too";
     EXPECT_EQ(Scalar(QStringLiteral("select string_agg(sh.shareholder_category || ':' || sh.shareholder_code, ',' "
                                     "order by sh.ol_shareholder_id) from ol_shareholders sh join ol_register_list rl "
                                     "on rl.ol_register_id = sh.ol_register_id where rl.doc_id = %1")
@@ -372,6 +376,134 @@ TEST_F(ShareholdersXml, WithoutAFileNothingChangesAndAnUnknownReferenceIsNamed)
         EXPECT_EQ(e.message(), QStringLiteral("Корпоративное действие, имеющее референс КД(КВБ) [NO-SUCH] не найдено."));
     }
     EXPECT_EQ(Lists(QStringLiteral("ML0001")), 1);
+}
+
+// The newest register report of every account marked for its list, each
+// report's package unpacked into a folder of its own under the temporary
+// folder.
+class RegisterListsFromReports : public ShareholdersXml
+{
+protected:
+    void SetUp() override
+    {
+        ShareholdersXml::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetParamStore(std::make_unique<TZELTParamStore>(m_dir.file(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
+    }
+
+    void TearDown() override
+    {
+        SetParamStore(nullptr);
+        ShareholdersXml::TearDown();
+    }
+
+    // A report of a registered-list form for the account whose package holds
+    // the files (name, text in Windows-1251); the account is marked CALC_ACC.
+    void AddReportPackage(qint64 reportId, const QString& account, const std::vector<std::pair<QString, QString>>& files)
+    {
+        const int doc = AddReport(reportId, QStringLiteral("GS062"), 0, reference, account);
+        const QString content = m_dir.file(QStringLiteral("package%1").arg(reportId));
+        QDir().mkpath(content);
+        QStringList names;
+        for (const auto& [name, text] : files) {
+            QFile file(QDir(content).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(UnicodeToAnsi(text));
+            names << file.fileName();
+        }
+        const QString archive = m_dir.file(QStringLiteral("report%1.zip").arg(reportId));
+        ZipFiles(names, archive);
+        const int fileId = AddToFiles(archive, QStringLiteral("REPORT"), false, false);
+        Exec(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (%1, %2, 'REPORT')")
+                 .arg(doc)
+                 .arg(fileId));
+        Exec(QStringLiteral("insert into docs_info (doc_id, info_type, info_text) select %1, 'CALC_ACC', %2 where not "
+                            "exists (select 1 from docs_info where doc_id = %1 and info_type = 'CALC_ACC' and "
+                            "info_text = %2)")
+                 .arg(CorpActionDoc(corpAction))
+                 .arg(Quoted(account)));
+    }
+
+    static QString ListFile(const QString& lists)
+    {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><REGISTER_OF_SHAREHOLDERS><version>3"
+                              "</version>%1</REGISTER_OF_SHAREHOLDERS>")
+            .arg(lists);
+    }
+
+    QString Holders(const QString& account)
+    {
+        return Column(QStringLiteral("select sh.shareholder_code from ol_shareholders sh join ol_register_list rl on "
+                                     "rl.ol_register_id = sh.ol_register_id where rl.doc_id = %1 and rl.depo_acc_c = '%2' "
+                                     "order by sh.ol_shareholder_id")
+                          .arg(CorpActionDoc(corpAction))
+                          .arg(account));
+    }
+
+    int Marks() { return Count(QStringLiteral("docs_info where info_type = 'CALC_ACC'")); }
+
+    // What is left under the temporary folder's "Unzip".
+    QStringList Unpacked() { return QDir(m_dir.file(QStringLiteral("temp/Unzip"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+};
+
+TEST_F(RegisterListsFromReports, TheNewestReportOfEachMarkedAccountIsLoadedAndItsMarkDropped)
+{
+    AddReportPackage(501, QStringLiteral("ML0001"),
+                     {{QStringLiteral("shareholders.xml"),
+                       ListFile(RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("OLD"), QStringLiteral("01"), {})))}});
+    AddReportPackage(502, QStringLiteral("ML0001"),
+                     {{QStringLiteral("shareholders.xml"),
+                       ListFile(RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("NEW"), QStringLiteral("01"), {})))}});
+    // An account not marked is not loaded, though it has a report.
+    AddReport(503, QStringLiteral("GS062"), 0, reference, QStringLiteral("MD0009"));
+
+    LoadRegisterListsFromReports(corpAction);
+
+    EXPECT_EQ(Holders(QStringLiteral("ML0001")), QStringLiteral("NEW"));
+    EXPECT_EQ(Lists(QStringLiteral("MD0009")), 0);
+    EXPECT_EQ(Marks(), 0);
+    EXPECT_EQ(Unpacked(), QStringList());
+}
+
+TEST_F(RegisterListsFromReports, APackageWithoutTheListImportsNothingForItsAccount)
+{
+    AddReportPackage(601, QStringLiteral("ML0001"),
+                     {{QStringLiteral("shareholders.xml"),
+                       ListFile(RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("FIRST"), QStringLiteral("01"), {})))}});
+    // The second account's package has no list: the first one's file must not
+    // be taken for it.
+    AddReportPackage(602, QStringLiteral("ML0002"), {{QStringLiteral("reporth.txt"), QStringLiteral("заголовок")}});
+
+    LoadRegisterListsFromReports(corpAction);
+
+    EXPECT_EQ(Holders(QStringLiteral("ML0001")), QStringLiteral("FIRST"));
+    EXPECT_EQ(Lists(QStringLiteral("ML0002")), 0);
+    EXPECT_EQ(Column(QStringLiteral("select info_text from docs_info where info_type = 'CALC_ACC'")), QStringLiteral("ML0002"));
+    EXPECT_EQ(Unpacked(), QStringList());
+}
+
+TEST_F(RegisterListsFromReports, ABrokenAccountEndsTheRunAndLeavesTheOnesBeforeItImported)
+{
+    AddReportPackage(701, QStringLiteral("ML0001"),
+                     {{QStringLiteral("shareholders.xml"),
+                       ListFile(RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("GOOD"), QStringLiteral("01"), {})))}});
+    AddReportPackage(702, QStringLiteral("ML0002"),
+                     {{QStringLiteral("shareholders.xml"),
+                       ListFile(RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("BAD"), QStringLiteral("01"),
+                                                                                {{QStringLiteral("SEC1"), QStringLiteral("1,5,0")}})))}});
+    AddRegisterList(CorpActionDoc(corpAction), QStringLiteral("ML0002"));
+
+    const QString error = ErrorOf<Exception>([&] { LoadRegisterListsFromReports(corpAction); });
+
+    EXPECT_TRUE(error.contains(QStringLiteral("shareholder_id/id \"BAD\""))) << error.toStdString();
+    EXPECT_EQ(Holders(QStringLiteral("ML0001")), QStringLiteral("GOOD"));
+    // The broken account keeps its earlier list and its mark.
+    EXPECT_EQ(Lists(QStringLiteral("ML0002")), 1);
+    EXPECT_EQ(Holders(QStringLiteral("ML0002")), QStringLiteral("NULL"));
+    EXPECT_EQ(Column(QStringLiteral("select info_text from docs_info where info_type = 'CALC_ACC'")), QStringLiteral("ML0002"));
+    EXPECT_EQ(Unpacked(), QStringList());
 }
 
 } // namespace

@@ -31,6 +31,21 @@ const QSet<QString>& TableColumns(const QString& table)
 
 } // namespace
 
+bool OwnerListTableHasColumn(const QString& table, const QString& column)
+{
+    // Asked for every value of every row a big load makes: the answers are
+    // kept by the names as the blocks spell them.
+    static QHash<QString, QHash<QString, bool>> answers;
+    QHash<QString, bool>& ofTable = answers[table];
+    const auto found = ofTable.constFind(column);
+    if (found != ofTable.constEnd())
+        return *found;
+    const QSet<QString>& known = TableColumns(table);
+    const bool has = known.isEmpty() || known.contains(column.toLower());
+    ofTable.insert(column, has);
+    return has;
+}
+
 void TOwnerListRow::Set(const QString& column, const QVariant& value)
 {
     for (auto& [name, stored] : FValues)
@@ -62,12 +77,11 @@ void TBoundInsertSink::Put(const TOwnerListRow& row)
     QStringList columns;
     QStringList params;
     QVariantList values;
-    const QSet<QString>& known = TableColumns(row.Table());
     for (const auto& [name, value] : row.Values()) {
         // A block reads what the file carries; a table that has no column for
         // it (the account holder's individual_type in the document's row)
         // does not keep it.
-        if (!known.isEmpty() && !known.contains(name.toLower()))
+        if (!OwnerListTableHasColumn(row.Table(), name))
             continue;
         // The address's "index" column is an ordinary name to PostgreSQL.
         columns << name;

@@ -33,7 +33,14 @@ class TOwnerListRowSink
 public:
     virtual ~TOwnerListRowSink() = default;
     virtual void Put(const TOwnerListRow& row) = 0;
+    // Sends what the sink still holds; a load calls it once it has put its
+    // last row. A sink that writes each row at once holds nothing.
+    virtual void Flush() {}
 };
+
+// Whether the table has the column (case ignored); the columns are read once
+// per process. A table whose columns cannot be read keeps every column.
+bool OwnerListTableHasColumn(const QString& table, const QString& column);
 
 // Writes each row at once with one insert of bound values; a database error
 // stops the load with that error.

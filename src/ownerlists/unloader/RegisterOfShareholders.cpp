@@ -1,7 +1,10 @@
 #include "ownerlists/unloader/RegisterOfShareholders.h"
 
 #include "ownerlists/unloader/Order62Versions.h"
+#include "ownerlists/unloader/CurrencyHolder.h"
 #include "ownerlists/unloader/OwnerListRow.h"
+#include "ownerlists/unloader/ReestrOfShareholderReader.h"
+#include "ownerlists/unloader/ReestrOfShareholderWriter.h"
 #include "ownerlists/unloader/RowValues.h"
 #include "ownerlists/unloader/ShareholderBlocks.h"
 #include "ownerlists/unloader/XmlBlockText.h"
@@ -18,7 +21,10 @@
 #include "xml/XmlNames.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <memory>
 
@@ -109,7 +115,20 @@ void LoadLink(TOwnerListRow& row, const xmlNode* link, const QString& prefix)
 
 } // namespace
 
-QString RegisterOfShareholdersText(TDBOrder62& order, const TOrder62FileVersion& version)
+namespace {
+
+// Where the file's text goes, piece by piece: markup as it stands, and whole
+// elements, which the file leaves out when they are empty (answering whether
+// anything of them stays).
+struct TRegisterTextOut
+{
+    std::function<void(const QString&)> markup;
+    std::function<bool(const QString&)> elements;
+    // Whether the elements would leave anything in the file.
+    std::function<bool(const QString&)> keeps;
+};
+
+void WriteRegisterOfShareholders(TDBOrder62& order, const TOrder62FileVersion& version, const TRegisterTextOut& out)
 {
     const TOrder62BeingWrittenScope scope(order);
     const int typeId = version.orderTypeId;
@@ -120,8 +139,8 @@ QString RegisterOfShareholdersText(TDBOrder62& order, const TOrder62FileVersion&
     const TShareholderIDBlock removed(nullptr, typeId, partad);
     const TShareholderBlock added(nullptr, typeId, partad);
 
-    QString text = kDeclaration + QStringLiteral("<%1>").arg(kRoot) +
-                   XmlElement(QStringLiteral("version"), QLatin1String(version.text)) +
+    out.markup(kDeclaration + QStringLiteral("<%1>").arg(kRoot));
+    QString head = XmlElement(QStringLiteral("version"), QLatin1String(version.text)) +
                    XmlElement(QStringLiteral("header"),
                               XmlElement(QStringLiteral("doc_num"), document.Xml(QStringLiteral("document_num"))) +
                                   document.Date(QStringLiteral("document_date"), QStringLiteral("doc_date"), true) +
@@ -137,67 +156,98 @@ QString RegisterOfShareholdersText(TDBOrder62& order, const TOrder62FileVersion&
                                            QStringLiteral("owner_name"), order.DocId(), QStringLiteral("O1"),
                                            QStringLiteral("owner_scheme_name"), QStringLiteral("owner_issuer")));
     for (const char* column : {"corporate_action_code", "corporate_action_reference", "corporate_action_reference_KVB"})
-        text += XmlElement(QLatin1String(column), document.Xml(QLatin1String(column)));
-    text += document.Date(QStringLiteral("record_date"), QStringLiteral("record_date")) +
+        head += XmlElement(QLatin1String(column), document.Xml(QLatin1String(column)));
+    head += document.Date(QStringLiteral("record_date"), QStringLiteral("record_date")) +
             XmlElement(QStringLiteral("message_function"), document.Xml(QStringLiteral("message_function"))) +
             XmlElement(QStringLiteral("information_indicator"), document.Xml(QStringLiteral("information_indicator")));
+    out.elements(head);
 
+    // Each shareholder goes out as soon as it is made; a list is opened at
+    // its first shareholder, or at its end when its category is all it has.
     TDataSet& lists = order.tblRegisterList();
     TDataSet& holders = order.tblShareholders();
     for (lists.First(); !lists.Eof(); lists.Next()) {
-        QString list = XmlElement(QStringLiteral("register_list_category"),
-                                  FieldAsXmlText(lists, QStringLiteral("register_list_category")));
-        for (const char* category : {"DEL", "ADD"})
+        const QString category = XmlElement(QStringLiteral("register_list_category"),
+                                            FieldAsXmlText(lists, QStringLiteral("register_list_category")));
+        bool opened = false;
+        const auto open = [&] {
+            out.markup(QStringLiteral("<register_list>"));
+            out.elements(category);
+            opened = true;
+        };
+        for (const char* kind : {"DEL", "ADD"})
             for (holders.First(); !holders.Eof(); holders.Next()) {
                 const TRowValues shareholder = TRowValues::Current(holders);
-                if (shareholder.Text(QStringLiteral("shareholder_category")) != QLatin1String(category))
+                if (shareholder.Text(QStringLiteral("shareholder_category")) != QLatin1String(kind))
                     continue;
-                list += *category == 'D' ? XmlElement(QStringLiteral("shareholder_id"), removed.Write(shareholder))
-                                         : XmlElement(QStringLiteral("shareholder"), added.Write(shareholder));
+                if (!opened)
+                    open();
+                out.elements(*kind == 'D' ? XmlElement(QStringLiteral("shareholder_id"), removed.Write(shareholder))
+                                          : XmlElement(QStringLiteral("shareholder"), added.Write(shareholder)));
             }
-        text += XmlElement(QStringLiteral("register_list"), list);
+        if (!opened && out.keeps(category))
+            open();
+        if (opened)
+            out.markup(QStringLiteral("</register_list>"));
     }
-    return text + XmlElement(QStringLiteral("add_info"), AddInfoText(document.Text(QStringLiteral("add_info")))) +
-           QStringLiteral("</%1>").arg(kRoot);
+    out.elements(XmlElement(QStringLiteral("add_info"), AddInfoText(document.Text(QStringLiteral("add_info")))));
+    out.markup(QStringLiteral("</%1>").arg(kRoot));
+}
+
+} // namespace
+
+QString RegisterOfShareholdersText(TDBOrder62& order, const TOrder62FileVersion& version)
+{
+    QString text;
+    TRegisterTextOut out;
+    out.markup = [&text](const QString& piece) { text += piece; };
+    out.elements = [&text](const QString& piece) {
+        text += piece;
+        return true;
+    };
+    out.keeps = [](const QString&) { return true; };
+    WriteRegisterOfShareholders(order, version, out);
+    return text;
 }
 
 void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersion& version, const QString& fileName)
 {
-    const QString text = RegisterOfShareholdersText(order, version);
-    QTemporaryDir folder;
-    const QString raw = folder.filePath(QStringLiteral("raw.xml"));
-    QFile file(raw);
-    if (!file.open(QIODevice::WriteOnly) || file.write(UnicodeToAnsi(text)) < 0)
-        throw Exception(QStringLiteral("Ошибка записи файла %1.").arg(raw));
-    file.close();
-    RemoveEmptyElementsInFile(raw, fileName);
+    // Written beside the file and moved over it once whole, so that a refused
+    // character leaves no half-written file behind.
+    const QString partial = fileName + QStringLiteral(".part");
+    try {
+        {
+            TReestrOfShareholderWriter writer(partial);
+            TRegisterTextOut out;
+            out.markup = [&writer](const QString& piece) { writer.Write(piece); };
+            out.elements = [&writer](const QString& piece) { return writer.WriteWithoutEmptyElements(piece); };
+            out.keeps = [](const QString& piece) { return TReestrOfShareholderWriter::KeepsContent(piece); };
+            WriteRegisterOfShareholders(order, version, out);
+        }
+        QFile::remove(fileName);
+        if (!QFile::rename(partial, fileName))
+            throw Exception(QStringLiteral("Ошибка записи файла %1.").arg(fileName));
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
 }
 
 namespace {
 
-void LoadDocument(const QString& text, int docId, TOwnerListRowSink& sink, const QString& accountCode,
-                  TAmountCalculator* calculator)
+// The document's own rows from the file's header: its ol_order62 row with the
+// issuer, the account, the account holder (with his rows) and the corporate
+// action's fields.
+TOwnerListRow& LoadHead(const xmlNode* root, int docId, const TOrder62FileVersion& version,
+                        TAmountCalculator* calculator, TOwnerListRows& head)
 {
-    TXMLDocHelper xml;
-    xml.LoadFromString(text);
-    const xmlNode* root = xml.Root();
     if (!NodeNameIs(root, kRoot))
         throw Exception(QStringLiteral("Файл не является списком владельцев (%1).").arg(kRoot));
-    const TOrder62FileVersion* version =
-        Order62FileVersionOfText(NodeText(ChildNamed(root, QStringLiteral("version"))).trimmed());
-    if (!version)
-        throw Exception(QStringLiteral("Неизвестная версия списка владельцев: \"%1\".")
-                            .arg(NodeText(ChildNamed(root, QStringLiteral("version"))).trimmed()));
-    const int typeId = version->orderTypeId;
-    const TPARTADVersion partad = version->partadVersion;
-    TAccountDtls account(&xml, typeId, partad);
+    const int typeId = version.orderTypeId;
+    const TPARTADVersion partad = version.partadVersion;
+    TAccountDtls account(nullptr, typeId, partad);
     account.SetCalculator(calculator);
-    const TPartyDtlsBlock holder(&xml, typeId, partad);
-    const TShareholderIDBlock removed(&xml, typeId, partad);
-    TShareholderBlock added(&xml, typeId, partad);
-    added.SetCalculator(calculator);
-
-    TOwnerListRows head;
+    const TPartyDtlsBlock holder(nullptr, typeId, partad);
     TOwnerListRow& document = head.Add(QStringLiteral("ol_order62"));
     document.Set(QStringLiteral("doc_id"), docId);
     LoadLink(document, NodeAt(root, QStringLiteral("header/link")), QString());
@@ -216,34 +266,59 @@ void LoadDocument(const QString& text, int docId, TOwnerListRowSink& sink, const
         TXMLBlock::LoadValue(document, root, QLatin1String(column), QLatin1String(column));
     TXMLBlock::LoadValue(document, root, QStringLiteral("record_date"), QStringLiteral("record_date"), rkDate);
     LoadLink(document, ChildNamed(root, QStringLiteral("doc_link")), QStringLiteral("before_"));
-    LoadAddInfo(xml.Intf(), root, document);
-    // The currency of the first currency requisites in the list is the
-    // document's.
-    for (const xmlNode* list : ChildrenNamed(root, QStringLiteral("register_list")))
-        for (const xmlNode* shareholder : ChildrenNamed(list, QStringLiteral("shareholder")))
-            if (!document.Has(QStringLiteral("currency_code")))
-                TXMLBlock::LoadValue(document, shareholder, QStringLiteral("bank_prop_curr/ccy_code"),
-                                     QStringLiteral("currency_code"), rkText, 3);
-    head.PutInto(sink);
+    return document;
+}
 
-    for (const xmlNode* list : ChildrenNamed(root, QStringLiteral("register_list"))) {
-        const int listId = TXMLBlock::NewId(QStringLiteral("ol_register_id"));
-        TOwnerListRows listRows;
-        TOwnerListRow& listRow = listRows.Add(QStringLiteral("ol_register_list"));
-        listRow.Set(QStringLiteral("ol_register_id"), listId);
-        listRow.Set(QStringLiteral("doc_id"), docId);
-        if (!accountCode.isEmpty())
-            listRow.Set(QStringLiteral("depo_acc_c"), accountCode);
-        TXMLBlock::LoadValue(listRow, list, QStringLiteral("register_list_category"),
-                             QStringLiteral("register_list_category"), rkMax, 3);
-        listRows.PutInto(sink);
-        for (xmlNode* child = FirstChildElement(list); child; child = NextElement(child)) {
-            const bool isRemoved = NodeNameIs(child, QStringLiteral("shareholder_id"));
-            if (!isRemoved && !NodeNameIs(child, QStringLiteral("shareholder")))
-                continue;
-            LoadListShareholder(child, isRemoved, listId, added, removed, sink);
-        }
-    }
+const TOrder62FileVersion& FileVersion(const QString& fileName)
+{
+    const QString text = TReestrOfShareholderReader::FileVersionText(fileName);
+    const TOrder62FileVersion* version = Order62FileVersionOfText(text);
+    if (!version)
+        throw Exception(QStringLiteral("Неизвестная версия списка владельцев: \"%1\".").arg(text));
+    return *version;
+}
+
+void LoadFile(const QString& fileName, int docId, TOwnerListRowSink& sink, const QString& accountCode,
+              TAmountCalculator* calculator)
+{
+    const TOrder62FileVersion& version = FileVersion(fileName);
+    TReestrOfShareholderReader reader(version.partadVersion, version.orderTypeId);
+    reader.SetDocId(docId);
+    reader.SetAccountCode(accountCode);
+    reader.SetSink(&sink);
+    reader.SetCalculator(calculator);
+    // The document's rows are put last, once the tail's add_info and the
+    // currency of the first currency requisites are known.
+    TOwnerListRows head;
+    TOwnerListRow* document = nullptr;
+    TXMLDocHelper fragment;
+    reader.OnHeader = [&](const QString& text) {
+        fragment.LoadFromString(kDeclaration + text);
+        document = &LoadHead(fragment.Root(), docId, version, calculator, head);
+    };
+    reader.OnAddInfo = [&](const QString& text) {
+        fragment.LoadFromString(kDeclaration + text);
+        if (document)
+            LoadAddInfo(fragment.Intf(), fragment.Root(), *document);
+    };
+    reader.Parse(fileName);
+    if (!document)
+        throw Exception(QStringLiteral("Файл не является списком владельцев (%1).").arg(kRoot));
+    const TCurrencyHolder& currency = GetCurrencyHolder();
+    if (!currency.CurrencyCode().isEmpty())
+        document->Set(QStringLiteral("currency_code"), currency.CurrencyCode());
+    head.PutInto(sink);
+    sink.Flush();
+}
+
+// Inside a caller's transaction the load is the caller's to keep or give up;
+// else it is one of its own, so that a refused value leaves nothing.
+void InLoadTransaction(const std::function<void()>& load)
+{
+    if (ThreadTransaction().TransactionLevel() > 0)
+        load();
+    else
+        InThreadTransaction(load);
 }
 
 } // namespace
@@ -251,20 +326,21 @@ void LoadDocument(const QString& text, int docId, TOwnerListRowSink& sink, const
 void LoadRegisterOfShareholders(const QString& text, int docId, TOwnerListRowSink& sink, const QString& accountCode,
                                 TAmountCalculator* calculator)
 {
-    const auto load = [&] { LoadDocument(text, docId, sink, accountCode, calculator); };
-    // Inside a caller's transaction the load is the caller's to keep or give
-    // up; else it is one of its own, so that a refused value leaves nothing.
-    if (ThreadTransaction().TransactionLevel() > 0)
-        load();
-    else
-        InThreadTransaction(load);
+    // The text goes through the one reader of the files, as a file of its own.
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("register.xml"));
+    QFile file(fileName);
+    const QString source = text.trimmed().startsWith(QLatin1String("<?xml")) ? text : kDeclaration + text;
+    if (!file.open(QIODevice::WriteOnly) || file.write(UnicodeToAnsi(source)) < 0)
+        throw Exception(QStringLiteral("Ошибка записи файла %1.").arg(fileName));
+    file.close();
+    LoadRegisterOfShareholdersFile(fileName, docId, sink, accountCode, calculator);
 }
 
 void LoadRegisterOfShareholdersFile(const QString& fileName, int docId, TOwnerListRowSink& sink,
                                     const QString& accountCode, TAmountCalculator* calculator)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(fileName).isReadable())
         throw Exception(QStringLiteral("Ошибка открытия файла %1.").arg(fileName));
-    LoadRegisterOfShareholders(AnsiToUnicode(file.readAll()), docId, sink, accountCode, calculator);
+    InLoadTransaction([&] { LoadFile(fileName, docId, sink, accountCode, calculator); });
 }

@@ -1,5 +1,6 @@
 #include "ownerlists/unloader/ShareholderBlocks.h"
 
+#include "ownerlists/unloader/CurrencyHolder.h"
 #include "ownerlists/unloader/OwnerListRow.h"
 #include "ownerlists/unloader/RowValues.h"
 #include "ownerlists/unloader/XmlBlockText.h"
@@ -181,6 +182,10 @@ void TBankPropCurrBlock::Load(const xmlNode* node, int shareholderId, TOwnerList
     row.Set(QStringLiteral("proper_cod"), QString(QLatin1String("")));
     row.Set(QStringLiteral("prop_curr"), QStringLiteral("C"));
     LoadValue(row, node, QStringLiteral("ccy_code"), QStringLiteral("currency_c"), rkText, 3);
+    // The first currency met in the file becomes the document's.
+    TCurrencyHolder& currency = GetCurrencyHolder();
+    if (!currency.Initialized() && row.Has(QStringLiteral("currency_c")))
+        currency.SetCurrencyCode(row.Value(QStringLiteral("currency_c")).toString());
     for (const char* column : kBankCurrencyColumns)
         LoadValue(row, node, QLatin1String(column), QLatin1String(column), rkText, BankCurrencyLimit(QLatin1String(column)));
     LoadValue(row, node, QStringLiteral("add_info"), QStringLiteral("bp_add_info"), rkText, 254);
@@ -351,7 +356,7 @@ void TShareholderBlock::Load(const xmlNode* node, int shareholderId, TOwnerListR
             FBalance.Load(balance, shareholderId, rows);
 }
 
-void LoadListShareholder(const xmlNode* node, bool removed, int registerId, const TShareholderBlock& added,
+int LoadListShareholder(const xmlNode* node, bool removed, int registerId, const TShareholderBlock& added,
                          const TShareholderIDBlock& removedBlock, TOwnerListRowSink& sink)
 {
     const int id = TXMLBlock::NewId(QStringLiteral("ol_shareholder_id"));
@@ -364,4 +369,5 @@ void LoadListShareholder(const xmlNode* node, bool removed, int registerId, cons
     else
         added.Load(node, id, shareholder, rows);
     rows.PutInto(sink);
+    return id;
 }

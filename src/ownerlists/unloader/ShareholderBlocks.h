@@ -114,6 +114,6 @@ private:
 // One holder of a register list loaded under it: an added holder's
 // `shareholder` element through the first block, a removed one's
 // `shareholder_id` through the second; his rows go to the sink, his own row
-// first, under a new id from the counter.
-void LoadListShareholder(const xmlNode* node, bool removed, int registerId, const TShareholderBlock& added,
+// first, under a new id from the counter, which is answered.
+int LoadListShareholder(const xmlNode* node, bool removed, int registerId, const TShareholderBlock& added,
                          const TShareholderIDBlock& removedBlock, TOwnerListRowSink& sink);

@@ -1,6 +1,7 @@
 #include "ownerlists/unloader/ShareholdersXml.h"
 
 #include "ownerlists/unloader/OwnerListRow.h"
+#include "ownerlists/unloader/ReestrOfShareholderReader.h"
 #include "ownerlists/unloader/ShareholderBlocks.h"
 #include "ownerlists/unloader/XmlBlockText.h"
 
@@ -10,17 +11,12 @@
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
 #include "core/data/ZeltTrans.h"
-#include "core/locks/CounterList.h"
 #include "core/text/MiscUtil.h"
-#include "xml/SAXReader.h"
-#include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-
-#include <libxml/tree.h>
 
 #include <memory>
 
@@ -28,18 +24,22 @@
 
 void TAmountCalculator::AddUnits(const QString& units)
 {
-    const TBcd amount = TBcd::parse(NormalizeNumberText(units, QLatin1Char('.')));
+    const TBcd amount = FileNumber(units, QStringLiteral("units"));
     TItem* item = const_cast<TItem*>(FindItem(FSecurityCode));
     if (!item) {
         FItems.push_back(TItem{FSecurityCode, TBcd(), TBcd(), TBcd()});
         item = &FItems.back();
     }
-    item->total += amount;
-    if (FAccountType == QLatin1String("01") || FAccountType == QLatin1String("03") ||
-        FAccountType == QLatin1String("04"))
-        item->holdersSum += amount;
-    else if (FAccountType == QLatin1String("02") || FAccountType == QLatin1String("07"))
-        item->nomineesSum += amount;
+    item->AddAmount(amount, FAccountType);
+}
+
+void TAmountCalculator::TItem::AddAmount(const TBcd& amount, const QString& accountType)
+{
+    total += amount;
+    if (accountType == QLatin1String("01") || accountType == QLatin1String("03") || accountType == QLatin1String("04"))
+        holdersSum += amount;
+    else if (accountType == QLatin1String("02") || accountType == QLatin1String("07"))
+        nomineesSum += amount;
 }
 
 const TAmountCalculator::TItem* TAmountCalculator::FindItem(const QString& securityCode) const
@@ -86,108 +86,6 @@ namespace {
 // The order type id the blocks of a register report's list go by.
 constexpr int kRegisterReportTypeId = -1;
 
-// Reads one register file into the register lists of a document, cutting it
-// into fragments (a list's head, a removed shareholder, a shareholder) each
-// parsed on its own and loaded by the owner-list blocks, so that only one
-// shareholder is held at a time.
-class TRegisterFileReader : public TSAXCommonReader
-{
-public:
-    TRegisterFileReader(int docId, const QString& accountCode, TAmountCalculator& calculator,
-                        const TRegisterLoadProgress& progress)
-        : FDocId(docId), FAccountCode(accountCode), FProgress(progress),
-          FRemoved(&FXml, kRegisterReportTypeId, pvUnknown), FAdded(&FXml, kRegisterReportTypeId, pvUnknown)
-    {
-        FAdded.SetCalculator(&calculator);
-    }
-
-    void ProcessNode(const QString& name, bool isEnd) override
-    {
-        const bool start = !isEnd;
-        switch (FState) {
-        case 0:
-            if (start && name == QLatin1String("register_list")) {
-                Text.clear();
-                FState = 1;
-            }
-            break;
-        case 1:
-            if (start && (name == QLatin1String("shareholder_id") || name == QLatin1String("shareholder"))) {
-                FRegisterId = AddRegisterList(Text + QStringLiteral("</register_list>"));
-                Text.clear();
-                FState = name == QLatin1String("shareholder") ? 3 : 2;
-            } else if (start && name == QLatin1String("register_list") && !Text.isEmpty()) {
-                FRegisterId = AddRegisterList(Text);
-                Text.clear();
-            }
-            break;
-        case 2:
-            if (isEnd && name == QLatin1String("shareholder_id")) {
-                AddShareholder(Text, false);
-                Text.clear();
-            } else if (isEnd && name == QLatin1String("register_list")) {
-                Text.clear();
-                FState = 1;
-            } else if (start && name == QLatin1String("shareholder")) {
-                FState = 3;
-            }
-            break;
-        case 3:
-            if (isEnd && name == QLatin1String("shareholder")) {
-                AddShareholder(Text, true);
-                Text.clear();
-            } else if (isEnd && name == QLatin1String("register_list")) {
-                Text.clear();
-                FState = 1;
-            }
-            break;
-        }
-    }
-
-private:
-    xmlNode* LoadFragment(const QString& fragment)
-    {
-        FXml.LoadFromString(QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>") + fragment);
-        return FXml.Root();
-    }
-
-    int AddRegisterList(const QString& fragment)
-    {
-        const xmlNode* root = LoadFragment(fragment);
-        const int id = TXMLBlock::NewId(QStringLiteral("ol_register_id"));
-        TOwnerListRows rows;
-        TOwnerListRow& row = rows.Add(QStringLiteral("ol_register_list"));
-        row.Set(QStringLiteral("doc_id"), FDocId);
-        row.Set(QStringLiteral("ol_register_id"), id);
-        if (!FAccountCode.isEmpty())
-            row.Set(QStringLiteral("depo_acc_c"), FAccountCode);
-        TXMLBlock::LoadValue(row, root, QStringLiteral("register_list_category"), QStringLiteral("register_list_category"),
-                             rkMax, 3);
-        rows.PutInto(FSink);
-        return id;
-    }
-
-    void AddShareholder(const QString& fragment, bool added)
-    {
-        const xmlNode* root = LoadFragment(fragment);
-        LoadListShareholder(root, !added, FRegisterId, FAdded, FRemoved, FSink);
-        ++FShareholders;
-        if (FProgress && FShareholders % 500 == 0)
-            FProgress(FShareholders);
-    }
-
-    const int FDocId;
-    const QString FAccountCode;
-    const TRegisterLoadProgress& FProgress;
-    TXMLDocHelper FXml;
-    TBoundInsertSink FSink;
-    TShareholderIDBlock FRemoved;
-    TShareholderBlock FAdded;
-    int FState = 0;
-    int FRegisterId = 0;
-    int FShareholders = 0;
-};
-
 } // namespace
 
 void ImportShareholdersXml(const QString& folder, const QString& reference, bool markAccount,
@@ -205,9 +103,14 @@ void ImportShareholdersXml(const QString& folder, const QString& reference, bool
     const auto load = [&] {
         DeleteRegisterLists(docId.toInt(), accountCode);
         TAmountCalculator calculator;
-        TRegisterFileReader reader(docId.toInt(), accountCode, calculator, progress);
-        // Ids handed out in blocks before are not reused for this file.
-        GetCounterList()->ClearCachedCounters();
+        // No header or tail callback: the file's header and add_info are not
+        // the corporate action's.
+        TReestrOfShareholderReader reader(TReestrOfShareholderReader::GetFilePartadVersion(fileName),
+                                          kRegisterReportTypeId);
+        reader.SetDocId(docId.toInt());
+        reader.SetAccountCode(accountCode);
+        reader.SetCalculator(&calculator);
+        reader.OnProgress = progress;
         reader.Parse(fileName);
         const int corpActionId = GetCorpActionIdByReference(reference);
         calculator.ApplyToCorpActionRests(corpActionId, accountCode);

@@ -23,6 +23,10 @@ public:
         TBcd total;
         TBcd holdersSum;  // account types 01, 03 and 04
         TBcd nomineesSum; // account types 02 and 07
+
+        // Adds the amount to the total, and to the holders' or the nominees'
+        // sum by the account type; other types count in the total only.
+        void AddAmount(const TBcd& amount, const QString& accountType);
     };
 
     // What the next units belong to: the security of the balance being read
@@ -60,3 +64,13 @@ using TRegisterLoadProgress = std::function<void(int shareholders)>;
 // and changes nothing; any failure rolls everything back and is raised again.
 void ImportShareholdersXml(const QString& folder, const QString& reference, bool markAccount,
                            const QString& accountCode, const TRegisterLoadProgress& progress = {});
+
+// Loads the registered lists of a corporate action from its register reports:
+// for every account marked CALC_ACC on the corporate action's document, the
+// newest report among those answering its owner-list orders, of a form that
+// carries the registered list, is unpacked into a folder of its own under the
+// temporary folder (deleted afterwards, also on failure) and imported with
+// ImportShareholdersXml, which removes the mark; a report without a file is
+// passed over. Each account is imported in its own transaction; the first
+// failing account ends the run with its error, those before it stay imported.
+void LoadRegisterListsFromReports(int corpActionId);

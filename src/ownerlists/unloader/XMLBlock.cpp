@@ -11,6 +11,7 @@
 namespace {
 
 TDBOrder62* gOrder62BeingWritten = nullptr;
+TNewIdBlocks* gNewIdBlocks = nullptr;
 
 const QString kSectionMark = QStringLiteral("/KRZD/");
 
@@ -110,7 +111,31 @@ void TXMLBlock::LoadAccountIdWithSection(const xmlNode* node, TOwnerListRow& row
 
 int TXMLBlock::NewId(const QString& counter)
 {
+    if (gNewIdBlocks)
+        return gNewIdBlocks->Next(counter);
     return GetCounterList()->GetNextID(counter);
+}
+
+TNewIdBlocks::TNewIdBlocks(int firstBlock, int largestBlock)
+    : FFirstBlock(firstBlock), FLargestBlock(largestBlock), FPrevious(gNewIdBlocks)
+{
+    gNewIdBlocks = this;
+}
+
+TNewIdBlocks::~TNewIdBlocks()
+{
+    gNewIdBlocks = FPrevious;
+}
+
+int TNewIdBlocks::Next(const QString& counter)
+{
+    TRange& range = FRanges[counter];
+    if (range.next > range.last) {
+        range.size = range.size == 0 ? FFirstBlock : qMin(range.size * 2, FLargestBlock);
+        range.next = GetCounterList()->GetNextIDs(counter, range.size);
+        range.last = range.next + range.size - 1;
+    }
+    return range.next++;
 }
 
 TDBOrder62* Order62BeingWritten()

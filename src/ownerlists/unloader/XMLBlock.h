@@ -2,6 +2,7 @@
 
 #include "documents/codes/PartadUtilBase.h"
 
+#include <QHash>
 #include <QString>
 
 #include <libxml/tree.h>
@@ -70,6 +71,35 @@ private:
     TXMLDocHelper* FXml;
     int FOrderTypeId;
     TPARTADVersion FVersion;
+};
+
+// While one lives, the new keys of the blocks come from blocks of ids
+// reserved in one go from their counters, so that a list of a million
+// shareholders does not take its ids one by one: each counter's next block is
+// twice its last, up to a bound, so the ids a load leaves unused (gaps; the
+// counters stand past the last id of each block) are never more than it used.
+// Main thread only; scopes nest.
+class TNewIdBlocks
+{
+public:
+    TNewIdBlocks(int firstBlock = 64, int largestBlock = 65536);
+    ~TNewIdBlocks();
+    TNewIdBlocks(const TNewIdBlocks&) = delete;
+    TNewIdBlocks& operator=(const TNewIdBlocks&) = delete;
+
+    int Next(const QString& counter);
+
+private:
+    struct TRange
+    {
+        int next = 0;
+        int last = -1;
+        int size = 0;
+    };
+    int FFirstBlock;
+    int FLargestBlock;
+    QHash<QString, TRange> FRanges;
+    TNewIdBlocks* FPrevious;
 };
 
 // The order type id of the owner list's third version, the only one whose

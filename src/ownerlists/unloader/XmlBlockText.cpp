@@ -1,5 +1,7 @@
 #include "ownerlists/unloader/XmlBlockText.h"
 
+#include <QRegularExpression>
+
 #include "core/Exceptions.h"
 #include "core/data/DataSet.h"
 #include "core/text/Bcd.h"
@@ -66,10 +68,33 @@ bool NodeNameIs(const xmlNode* node, const QString& name)
     return node && NodeName(node).compare(name, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// NodeName(node) == name, without making the node's name a text for an
+// element without a prefix: the blocks ask it for every child of every
+// element of every shareholder of a list.
+bool NodeNameEquals(const xmlNode* node, const QString& name)
+{
+    if (node->type != XML_ELEMENT_NODE || (node->ns && node->ns->prefix))
+        return NodeName(node) == name;
+    const xmlChar* bytes = node->name;
+    qsizetype i = 0;
+    for (; i < name.size() && bytes[i]; ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0x80)
+            return NodeName(node) == name;
+        if (bytes[i] != c)
+            return false;
+    }
+    return i == name.size() && !bytes[i];
+}
+
+} // namespace
+
 xmlNode* ChildNamed(const xmlNode* node, const QString& name)
 {
     for (xmlNode* child = node ? FirstChildElement(node) : nullptr; child; child = NextElement(child))
-        if (NodeName(child) == name)
+        if (NodeNameEquals(child, name))
             return child;
     return nullptr;
 }
@@ -90,7 +115,7 @@ std::vector<xmlNode*> ChildrenNamed(const xmlNode* node, const QString& name)
 {
     std::vector<xmlNode*> nodes;
     for (xmlNode* child = node ? FirstChildElement(node) : nullptr; child; child = NextElement(child))
-        if (NodeName(child) == name)
+        if (NodeNameEquals(child, name))
             nodes.push_back(child);
     return nodes;
 }
@@ -104,6 +129,15 @@ std::vector<xmlNode*> SiblingRun(xmlNode* first)
     for (xmlNode* node = first; node && NodeName(node) == name; node = NextElement(node))
         nodes.push_back(node);
     return nodes;
+}
+
+TBcd FileNumber(const QString& text, const QString& element)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        throw EConvertError(QStringLiteral("'%1' - неверное число в поле %2").arg(trimmed, element));
+    return TBcd::parse(QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')));
 }
 
 QString LengthMessage(const QString& element, int limit)
@@ -133,7 +167,7 @@ QVariant NodeValue(const xmlNode* node, const QString& path, TReadKind kind, int
         return date.startOfDay();
     }
     case rkNumber:
-        return TBcd::parse(NormalizeNumberText(text, QLatin1Char('.'))).toString();
+        return FileNumber(text, NodeName(element)).toString();
     case rkDecimal:
         return DotToDecimalSeparator(text);
     case rkYesNo:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/Bcd.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -54,6 +56,12 @@ enum TReadKind {
     rkYesNo = 4,   // "Yes" gives "Y", "No" "N", anything else nothing
     rkMax = 5,     // refused when longer than the limit
 };
+
+// A number as the file writes it: an optional sign, digits and at most one
+// decimal separator ("." or ","), as the decimal with "."; anything else (a
+// text with group separators such as "1,5,0" among them) raises
+// EConvertError naming the text and the element.
+TBcd FileNumber(const QString& text, const QString& element);
 
 // The message of a text over its "max n" limit (element name, limit).
 QString LengthMessage(const QString& element, int limit);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ownerlists/unloader/OwnerListRow.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// The sink of a big load: rows are kept, per table and set of columns, as
+// lines of the COPY text format and sent with COPY ... FROM STDIN on the
+// thread's connection (inside the load's transaction) once the lines held
+// reach a fixed size, and at Flush; so the memory a load holds does not grow
+// with the file. The buffers go tables of masters first (in the order their
+// first rows came), so that a row's master is always there before it.
+// Columns a table lacks are left out, as the bound insert leaves them out.
+// Rows not yet sent when the sink is destroyed are dropped: a load that
+// failed sends nothing more.
+class TCopyRowSink : public TOwnerListRowSink
+{
+public:
+    explicit TCopyRowSink(qsizetype flushBytes = 4 * 1024 * 1024);
+
+    void Put(const TOwnerListRow& row) override;
+    void Flush() override;
+
+private:
+    struct TBuffer
+    {
+        int tableRank = 0;
+        QString copySql;
+        QByteArray lines;
+    };
+
+    const qsizetype FFlushBytes;
+    qsizetype FHeld = 0;
+    std::vector<TBuffer> FBuffers;
+    QHash<QString, int> FBufferOf; // table and columns -> buffer
+    QHash<QString, int> FTableRank;
+    QByteArray FLine;
+};
