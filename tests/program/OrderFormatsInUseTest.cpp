@@ -60,6 +60,11 @@ const TOrderInUse kOrdersInUse[] = {
     {"16/3", {"16/3"}},
     {"16", {"16", "16/1"}},
     {"90/ECS", {"90/ECS"}},
+    {"01", {"01"}},
+    {"03", {"03"}},
+    {"05", {"05"}},
+    {"06", {"06"}},
+    {"90", {"90"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>
