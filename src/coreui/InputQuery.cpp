@@ -53,19 +53,23 @@ TInputQueryLayout ComputeInputQueryLayout(int cx, int cy, int width, QSize measu
     return l;
 }
 
-TInputQueryDialog::TInputQueryDialog(const QString& caption, const QString& prompt, const QString& value, int width,
-                                     bool required, QChar passwordChar, QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow())
+TInputQueryLayout InputQueryLayoutFor(const QFontMetrics& fm, const QString& prompt, int width)
 {
-    setWindowTitle(caption);
-    const QFontMetrics fm(font());
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const int cx = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
     const int cy = fm.height();
     const int left = MulDiv(8, cx, 4);
     const int labelWidth = (width != 0 ? width : MulDiv(180, cx, 4)) - 2 * left;
     const QRect measured = fm.boundingRect(QRect(0, 0, labelWidth, 100), Qt::TextWordWrap, prompt);
-    m_layout = ComputeInputQueryLayout(cx, cy, width, measured.size(), fm.boundingRect(QStringLiteral("Ag")).height());
+    return ComputeInputQueryLayout(cx, cy, width, measured.size(), fm.boundingRect(QStringLiteral("Ag")).height());
+}
+
+TInputQueryDialog::TInputQueryDialog(const QString& caption, const QString& prompt, const QString& value, int width,
+                                     bool required, QChar passwordChar, QWidget* parent)
+    : QDialog(parent ? parent : QApplication::activeWindow())
+{
+    setWindowTitle(caption);
+    m_layout = InputQueryLayoutFor(QFontMetrics(font()), prompt, width);
 
     m_prompt = new QLabel(prompt, this);
     m_prompt->setWordWrap(true);

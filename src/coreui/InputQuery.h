@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,10 @@ int MulDiv(int a, int b, int c);
 // width), the prompt's size measured word-wrapped within the label's width and a
 // height of 100, and the height of the text "Ag".
 TInputQueryLayout ComputeInputQueryLayout(int cx, int cy, int width, QSize measuredPrompt, int textHeight);
+// The layout for the font and the prompt: the window as wide as asked (0:
+// 180/4 of the font's average character width) and never narrower than the
+// prompt, which is wrapped within the label's width.
+TInputQueryLayout InputQueryLayoutFor(const QFontMetrics& fm, const QString& prompt, int width);
 
 // The dialog, built from the layout for its own font.
 class TInputQueryDialog : public QDialog

@@ -1,6 +1,7 @@
 #include "updatelib/ClosingSteps.h"
 
 #include "core/Exceptions.h"
+#include "core/text/CodePages.h"
 #include "core/text/VersionUtils.h"
 #include "documents/iso/ISONotificationManager.h"
 #include "updatelib/CatalogCategoryDigests.h"
@@ -54,6 +55,31 @@ bool passed(const char* gate)
 QString literal(const QString& text)
 {
     return QLatin1Char('\'') + QuoteSqlText(text, false, false) + QLatin1Char('\'');
+}
+
+// The insert of the template catalog's template of that name and version
+// (its written text) into a database that has no row of it; empty when the
+// catalog has no written text of it.
+QString ownPrintTemplateRow(const char* name, const char* version)
+{
+    static const TXmlTemplates catalog(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/XML_TEMPLATES"))));
+    const QString wanted = QLatin1String(name);
+    const int number = QByteArray(version).toInt();
+    const TXMLIXmlTemplates records = catalog.Templates();
+    for (int i = 0; i < records.Count(); ++i) {
+        const TXMLIXmlTemplate record = records.Item(i);
+        if (record.Template_name() != wanted || record.Template_version() != number)
+            continue;
+        if (IsCatalogTextNotWritten(record.RawTemplate()))
+            return QString();
+        return QStringLiteral("insert into xml_templates (xml_template_name, xml_template_version, xml_version, "
+                              "xml_template) select %1, %2, %3, %4 where not exists (select from xml_templates "
+                              "where xml_template_name = %1 and xml_template_version = %2);")
+            .arg(literal(wanted))
+            .arg(number)
+            .arg(literal(record.Xml_version()), literal(record.Template()));
+    }
+    return QString();
 }
 
 // Where one kind of form goes: the table, its key and the columns written.
@@ -876,9 +902,12 @@ void walkForms(FormSink& sink)
     // withdrawal 19/9 its exchange data, the transfers with a counterparty
     // 16/2 and 16/3 of formats 6 and 7 theirs, the 17 family of its second format
     // theirs with the deal questionnaire, the questionnaire orders 01, 03, 05,
-    // 06, 90 and 90/ECS their exchange data with the header's names, the
-    // intake and withdrawal 30 and 31 the print data of order 85, in
-    // forms over the orders' common layout. A descriptor given print data of its
+    // 06 (of the fifth format and the sixth, whose questionnaire carries the
+    // client's law), 90 and 90/ECS their exchange data between the header
+    // with the parties' names and the bottom with the registration and the
+    // signer (templates "<exchange template>_PRINT"), the intake and
+    // withdrawal 30 and 31 the print data of order 85, in forms over the
+    // orders' common layout. A descriptor given print data of its
     // own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
@@ -891,6 +920,10 @@ void walkForms(FormSink& sink)
         const char* statement;
         int form;
         bool commonLayout;
+        // The template is the program's own print data, made here from the
+        // template catalog where the database has no row of it, and bound in
+        // place of the exchange template an earlier run gave as print data.
+        bool ownTemplate = false;
     };
     static const PrintDataGrant kPrintDataGrants[] = {
         {"133", "26", "(217), (218)", "MF026", "1", "report26_1", 153, false},
@@ -900,13 +933,14 @@ void walkForms(FormSink& sink)
         {"143", "170", "(279), (280)", "MF170", "7", "report170_9", 263, false},
         {"132.4", "170_6", "(182), (183)", "MF170", "6", "report170_8", 137, false},
         {"29", "17", "(102), (103), (104), (105), (106), (107), (108), (109)", "MF170", "2", "report170_4", 36, false},
-        {"36", "01", "(118)", "AF001", "3", "report01_v3", 42, true},
-        {"36", "03", "(119)", "AF003", "3", "report03_v3", 43, true},
-        {"100.1", "05", "(390)", "AF005", "5", "report05_v5", 92, true},
-        {"100.1", "06", "(391)", "AF005", "5", "report06_v3", 92, true},
-        {"150.1", "90", "(392)", "AF090", "5", "report90_v6", 134, true},
-        {"150.1", "90ecs", "(178)", "AF090", "6", "report90_v6", 134, true},
         {"136", "30", "(112), (113)", "MF030_print_1", "1", "report10", 160, true},
+        {"36", "01", "(118)", "AF001_PRINT", "3", "report01_v3", 42, true, true},
+        {"36", "03", "(119)", "AF003_PRINT", "3", "report03_v3", 43, true, true},
+        {"100.1", "05", "(390)", "AF005_PRINT", "5", "report05_v5", 92, true, true},
+        {"100.1", "06", "(391)", "AF005_PRINT", "5", "report06_v3", 92, true, true},
+        {"119", "06v6", "(511)", "AF005_PRINT", "6", "report06_v3", 92, true, true},
+        {"150.1", "90", "(392)", "AF090_PRINT", "5", "report90_v6", 134, true, true},
+        {"150.1", "90ecs", "(178)", "AF090_PRINT", "6", "report90_v6", 134, true, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -924,16 +958,22 @@ void walkForms(FormSink& sink)
                       .arg(kOrdersBaseLayoutForm)
                       .arg(descriptors)
                 : QString();
+        const QString ownTemplate = grant.ownTemplate ? ownPrintTemplateRow(grant.templateName, grant.templateVersion)
+                                                      : QString();
+        const QString rebound = grant.ownTemplate
+                                    ? QStringLiteral("(od.xml_print_template_id is null or od.xml_print_template_id = "
+                                                     "od.xml_template_id)")
+                                    : QStringLiteral("od.xml_print_template_id is null");
         sink.rowStatement(
             kForm, QString::number(grant.form),
             QStringLiteral("do $zelt_print%1$ begin if to_regclass('xml_templates') is not null and "
                            "to_regclass('sql_descriptors') is not null and exists (select from "
                            "information_schema.columns where table_schema = current_schema() and "
                            "table_name = 'order_descriptors' and column_name = 'xml_print_template_id') "
-                           "then "
+                           "then %7"
                            "update order_descriptors od set xml_print_template_id = xt.xml_template_id "
                            "from xml_templates xt where od.order_desc_id in (select id from (values %2) d(id)) and "
-                           "od.xml_print_template_id is null and xt.xml_template_name = '%3' and "
+                           "%8 and xt.xml_template_name = '%3' and "
                            "xt.xml_version = '%4';"
                            "insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
                            "select d.id, '%5', 'X_P', 0 from (values %2) d(id) "
@@ -941,7 +981,8 @@ void walkForms(FormSink& sink)
                            "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
                            "and s.sql_type = 'X_P');%6 end if; end $zelt_print%1$")
                 .arg(QLatin1String(grant.label), descriptors, QLatin1String(grant.templateName),
-                     QLatin1String(grant.templateVersion), QLatin1String(grant.statement), layout));
+                     QLatin1String(grant.templateVersion), QLatin1String(grant.statement), layout, ownTemplate,
+                     rebound));
     }
     // Version 138 moved the fund-unit acquisition 35/2 to the crediting print
     // data, which has no application; it prints through the fund-unit order's

@@ -9,6 +9,9 @@ struct TUnstartedFormat
 {
     const char* operation;
     int descriptor;
+    // The operation's first format, which the calendar leaves active and
+    // never moves off; 0 where the operation starts with no active format.
+    int stuck = 0;
 };
 
 const TUnstartedFormat kUnstartedFormats[] = {
@@ -23,6 +26,15 @@ const TUnstartedFormat kUnstartedFormats[] = {
     {"17/7", 107},
     {"17/20", 108},
     {"17/30", 109},
+    // The account and section questionnaires: their chain begins with first
+    // formats no database of this library holds.
+    {"01", 118},
+    {"03", 119},
+    {"90", 392},
+    // The clients' and members' questionnaires start on their first formats,
+    // which only the same unstarted chain would move.
+    {"05", 390, 83},
+    {"06", 511, 84},
 };
 
 } // namespace
@@ -32,13 +44,29 @@ void ActivateUnstartedFormats()
     // A schema without the descriptors (a library of fewer steps) has no format to start.
     if (!ColumnExists(QStringLiteral("order_descriptors"), QStringLiteral("isactive")))
         return;
-    const QString active = IsBooleanColumn(QStringLiteral("order_descriptors"), QStringLiteral("isactive"))
-                               ? QStringLiteral("true")
-                               : QStringLiteral("'Y'");
-    for (const TUnstartedFormat& format : kUnstartedFormats)
-        ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %3 where order_desc_id = %1 "
-                                        "and order_type_id = '%2' and not exists (select from order_descriptors o "
-                                        "where o.order_type_id = '%2' and o.isactive = %3)")
+    const bool boolean = IsBooleanColumn(QStringLiteral("order_descriptors"), QStringLiteral("isactive"));
+    const QString active = boolean ? QStringLiteral("true") : QStringLiteral("'Y'");
+    const QString inactive = boolean ? QStringLiteral("false") : QStringLiteral("'N'");
+    for (const TUnstartedFormat& format : kUnstartedFormats) {
+        // Active are none of the operation's formats, or only its stuck first one.
+        const QString startable =
+            QStringLiteral("not exists (select from order_descriptors o where o.order_type_id = '%1' and "
+                           "o.isactive = %2 and o.order_desc_id <> %3)")
+                .arg(QLatin1String(format.operation), active)
+                .arg(format.stuck);
+        if (format.stuck != 0)
+            ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %1 where order_desc_id = %2 "
+                                            "and order_type_id = '%3' and %4 and exists (select from "
+                                            "order_descriptors n where n.order_desc_id = %5 and n.order_type_id = '%3')")
+                                 .arg(inactive)
+                                 .arg(format.stuck)
+                                 .arg(QLatin1String(format.operation), startable)
+                                 .arg(format.descriptor));
+        ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %1 where order_desc_id = %2 "
+                                        "and order_type_id = '%3' and not exists (select from order_descriptors o "
+                                        "where o.order_type_id = '%3' and o.isactive = %1)")
+                             .arg(active)
                              .arg(format.descriptor)
-                             .arg(QLatin1String(format.operation), active));
+                             .arg(QLatin1String(format.operation)));
+    }
 }

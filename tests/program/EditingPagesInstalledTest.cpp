@@ -196,3 +196,29 @@ TEST(EditingPagesInstalled, TheTransferOrderFamiliesAreRegisteredAtStart)
 }
 
 } // namespace
+
+namespace {
+
+// Every identifier of the questionnaire orders 01, 03, 05, 06, 90 and 90/ECS
+// finds its page once the program is installed.
+TEST(EditingPagesInstalled, TheQuestionnaireOrderPagesAreRegisteredAtStart)
+{
+    InstallProgram();
+    const std::pair<const char*, const char*> pages[] = {
+        {"01_1", "TfrmOrder01Page"}, {"01_2", "TfrmOrder01Page"},    {"01_3", "TfrmOrder01Page"},
+        {"03_1", "TfrmOrder03Page"}, {"03_2", "TfrmOrder03Page"},    {"03_3", "TfrmOrder03Page"},
+        {"05_1", "TfrmOrder05Page"}, {"05_2", "TfrmOrder05Page"},    {"05_3", "TfrmOrder05Page"},
+        {"05_4", "TfrmOrder05Page"}, {"05_5", "TfrmOrder05Page"},    {"05_6", "TfrmOrder05Page"},
+        {"06_1", "TfrmOrder05Page"}, {"06_2", "TfrmOrder05Page"},    {"06_3", "TfrmOrder05Page"},
+        {"06_4", "TfrmOrder05Page"}, {"06_5", "TfrmOrder05Page"},    {"90_1", "TfrmOrder90Page"},
+        {"90_2", "TfrmOrder90Page"}, {"90_3", "TfrmOrder90Page"},    {"90_4", "TfrmOrder90Page"},
+        {"90ECS_1", "TfrmOrder90ECSPage"},
+    };
+    for (const auto& [uid, className] : pages) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << uid;
+    }
+}
+
+} // namespace

@@ -62,6 +62,11 @@ const TOrderInUse kOrdersInUse[] = {
     {"16", {"16", "16/1"}},
     {"20", {"20", "20/2"}},
     {"90/ECS", {"90/ECS"}},
+    {"01", {"01"}},
+    {"03", {"03"}},
+    {"05", {"05"}},
+    {"06", {"06"}},
+    {"90", {"90"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

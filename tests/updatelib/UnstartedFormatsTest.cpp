@@ -1,8 +1,9 @@
 // The newest formats of the operations whose switch-over calendar never
-// begins on a database of this library (the money withdrawal and the 17
-// family of transfers with a counterparty): the update leaves them active, a
-// later run makes each active again where no format of its operation is and
-// keeps the one that is.
+// begins on a database of this library (the money withdrawal, the 17
+// family of transfers with a counterparty and the questionnaire orders): the
+// update leaves them active, a later run makes them active again where no
+// format of the operation is, or only its stuck first one, and keeps another
+// one that is.
 #include "steps/ChainStepTest.h"
 
 #include "updatelib/UnstartedFormats.h"
@@ -58,6 +59,39 @@ TEST_F(UnstartedFormatsTest, AnOperationTakesItsNewestFormatWhereNoneOfItsFormat
         ActivateUnstartedFormats();
         EXPECT_EQ(Active(c.operation), QString::number(c.earlier));
     }
+}
+
+TEST_F(UnstartedFormatsTest, TheQuestionnaireOrdersTakeTheirNewestFormatsAndLeaveTheirStuckFirstOnes)
+{
+    const struct
+    {
+        const char* operation;
+        const char* active;          // after the update
+        int other;                   // a format the workstation works with instead
+    } cases[] = {
+        {"01", "118", 96}, {"03", "119", 97}, {"90", "392", 121}, {"05", "390", 120}, {"06", "511", 391},
+    };
+    SetRunRange(QStringLiteral("181.1"), QStringLiteral("181.1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        EXPECT_EQ(Active(c.operation), QLatin1String(c.active));
+        Exec(QStringLiteral("update order_descriptors set isactive = 'N' where order_type_id = '%1'")
+                 .arg(QLatin1String(c.operation)));
+        ActivateUnstartedFormats();
+        EXPECT_EQ(Active(c.operation), QLatin1String(c.active));
+        Exec(QStringLiteral("update order_descriptors set isactive = case order_desc_id when %2 then 'Y' else 'N' end "
+                            "where order_type_id = '%1'")
+                 .arg(QLatin1String(c.operation))
+                 .arg(c.other));
+        ActivateUnstartedFormats();
+        EXPECT_EQ(Active(c.operation), QString::number(c.other));
+    }
+    // The first formats of 05 and 06, left active where the chain could not move them, give way.
+    Exec(QStringLiteral("update order_descriptors set isactive = case when order_desc_id in (83, 84) then 'Y' "
+                        "else 'N' end where order_type_id in ('05', '06')"));
+    ActivateUnstartedFormats();
+    EXPECT_EQ(Active("05"), QStringLiteral("390"));
+    EXPECT_EQ(Active("06"), QStringLiteral("511"));
 }
 
 } // namespace

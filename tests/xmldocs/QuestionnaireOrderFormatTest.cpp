@@ -107,6 +107,47 @@ TEST_F(QuestionnaireOrderFormatTest, EachOrderIsWrittenWithItsQuestionnaireAndCo
     }
 }
 
+TEST_F(QuestionnaireOrderFormatTest, TheSchemaRefusesAnOrderWithoutWhatItIsAbout)
+{
+    struct Case
+    {
+        int descriptor;
+        const char* body; // for the document "%1"
+        const char* element;
+        const char* absent; // the written element taken out
+    };
+    const Case cases[] = {
+        {119, "insert into order03 (doc_id, depo_acc_c, section_c, person_c, change) values "
+              "(%1, 'MS0000000011', 'MS0000000011A0001', 'MC0001200009', '1')",
+         "depo_acc_c", "<depo_acc_c>MS0000000011</depo_acc_c>"},
+        {119, "insert into order03 (doc_id, depo_acc_c, section_c, person_c, change) values "
+              "(%1, 'MS0000000011', 'MS0000000011A0001', 'MC0001200009', '1')",
+         "sec_c", "<sec_c>MS0000000011A0001</sec_c>"},
+        {119, "insert into order03 (doc_id, depo_acc_c, section_c, person_c, change) values "
+              "(%1, 'MS0000000011', 'MS0000000011A0001', 'MC0001200009', '1')",
+         "operator_c", "<operator_c>MC0001200009</operator_c>"},
+        {390, "insert into order05 (doc_id, person_c, change) values (%1, 'MC0001200009', '5')", "person_c",
+         "<AF005><person_c>MC0001200009</person_c>"},
+        {391, "insert into order06 (doc_id, person_c, change) values (%1, 'MC0001200008', '5')", "change",
+         "<change>5</change>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.descriptor << " " << c.element);
+        const int doc = AddOrder(c.descriptor);
+        Exec(QString::fromLatin1(c.body).arg(doc));
+        const QString file = WrittenFor(doc, c.descriptor);
+        EXPECT_EQ(CheckedFor(file, c.descriptor), QStringLiteral("(valid)"));
+        QString text = AnsiToUnicode(ReadFile(file));
+        text.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
+        const QString absent = QString::fromLatin1(c.absent);
+        ASSERT_TRUE(text.contains(absent)) << text.toStdString();
+        text.replace(absent, absent.startsWith(QLatin1String("<AF005>")) ? QStringLiteral("<AF005>") : QString());
+        const QString reason = CheckedFor(WriteText(QStringLiteral("without.xml"), text), c.descriptor);
+        EXPECT_NE(reason, QStringLiteral("(valid)"));
+        EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
+    }
+}
+
 TEST_F(QuestionnaireOrderFormatTest, TheLoaderRefusesAQuestionnaireOrderAndLeavesTheTablesAsTheyWere)
 {
     const int doc = AddOrder(390);

@@ -4,8 +4,9 @@
 // special-type sections (90/ECS). The document manager writes each order's
 // print data (its exchange data with the header's names) and the form the
 // closing step loaded into its row, over the orders' common layout; the
-// page is rendered to PDF with the order's fields under its page's captions
-// and the questionnaire's under the questionnaire editor's.
+// page is rendered to PDF with the header's parties and outgoing number, the
+// order's fields under its page's captions, the questionnaire's under the
+// questionnaire editor's, and the signer.
 
 #include "OrderPrintFormTestSupport.h"
 
@@ -56,6 +57,10 @@ TEST_F(QuestionnaireOrderPrintFormTest, EachOrderPrintsItsFieldsAndQuestionnaire
          {"Код анкеты MC0001200008", "Анкета депонента",
           "Фамилия, Имя, Отчество Иванов Иван Иванович", "Серия документа 4501", "Дата выдачи 15.01.2010",
           "ИНН 770123456789"}},
+        // 06 of the sixth format, whose print data is its own since the closing step gave it.
+        {511, 92, "", "insert into order06 (doc_id, person_c, change) values (%1, 'MC0001200008', '5');",
+         {"Код анкеты MC0001200008", "Анкета депонента",
+          "Фамилия, Имя, Отчество Иванов Иван Иванович", "Серия документа 4501", "ИНН 770123456789"}},
         {392, 134, "",
          "insert into order90 (doc_id, depo_acc_c, base_on) values (%1, 'MS0000000011', 'Договор');"
          "insert into o90_sections (doc_id, section_id, section_co, change, anket_id) values "
@@ -69,6 +74,9 @@ TEST_F(QuestionnaireOrderPrintFormTest, EachOrderPrintsItsFieldsAndQuestionnaire
           "Номер банковского счета в КВБ", "40702810000000000001", "40702810000000000002", "Анкета депонента",
           "Краткое наименование ООО Ромашка", "КПП 770101001"}},
     };
+    // The parties' names the header shows.
+    Exec(QStringLiteral("insert into persons (person_code, short_name) values ('KVB000000000', 'Депозитарий'), "
+                        "('MC0001200000', 'Участник-инициатор')"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.descriptor);
         const QStringList forms =
@@ -82,7 +90,7 @@ TEST_F(QuestionnaireOrderPrintFormTest, EachOrderPrintsItsFieldsAndQuestionnaire
             doc = AddFixtureOrder(QString::fromLatin1(c.fixture), c.descriptor);
         } else {
             doc = AddOrder(c.descriptor);
-            const QString anket = QString::fromUtf8(c.descriptor == 391 || c.descriptor == 392
+            const QString anket = QString::fromUtf8(c.descriptor == 391 || c.descriptor == 511 || c.descriptor == 392
                                                         ? kPersonAnket_QuestionnaireOrderPrintFormTest
                                                         : kLegalAnket_QuestionnaireOrderPrintFormTest);
             Exec(QString::fromUtf8(kHeader_QuestionnaireOrderPrintFormTest).arg(doc).arg(c.descriptor)
@@ -95,6 +103,14 @@ TEST_F(QuestionnaireOrderPrintFormTest, EachOrderPrintsItsFieldsAndQuestionnaire
             << m_previews.Files.join(QLatin1Char(',')).toStdString();
         for (const char* expected : c.shown)
             EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        // The header with the parties' names and the outgoing number, the bottom with the signer.
+        const QString number = Column(QStringLiteral("select contr_d_id from orders where doc_id = %1").arg(doc));
+        for (const QString& expected :
+             {QStringLiteral("Получатель KVB000000000 Депозитарий"),
+              QStringLiteral("Инициатор MC0001200000 Участник-инициатор"),
+              QStringLiteral("Исходящий № %1").arg(number), QStringLiteral("Главный специалист"),
+              QStringLiteral("Петров П. П.")})
+            EXPECT_TRUE(ShowsText(text, expected)) << expected.toStdString() << "\n" << text.toStdString();
     }
 }
 

@@ -47,18 +47,9 @@ TfrmInputQuery::TfrmInputQuery(const QString& caption, const QString& prompt, co
 {
     setObjectName(QStringLiteral("frmInputQuery"));
     setWindowTitle(caption);
-    const QFontMetrics fm(font());
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int cx = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
-    const int cy = fm.height();
-    const int left = MulDiv(8, cx, 4);
-    const int labelWidth = (width != 0 ? width : MulDiv(180, cx, 4)) - 2 * left;
-    const QRect measured = fm.boundingRect(QRect(0, 0, labelWidth, 100), Qt::TextWordWrap, prompt);
-    // The window is at least as wide as the prompt.
-    const int needed = measured.width() + 2 * left;
-    const int wanted = width != 0 ? width : MulDiv(180, cx, 4);
-    const TInputQueryLayout layout = ComputeInputQueryLayout(cx, cy, qMax(wanted, needed), measured.size(),
-                                                             fm.boundingRect(QStringLiteral("Ag")).height());
+    // The workstation's input dialog's layout: as wide as asked, or 180/4 of
+    // the average character width, and at least as wide as the prompt.
+    const TInputQueryLayout layout = InputQueryLayoutFor(QFontMetrics(font()), prompt, width);
 
     lbPrompt = new QLabel(prompt, this);
     lbPrompt->setWordWrap(true);
