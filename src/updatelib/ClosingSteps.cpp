@@ -874,7 +874,9 @@ void walkForms(FormSink& sink)
     // 16/2 and 16/3 of format 7 theirs, the 17 family of its second format
     // theirs with the deal questionnaire, the questionnaire orders 01, 03, 05,
     // 06, 90 and 90/ECS their exchange data with the header's names, in
-    // forms over the orders' common layout. A descriptor given print data of its
+    // forms over the orders' common layout; the marking parameters 18/PAR
+    // the print data their converter writes (no print statement: the
+    // converter reads the order itself). A descriptor given print data of its
     // own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
@@ -884,7 +886,7 @@ void walkForms(FormSink& sink)
         const char* descriptors; // a list of values: (217), (218)
         const char* templateName;
         const char* templateVersion;
-        const char* statement;
+        const char* statement; // none: the template's converter writes the print data
         int form;
         bool commonLayout;
     };
@@ -901,6 +903,7 @@ void walkForms(FormSink& sink)
         {"100.1", "06", "(391)", "AF005", "5", "report06_v3", 92, true},
         {"150.1", "90", "(392)", "AF090", "5", "report90_v6", 134, true},
         {"150.1", "90ecs", "(178)", "AF090", "6", "report90_v6", 134, true},
+        {"132.4", "18p", "(192)", "MF18P", "2", nullptr, 143, false},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -918,6 +921,15 @@ void walkForms(FormSink& sink)
                       .arg(kOrdersBaseLayoutForm)
                       .arg(descriptors)
                 : QString();
+        const QString statement =
+            grant.statement
+                ? QStringLiteral("insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
+                                 "select d.id, '%1', 'X_P', 0 from (values %2) d(id) "
+                                 "where exists (select from order_descriptors where order_desc_id = d.id) "
+                                 "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
+                                 "and s.sql_type = 'X_P');")
+                      .arg(QLatin1String(grant.statement), descriptors)
+                : QString();
         sink.rowStatement(
             kForm, QString::number(grant.form),
             QStringLiteral("do $zelt_print%1$ begin if to_regclass('xml_templates') is not null and "
@@ -928,14 +940,9 @@ void walkForms(FormSink& sink)
                            "update order_descriptors od set xml_print_template_id = xt.xml_template_id "
                            "from xml_templates xt where od.order_desc_id in (select id from (values %2) d(id)) and "
                            "od.xml_print_template_id is null and xt.xml_template_name = '%3' and "
-                           "xt.xml_version = '%4';"
-                           "insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
-                           "select d.id, '%5', 'X_P', 0 from (values %2) d(id) "
-                           "where exists (select from order_descriptors where order_desc_id = d.id) "
-                           "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
-                           "and s.sql_type = 'X_P');%6 end if; end $zelt_print%1$")
+                           "xt.xml_version = '%4';%5%6 end if; end $zelt_print%1$")
                 .arg(QLatin1String(grant.label), descriptors, QLatin1String(grant.templateName),
-                     QLatin1String(grant.templateVersion), QLatin1String(grant.statement), layout));
+                     QLatin1String(grant.templateVersion), statement, layout));
     }
     // Version 138 moved the fund-unit acquisition 35/2 to the crediting print
     // data, which has no application; it prints through the fund-unit order's
