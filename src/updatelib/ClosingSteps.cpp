@@ -907,7 +907,9 @@ void walkForms(FormSink& sink)
     // with the parties' names and the bottom with the registration and the
     // signer (templates "<exchange template>_PRINT"), the intake and
     // withdrawal 30 and 31 the print data of order 85, in forms over the
-    // orders' common layout. A descriptor given print data of its
+    // orders' common layout; the marking parameters 18/PAR the print data
+    // their converter writes (no print statement: the converter reads the
+    // order itself). A descriptor given print data of its
     // own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
@@ -917,7 +919,7 @@ void walkForms(FormSink& sink)
         const char* descriptors; // a list of values: (217), (218)
         const char* templateName;
         const char* templateVersion;
-        const char* statement;
+        const char* statement; // none: the template's converter writes the print data
         int form;
         bool commonLayout;
         // The template is the program's own print data, made here from the
@@ -941,6 +943,7 @@ void walkForms(FormSink& sink)
         {"119", "06v6", "(511)", "AF005_PRINT", "6", "report06_v3", 92, true, true},
         {"150.1", "90", "(392)", "AF090_PRINT", "5", "report90_v6", 134, true, true},
         {"150.1", "90ecs", "(178)", "AF090_PRINT", "6", "report90_v6", 134, true, true},
+        {"132.4", "18p", "(192)", "MF18P", "2", nullptr, 143, false},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -964,6 +967,15 @@ void walkForms(FormSink& sink)
                                     ? QStringLiteral("(od.xml_print_template_id is null or od.xml_print_template_id = "
                                                      "od.xml_template_id)")
                                     : QStringLiteral("od.xml_print_template_id is null");
+        const QString statement =
+            grant.statement
+                ? QStringLiteral("insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
+                                 "select d.id, '%1', 'X_P', 0 from (values %2) d(id) "
+                                 "where exists (select from order_descriptors where order_desc_id = d.id) "
+                                 "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
+                                 "and s.sql_type = 'X_P');")
+                      .arg(QLatin1String(grant.statement), descriptors)
+                : QString();
         sink.rowStatement(
             kForm, QString::number(grant.form),
             QStringLiteral("do $zelt_print%1$ begin if to_regclass('xml_templates') is not null and "
@@ -974,15 +986,9 @@ void walkForms(FormSink& sink)
                            "update order_descriptors od set xml_print_template_id = xt.xml_template_id "
                            "from xml_templates xt where od.order_desc_id in (select id from (values %2) d(id)) and "
                            "%8 and xt.xml_template_name = '%3' and "
-                           "xt.xml_version = '%4';"
-                           "insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
-                           "select d.id, '%5', 'X_P', 0 from (values %2) d(id) "
-                           "where exists (select from order_descriptors where order_desc_id = d.id) "
-                           "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
-                           "and s.sql_type = 'X_P');%6 end if; end $zelt_print%1$")
+                           "xt.xml_version = '%4';%5%6 end if; end $zelt_print%1$")
                 .arg(QLatin1String(grant.label), descriptors, QLatin1String(grant.templateName),
-                     QLatin1String(grant.templateVersion), QLatin1String(grant.statement), layout, ownTemplate,
-                     rebound));
+                     QLatin1String(grant.templateVersion), statement, layout, ownTemplate, rebound));
     }
     // Version 138 moved the fund-unit acquisition 35/2 to the crediting print
     // data, which has no application; it prints through the fund-unit order's

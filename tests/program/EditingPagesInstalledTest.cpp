@@ -105,8 +105,9 @@ TEST(EditingPagesInstalled, TheDebitingOrderPagesAreRegisteredAtStart)
     }
 }
 
-// Every page of family 18's obligations is registered at start; the formats
-// newer than their pages open the newest page there is.
+// Every page of family 18's obligations and of its creditors' orders is
+// registered at start; the formats newer than their pages open the newest
+// page there is.
 TEST(EditingPagesInstalled, TheObligationPagesOfFamily18AreRegisteredAtStart)
 {
     InstallProgram();
@@ -116,6 +117,9 @@ TEST(EditingPagesInstalled, TheObligationPagesOfFamily18AreRegisteredAtStart)
         {"1854_2", "TfrmOrder1854View2"},   {"1854_3", "TfrmOrder1854View2"},   {"18par_1", "TfrmOrder18PARView1"},
         {"18par_2", "TfrmOrder18PARView2"}, {"18Y_1", "TfrmOrder18YView1"},     {"18y_2", "TfrmOrder18YView1"},
         {"18Z_1", "TfrmOrder18ZView"},      {"18z_2", "TfrmOrder18ZView2"},     {"18z_3", "TfrmOrder18ZView2"},
+        // The creditors' baskets, questionnaire and selection of securities.
+        {"18bask_1", "TfrmOrder18BASKView1"}, {"18bask_2", "TfrmOrder18BASKView2"}, {"18bask_3", "TfrmOrder18BASKView2"},
+        {"18car_1", "TfrmOrder18CARView1"},   {"18car_2", "TfrmOrder18CARView2"},   {"18get_1", "TfrmOrder18GETView1"},
     };
     for (const auto& [uid, className] : pages) {
         const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));

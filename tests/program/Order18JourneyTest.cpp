@@ -6,14 +6,12 @@
 // its exchange file, which keeps to the orders' schema and loads back into
 // the same rows, and printed; the marking parameters 18/PAR filled on their
 // page, saved, written by their converter, loaded back and printed through
-// their print statement.
+// their print form over the data the converter writes for print.
 #include "OrderJourney.h"
 
 #include <QCheckBox>
 
-#include "editing/controls/FilteredGrid.h"
 #include "editing/frames/SecList.h"
-#include "pages/corporate-actions/reports/ReportTablesRenderer.h"
 #include "pages/orders-operations/Order18Page.h"
 
 namespace {
@@ -339,20 +337,8 @@ TEST_F(Order18Journey, TheMarkingParametersAreFilledSavedWrittenLoadedBackAndPri
 
         schemaFault = WrittenAndChecked(window, docId, file);
         copy = LoadedBack(docId, file);
-        // The marking prints through its print statement: the report's tables, each cell of them read.
-        MakeCurrent(window, docId);
-        script.Then([&](QWidget& modal) {
-            auto* tables = dynamic_cast<TfrmReportTables*>(&modal);
-            ASSERT_NE(tables, nullptr) << modal.metaObject()->className();
-            Picture(*tables, QStringLiteral("order18-par-journey-printed.png"));
-            for (TFiltereddxDBGrid* grid : tables->Grids)
-                for (int row = 0; row < grid->model()->rowCount(); ++row)
-                    for (int column = 0; column < grid->model()->columnCount(); ++column)
-                        printed += grid->model()->index(row, column).data().toString() + QLatin1Char('|');
-            tables->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        // The marking prints through its print form, over the data its converter writes for print.
+        printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order18-par-journey.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("18par_2"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
@@ -361,7 +347,8 @@ TEST_F(Order18Journey, TheMarkingParametersAreFilledSavedWrittenLoadedBackAndPri
     EXPECT_EQ(schemaFault, QString()) << schemaFault.toStdString();
     ASSERT_GT(copy, docId) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Column(Marking(copy)), expected);
-    for (const char* part : {"18/PAR", "T10DEP1", "Депонент один", "MS0000000011", "00000000000000001"})
+    for (const char* part : {"Параметры обслуживания сделок", "18/PAR", "T10DEP1", "Счет депо для вывода",
+                             "MS0000000011", "00000000000000001", "1 - не взимать при переоценке"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-operations/Order19Pages.h"
+#include "pages/orders-operations/Order18CollateralPages.h"
 #include "pages/orders-operations/Order18Pages.h"
 #include "pages/orders-operations/Order35Pages.h"
 #include "pages/orders-operations/Order36Pages.h"
@@ -10,6 +11,7 @@ void RegisterOrderOperationPages()
 {
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
     RegisterOrder18Pages(registry);
+    RegisterOrder18CollateralPages(registry);
     RegisterOrder35Pages(registry);
     RegisterOrder36Pages(registry);
     RegisterOrder19Pages(registry);
