@@ -1,6 +1,7 @@
 #include "pages/orders-accounts/AccountOrderPages.h"
 
 #include "core/data/DBLib.h"
+#include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "editing/checks/FieldChecks.h"
 #include "editing/controls/CodeEdit.h"
@@ -13,6 +14,7 @@
 #include "pages/orders-accounts/Order901Page.h"
 #include "pages/orders-accounts/OrderTabsPage.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {

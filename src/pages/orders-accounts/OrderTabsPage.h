@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/codes/ZeltUtils.h"
 #include "editing/window/DescribedPage.h"
 
 #include <memory>
