@@ -15,6 +15,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/frames/DepAccSec.h"
 #include "editing/window/DescribedPage.h"
+#include "editing/window/OrderTabLines.h"
 #include "pages/orders-accounts/Order901Page.h"
 #include "pages/orders-accounts/OrderTabsPage.h"
 
