@@ -9,20 +9,20 @@ class TDBRadioGroup;
 // chooses the depository, sub-depositories or everywhere; the depositories'
 // list is offered for sub-depositories alone, and an order saved with another
 // choice keeps no depository lines, whether or not its lists were opened.
-class TfrmOrder901Page : public TfrmOrderTabsPage {
-  Q_OBJECT
+class TfrmOrder901Page : public TfrmOrderTabsPage
+{
+    Q_OBJECT
 
 public:
-  explicit TfrmOrder901Page(TPageDescription description,
-                            QWidget *parent = nullptr);
+    explicit TfrmOrder901Page(TPageDescription description, QWidget* parent = nullptr);
 
-  TDBRadioGroup *rgOpenSections = nullptr;
-  QPushButton *btDeposits = nullptr;
+    TDBRadioGroup* rgOpenSections = nullptr;
+    QPushButton* btDeposits = nullptr;
 
-  // The depositories' button follows the choice.
-  void rgOpenSectionsChange();
+    // The depositories' button follows the choice.
+    void rgOpenSectionsChange();
 
-  // --- overridden ---
-  void OpenBodyOrder(int ADocID) override;
-  void UpdateEdit() override;
+    // --- overridden ---
+    void OpenBodyOrder(int ADocID) override;
+    void UpdateEdit() override;
 };
