@@ -61,7 +61,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"530_1", "TOrder530View1Frame, orders-accounts", true},
         {"530_2", "TOrder530View2Frame, orders-accounts", true},
         {"90ECS_1", "TfrmOrder90ECSView1, orders-accounts", true},
-        {"91_1", "TfrmOrder91View, orders-accounts", false},
+        {"91_1", "TfrmOrder91View, orders-accounts", true},
         {"93_1", "TfrmOrder93View1, orders-accounts", true},
         {"93_2", "TfrmOrder93View2, orders-accounts", true},
         {"93_3", "TfrmOrder93View3, orders-accounts", true},

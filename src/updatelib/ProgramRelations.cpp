@@ -107,6 +107,62 @@ void makeDealQuestionnaireTables()
                                     " constraint pk_o_state_deal primary key (state_deal))"));
 }
 
+// The bodies of the plain account orders that no version step makes (the
+// participant's questionnaire in a trading system, the blocking of operations
+// and the list of where sections are opened) and the two lists their pages
+// look up; the lists start empty.
+void makeAccountOrderTables()
+{
+    ExecuteStatement(QStringLiteral("create table if not exists order04 ("
+                                    " doc_id integer not null,"
+                                    " change varchar(1),"
+                                    " trsys_code citext,"
+                                    " partic_c varchar(35),"
+                                    " person_c citext,"
+                                    " npartic_c varchar(35),"
+                                    " name varchar(254),"
+                                    " inn varchar(12),"
+                                    " jury_addr varchar(254),"
+                                    " post_addr varchar(254),"
+                                    " telephone varchar(50),"
+                                    " fax varchar(50),"
+                                    " swift varchar(11),"
+                                    " e_mail varchar(100),"
+                                    " serv_place citext,"
+                                    " status citext,"
+                                    " constraint pk_order04 primary key (doc_id))"));
+    ExecuteStatement(QStringLiteral("create table if not exists order84 ("
+                                    " doc_id integer not null,"
+                                    " person_c citext,"
+                                    " depo_acc_c citext,"
+                                    " permit_oper_da citext,"
+                                    " rule_code_da citext,"
+                                    " permit_oper_ns citext,"
+                                    " rule_code_ns citext,"
+                                    " sec_c citext,"
+                                    " permit_oper citext,"
+                                    " rule_code citext,"
+                                    " based_on varchar(254),"
+                                    " doc_no varchar(35),"
+                                    " doc_date timestamp(3),"
+                                    " doc_no_off varchar(35),"
+                                    " doc_dt_off timestamp(3),"
+                                    " constraint pk_order84 primary key (doc_id))"));
+    ExecuteStatement(QStringLiteral("create table if not exists order901 ("
+                                    " doc_id integer not null,"
+                                    " based_on varchar(120),"
+                                    " open_sections varchar(1),"
+                                    " constraint pk_order901 primary key (doc_id))"));
+    ExecuteStatement(QStringLiteral("create table if not exists o_status ("
+                                    " status citext not null,"
+                                    " description varchar(120),"
+                                    " constraint pk_o_status primary key (status))"));
+    ExecuteStatement(QStringLiteral("create table if not exists o_permit_oper ("
+                                    " permit_oper citext not null,"
+                                    " description varchar(120),"
+                                    " constraint pk_o_permit_oper primary key (permit_oper))"));
+}
+
 // Columns that a database made by the initial schema has and one made before
 // the initial schema gained them lacks: the update log's apply date and error
 // text (the directory update writes them), and the client a section of the
@@ -166,5 +222,6 @@ void CreateProgramRelations()
     makeCodeListTable();
     makeDocumentTypeTable();
     makeDealQuestionnaireTables();
+    makeAccountOrderTables();
     addQuestionnaireOrderViews();
 }

@@ -1,17 +1,12 @@
 #include "editing/window/BaseOrderTabsView.h"
 
-#include "core/data/DU.h"
-#include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
-#include "editing/controls/DataSource.h"
-#include "editing/window/TabsList.h"
+#include "editing/window/OrderTabLines.h"
 
 TfrmBaseOrderTabsView::TfrmBaseOrderTabsView(QWidget* parent)
     : TfrmBaseOrderView(parent)
-    , FTblTabs(std::make_unique<TKVBBatchQuery>())
-    , FDsTabs(std::make_unique<TDataSource>(FTblTabs.get()))
+    , FTabs(std::make_unique<TOrderTabLines>())
 {
-    FTblTabs->SetName(QStringLiteral("tblTabs"));
 }
 
 TfrmBaseOrderTabsView::~TfrmBaseOrderTabsView()
@@ -23,57 +18,43 @@ TfrmBaseOrderTabsView::~TfrmBaseOrderTabsView()
     }
 }
 
-void TfrmBaseOrderTabsView::OpenTabs(int docId)
+TKVBBatchQuery& TfrmBaseOrderTabsView::tblTabs() const
 {
-    TKVBBatchQuery& tabs = tblTabs();
-    // Only this document's lines: new keys come from the counter, not from the
-    // other documents' lines.
-    tabs.SetConnection(ThreadDU().prior());
-    tabs.SetSQLText(QStringLiteral("select * from o84_tabs where doc_id = :doc_id order by tab_id"));
-    tabs.ParamByName(QStringLiteral("doc_id")).Value = docId;
-    tabs.SetLockType(OrderReadOnly() ? ltReadOnly : ltBatchOptimistic);
-    tabs.Open();
+    return FTabs->Lines();
+}
+
+TDataSource& TfrmBaseOrderTabsView::dsTabs() const
+{
+    return FTabs->Source();
 }
 
 void TfrmBaseOrderTabsView::EditTabs(TTabType aTabType)
 {
     const int docId = DocParamStore ? DocParamStore->GetPBNID(QStringLiteral("DocID"), DocID) : DocID;
-    TKVBBatchQuery& tabs = tblTabs();
-    if (!tabs.Active())
-        OpenTabs(docId);
-    tabs.SetFilter(QStringLiteral("doc_id=%1 and tab_type='%2'").arg(docId).arg(TabTypeCodes.Code(aTabType)));
-    tabs.SetFiltered(true);
-    if (ShowTabsList(docId, tabs, aTabType, OrderReadOnly()))
+    if (FTabs->Edit(docId, aTabType, OrderReadOnly()))
         Modified = true;
 }
 
 void TfrmBaseOrderTabsView::UpdateEdit()
 {
-    if (tblTabs().Active()) {
-        tblTabs().SetFiltered(false);
-        tblTabs().UpdateBatch(arAll);
-    }
+    FTabs->Save();
     TfrmBaseOrderView::UpdateEdit();
 }
 
 void TfrmBaseOrderTabsView::CancelEdit()
 {
-    if (tblTabs().Active())
-        tblTabs().CancelBatch();
+    FTabs->Cancel();
     TfrmBaseOrderView::CancelEdit();
 }
 
 void TfrmBaseOrderTabsView::CloseData()
 {
-    if (FTblTabs && FTblTabs->Active())
-        FTblTabs->Close();
+    if (FTabs)
+        FTabs->Close();
     TfrmBaseOrderView::CloseData();
 }
 
 bool TfrmBaseOrderTabsView::IsModified()
 {
-    const TKVBBatchQuery& tabs = tblTabs();
-    const bool unsaved = tabs.Active() && (((tabs.State() == dsEdit || tabs.State() == dsInsert) && tabs.Modified())
-                                           || tabs.HasPendingChanges());
-    return TfrmBaseOrderView::IsModified() || unsaved;
+    return TfrmBaseOrderView::IsModified() || FTabs->HasUnsaved();
 }

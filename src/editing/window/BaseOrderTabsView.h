@@ -7,6 +7,7 @@
 
 class TDataSource;
 class TKVBBatchQuery;
+class TOrderTabLines;
 
 // The base of order pages that keep lists of codes beside their body: each
 // list a tab type (account types, section types, depositors, accounts,
@@ -22,8 +23,8 @@ public:
     ~TfrmBaseOrderTabsView() override;
 
     // The document's lines (of every list) and their data source.
-    TKVBBatchQuery& tblTabs() const { return *FTblTabs; }
-    TDataSource& dsTabs() const { return *FDsTabs; }
+    TKVBBatchQuery& tblTabs() const;
+    TDataSource& dsTabs() const;
 
     // Lets the user edit the document's list of the type (the document
     // parameters "DocID" and "ReadOnly"); a changed list marks the page modified.
@@ -39,9 +40,5 @@ public:
     bool IsModified() override;
 
 private:
-    // Reads the document's lines (read-only in a read-only document).
-    void OpenTabs(int docId);
-
-    std::unique_ptr<TKVBBatchQuery> FTblTabs;
-    std::unique_ptr<TDataSource> FDsTabs;
+    std::unique_ptr<TOrderTabLines> FTabs;
 };

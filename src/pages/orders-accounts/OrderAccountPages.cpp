@@ -2,6 +2,7 @@
 
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-accounts/AC023RegViewFrame.h"
+#include "pages/orders-accounts/AccountOrderPages.h"
 #include "pages/orders-accounts/AnkOfDealPage.h"
 #include "pages/orders-accounts/GF652RegViewFrame.h"
 #include "pages/orders-accounts/ISOOrderRegViewFrame.h"
@@ -53,4 +54,5 @@ void RegisterOrderAccountPages()
     RegisterAnkOfDealPage(registry);
     RegisterOrder174Pages(registry);
     RegisterOrder164Pages(registry);
+    RegisterAccountOrderPages(registry);
 }
