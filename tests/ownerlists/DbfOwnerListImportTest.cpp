@@ -316,6 +316,36 @@ TEST_F(DbfOwnerListImport, AFullReplacementIsAskedAndNoChangesNothing)
     EXPECT_EQ(Holders(), QStringLiteral("N1 Новый: SEC1=10; N2 Ещё: SEC1=10"));
 }
 
+TEST_F(DbfOwnerListImport, InAChangeOrderAnOwnerRegisteredBeforeIsReplaced)
+{
+    const int corpAction = AddCorpAction(QStringLiteral("REF-154"));
+    // An advice without format rules.
+    Exec(QStringLiteral("insert into ol_advice (doc_id, corp_action_id, report_id) values (%1, %2, 1)")
+             .arg(AddDocument(QStringLiteral("OLADVICE")))
+             .arg(corpAction));
+    const int registered = AddList(CorpActionDoc(corpAction));
+    AddShareholder(registered, QStringLiteral("R1"));
+    TDBOrder62& order = OpenOrder();
+    order.SetCorpActionId(corpAction);
+    order.SetDestination(o62dChange);
+    ASSERT_TRUE(Import(WriteFile({ImportFileRow("R1", "Новое имя", "SEC1"), ImportFileRow("N1", "Новый", "SEC1", "4")})))
+        << Messages.Texts().join(QLatin1Char('/')).toStdString();
+    QStringList lists;
+    TDataSetClone& all = order.tblClone(o62Shareholders);
+    TDataSetClone& registerLists = order.tblClone(o62RegisterList);
+    for (all.First(); !all.Eof(); all.Next()) {
+        ASSERT_TRUE(registerLists.Locate(QStringLiteral("ol_register_id"), all.FieldByName(QStringLiteral("ol_register_id")).Value()));
+        lists << registerLists.FieldByName(QStringLiteral("register_list_category")).AsString() + QLatin1Char('/') +
+                     all.FieldByName(QStringLiteral("shareholder_category")).AsString() + QLatin1Char('/') +
+                     all.FieldByName(QStringLiteral("sh_dtl_code")).AsString().trimmed() + QLatin1Char('/') +
+                     all.FieldByName(QStringLiteral("name")).AsString().trimmed();
+    }
+    lists.sort();
+    EXPECT_EQ(lists, (QStringList{QStringLiteral("ADD/ADD/N1/Новый"), QStringLiteral("CHN/ADD/R1/Новое имя"),
+                                  QStringLiteral("CHN/DEL/R1/Держатель")}));
+    EXPECT_EQ(Holders(), QStringLiteral("N1 Новый: SEC1=4; R1 Держатель: ; R1 Новое имя: SEC1=10"));
+}
+
 TEST_F(DbfOwnerListImport, ANewOwnerTakesHisQuestionnaireDocumentPhoneAndRequisitesFromHisRow)
 {
     OpenOrder();
