@@ -13,6 +13,7 @@ struct TUnstartedFormat
 
 const TUnstartedFormat kUnstartedFormats[] = {
     {"19/9", 211},
+    {"07", 210},
 };
 
 } // namespace

@@ -9,6 +9,8 @@
 // they were.
 #include "OrderJourney.h"
 
+#include "editing/controls/FilteredGrid.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/ClientRequisitions.h"
 #include "editing/frames/EncumbrancesList.h"
 #include "editing/frames/OrderDocBases.h"
