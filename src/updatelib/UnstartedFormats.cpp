@@ -14,6 +14,7 @@ struct TUnstartedFormat
 const TUnstartedFormat kUnstartedFormats[] = {
     {"19/9", 211},
     {"07", 210},
+    {"16/4", 117},
 };
 
 } // namespace

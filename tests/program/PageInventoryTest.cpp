@@ -195,7 +195,10 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          // The one-version transfer pages whose descriptors the chain lacks.
                                          QStringLiteral("102_1"), QStringLiteral("11_1"), QStringLiteral("12_1"),
                                          QStringLiteral("13_1"), QStringLiteral("130_1"), QStringLiteral("131_1"),
-                                         QStringLiteral("30_1"), QStringLiteral("31_1"), QStringLiteral("85_1")};
+                                         QStringLiteral("30_1"), QStringLiteral("31_1"), QStringLiteral("85_1"),
+                                         // The payment requisites' earlier versions.
+                                         QStringLiteral("07_1"), QStringLiteral("07_2"), QStringLiteral("07_3"),
+                                         QStringLiteral("07_4"), QStringLiteral("07_5")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())
