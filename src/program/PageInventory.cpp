@@ -6,7 +6,7 @@
 const std::vector<TPageEntry>& PageInventory()
 {
     static const std::vector<TPageEntry> pages{
-        {"07_6", "TfrmOrder07View6, orders-accounts", false},
+        {"07_6", "TfrmOrder07View6, orders-accounts", true},
         {"10_4", "TfrmOrder10View4, orders-accounts", true},
         {"10_5", "TfrmOrder10View5, orders-accounts", true},
         {"161_4", "TfrmOrder161View4, orders-accounts", true},

@@ -35,6 +35,10 @@ const TUnstartedFormat kUnstartedFormats[] = {
     // which only the same unstarted chain would move.
     {"05", 390, 83},
     {"06", 511, 84},
+    // The payment requisites and the money return: their first formats lie in
+    // the same unstarted chain.
+    {"07", 210},
+    {"16/4", 117},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "PaymentReqSetSupport.h"
 
 #include "directories/requisites/PaymentReqRules.h"
+#include "directories/requisites/PaymentReqSec.h"
 
 #include "../testsupport/DialogAnswers.h"
 
@@ -15,6 +16,7 @@
 #include "editing/controls/DateEdits.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,87 @@ TEST_F(PaymentReqFormTest, AReadOnlySetIsOnlyLookedAtAndATextWithoutADateIsWarne
     EXPECT_EQ(messages.Messages().size(), 1u);
     // Cancel gives the set its text back.
     EXPECT_EQ(sets->FieldByName(QStringLiteral("add_info")).AsString(), QStringLiteral("Выплата по итогам года"));
+}
+
+// The currency kind shows the beneficiary and its banks, not the ruble
+// frame; OK over an empty currency, account and INN/IIN asks to correct
+// them, and No keeps the set as it stands.
+TEST_F(PaymentReqFormTest, TheCurrencyKindShowsItsFrameAndAsksForTheCurrencyAccountAndInn)
+{
+    sets->First();
+    messages.Answer(IDNO);
+    QString title;
+    bool currencyShown = false, rubleShown = true;
+    WhenShown<TPaymentReqForm>(
+        [&](TPaymentReqForm& dialog) {
+            title = dialog.windowTitle();
+            currencyShown = dialog.frmCurrencyRequisitions->isVisibleTo(&dialog);
+            rubleShown = dialog.frmRubleRequisitions->isVisibleTo(&dialog);
+            sets->Edit();
+            dialog.FieldEdit(QStringLiteral("Ow_b_bic"))->setText(QStringLiteral("04452A225"));
+            sets->FieldByName(QStringLiteral("ow_b_bic")).SetAsString(QStringLiteral("04452A225"));
+        },
+        true);
+    EXPECT_TRUE(ShowPaymentReqForm(false, *sets, *lines, 990001, modified, counter, QStringLiteral("06"), false, 1));
+    EXPECT_EQ(title, QStringLiteral("Реквизиты в валюте"));
+    EXPECT_TRUE(currencyShown);
+    EXPECT_FALSE(rubleShown);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages().at(0).text,
+              PaymentReqCorrectQuestion(CurrencyPaymentReqFindings({QString(), QString(), QString(), QString(),
+                                                                    QStringLiteral("04452A225"), QString()})));
+    EXPECT_TRUE(messages.Messages().at(0).text.startsWith(QStringLiteral("Поле «Код валюты» должно быть заполнено")));
+    EXPECT_TRUE(modified);
+    EXPECT_EQ(sets->FieldByName(QStringLiteral("ow_b_bic")).AsString(), QStringLiteral("04452A225"));
+}
+
+// The line buttons: Add opens the line editor on a line numbered past the
+// counter (a cancelled one goes), Delete takes the current line, and Cancel
+// of the set gives exactly its lines back.
+TEST_F(PaymentReqFormTest, TheLineButtonsAddNumberedLinesDeleteAndCancelGivesTheLinesBack)
+{
+    sets->First();
+    int addedNumber = 0;
+    int linesAfterAdd = 0, linesAfterCancelledAdd = 0, linesAfterDelete = 0;
+    bool editEnabled = false;
+    WhenShown<TPaymentReqForm>(
+        [&](TPaymentReqForm& dialog) {
+            editEnabled = dialog.bt_Edit->isEnabled() && dialog.bt_Del->isEnabled();
+            // A line added and confirmed in the line editor.
+            WhenShown<TPaymentReqSec>(
+                [&](TPaymentReqSec&) {
+                    addedNumber = lines->FieldByName(QStringLiteral("pay_req_sec_id")).AsInteger();
+                    SetField(*lines, QStringLiteral("depo_acc_c"), kClientOtherAccount);
+                },
+                true);
+            dialog.bt_Add->click();
+            linesAfterAdd = lines->RecordCount();
+            // A line added and cancelled goes again.
+            WhenShown<TPaymentReqSec>([](TPaymentReqSec&) {}, false);
+            dialog.bt_Add->click();
+            linesAfterCancelledAdd = lines->RecordCount();
+            lines->First();
+            dialog.bt_Del->click();
+            linesAfterDelete = lines->RecordCount();
+        },
+        false);
+    EXPECT_FALSE(ShowPaymentReqForm(true, *sets, *lines, 990001, modified, counter, QStringLiteral("06"), false, 1));
+    EXPECT_TRUE(editEnabled);
+    EXPECT_EQ(addedNumber, 3);
+    EXPECT_EQ(linesAfterAdd, 3);
+    EXPECT_EQ(linesAfterCancelledAdd, 3);
+    EXPECT_EQ(linesAfterDelete, 2);
+    // The counter keeps every number given, the cancelled line's too.
+    EXPECT_EQ(counter, 4);
+    EXPECT_FALSE(modified);
+    QStringList shown;
+    for (lines->First(); !lines->Eof(); lines->Next())
+        shown << QStringLiteral("%1/%2 %3 %4")
+                     .arg(lines->FieldByName(QStringLiteral("pay_req_id")).AsInteger())
+                     .arg(lines->FieldByName(QStringLiteral("pay_req_sec_id")).AsInteger())
+                     .arg(lines->FieldByName(QStringLiteral("depo_acc_c")).AsString(),
+                          lines->FieldByName(QStringLiteral("security_c")).AsString());
+    EXPECT_EQ(shown, before);
 }
 
 } // namespace

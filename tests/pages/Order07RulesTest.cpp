@@ -111,3 +111,143 @@ TEST(Order07RulesTest, ThePagesCheckFindsEachFaultOnItsControl)
               QStringLiteral("Запись о дерегистрации банковских реквизитов\rдопускается включать в поручение, только "
                              "если\rпроизводится «Внесение изменений»"));
 }
+
+// What the later versions allow by the destination: "14"/"17" take clearing
+// sets only and may copy, "15" no ruble set, "13" (from 07_5) deregistration
+// only; before 07_3 the destination changes nothing here.
+TEST(Order07RulesTest, TheDestinationDecidesTheButtonsOfTheLaterVersions)
+{
+    struct Case
+    {
+        int version;
+        const char* destination;
+        bool hasCurrent;
+        bool add, addCurrency, clearing, deregister, copy, edit, del, help;
+    } cases[] = {
+        {2, "14", true, true, true, false, false, false, true, true, false},
+        {3, "06", true, true, true, false, false, false, true, true, false},
+        {3, "14", true, false, false, true, false, true, true, true, false},
+        {3, "17", false, false, false, true, false, false, false, true, false},
+        {3, "15", true, false, true, false, false, false, true, true, false},
+        {4, "17", true, false, false, true, false, true, true, true, true},
+        {5, "13", true, false, false, false, true, false, true, true, false},
+        {5, "06", true, true, true, false, false, true, true, true, false},
+        {6, "06", false, true, true, false, false, false, false, false, false},
+        {6, "14", true, false, false, true, false, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + "/" + c.destination);
+        const TOrder07DestButtons b =
+            Order07DestinationButtons(c.version, QString::fromLatin1(c.destination), QStringLiteral("I"), {}, c.hasCurrent);
+        EXPECT_EQ(b.add, c.add);
+        EXPECT_EQ(b.addCurrency, c.addCurrency);
+        EXPECT_EQ(b.clearing, c.clearing);
+        EXPECT_EQ(b.deregister, c.deregister);
+        EXPECT_EQ(b.copy, c.copy);
+        EXPECT_EQ(b.edit, c.edit);
+        EXPECT_EQ(b.del, c.del);
+        EXPECT_EQ(b.help, c.help);
+        EXPECT_EQ(b.deregisterShown, c.version >= 5);
+        EXPECT_EQ(b.clearingShown, c.version >= 3);
+    }
+}
+
+// Only "14" entered or left resets the sets (and "13" from 07_5); between
+// "14" and "17" nothing is asked; without sets or a previous value neither.
+TEST(Order07RulesTest, EnteringOrLeavingClearingOrDeregistrationResetsTheSets)
+{
+    const QString clearing = QStringLiteral("Информация о введенных банковских реквизитах будет обнулена");
+    const QString deregistration = QStringLiteral("Информация о дерегистрируемых банковских реквизитах будет обнулена");
+    struct Case
+    {
+        int version;
+        const char *prev, *next;
+        bool hasSets;
+        QStringList questions;
+    } cases[] = {
+        {3, "06", "14", true, {clearing}},
+        {3, "14", "06", true, {clearing}},
+        {3, "14", "17", true, {}},
+        {3, "17", "14", true, {}},
+        {3, "17", "06", true, {}},
+        {3, "06", "14", false, {}},
+        {3, "", "14", true, {}},
+        {2, "06", "14", true, {}},
+        {4, "06", "13", true, {}},
+        {5, "06", "13", true, {deregistration}},
+        {6, "13", "14", true, {deregistration, clearing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prev) + ">" + c.next);
+        EXPECT_EQ(Order07ResetQuestions(c.version, QString::fromLatin1(c.prev), QString::fromLatin1(c.next), c.hasSets),
+                  c.questions);
+    }
+}
+
+TEST(Order07RulesTest, EachVersionShowsItsListAndKnowsItsKinds)
+{
+    EXPECT_EQ(Order07Version(QStringLiteral("07_6")), 6);
+    EXPECT_EQ(Order07Version(QStringLiteral("07_1")), 1);
+    EXPECT_EQ(Order07ListView(1, QStringLiteral("14")), TOrder07ListView::Grid);
+    EXPECT_EQ(Order07ListView(2, QStringLiteral("14")), TOrder07ListView::Tree);
+    EXPECT_EQ(Order07ListView(3, QStringLiteral("17")), TOrder07ListView::Clearing);
+    EXPECT_EQ(Order07ListView(4, QStringLiteral("13")), TOrder07ListView::Tree);
+    EXPECT_EQ(Order07ListView(5, QStringLiteral("13")), TOrder07ListView::Deregistration);
+    EXPECT_EQ(Order07KindOf(1, QStringLiteral("C")), TOrder07Kind::Ruble);
+    EXPECT_EQ(Order07KindOf(2, QStringLiteral("C")), TOrder07Kind::Currency);
+    EXPECT_EQ(Order07KindOf(2, QStringLiteral("CL")), TOrder07Kind::Currency);
+    EXPECT_EQ(Order07KindOf(3, QStringLiteral("CL")), TOrder07Kind::Clearing);
+    EXPECT_EQ(Order07KindOf(4, QStringLiteral("D")), TOrder07Kind::Currency);
+    EXPECT_EQ(Order07KindOf(5, QStringLiteral("D")), TOrder07Kind::Deregistration);
+    EXPECT_EQ(Order07CorporateCode(QStringLiteral("12345678901234567")), QStringLiteral("1234567890123456"));
+}
+
+TEST(Order07RulesTest, TheTreeLineOfASetNamesItsCurrencyAccountAndBank)
+{
+    const TOrder07SetTexts ruble{.propCurr = QStringLiteral("R"), .currency = QStringLiteral("USD"),
+                                 .payAccount = QStringLiteral("40702810900000000001"),
+                                 .bankAccount = QStringLiteral("123"), .bankBic = QStringLiteral("044525225"),
+                                 .bicBik = QStringLiteral("X"), .bankName = QStringLiteral("Банк")};
+    EXPECT_EQ(Order07SetCaption(2, ruble),
+              QStringLiteral("Валюта:RUB  Счет №: 40702810900000000001  Банк: 044525225  Банк"));
+    EXPECT_EQ(Order07SetCaption(3, ruble),
+              QStringLiteral("Валюта:RUB  Счет №: 40702810900000000001123  Банк: 044525225X  Банк"));
+    const TOrder07SetTexts currency{.propCurr = QStringLiteral("C"), .currency = QStringLiteral("USD"),
+                                    .owAccount = QStringLiteral("ACC1"), .owSwift = QStringLiteral("CHASUS33"),
+                                    .owBank1 = QStringLiteral(" JPMorgan "), .owBank2 = QStringLiteral(" Chase ")};
+    EXPECT_EQ(Order07SetCaption(6, currency), QStringLiteral("Валюта:USD  Счет №: ACC1  Банк: CHASUS33  JPMorgan Chase"));
+}
+
+// The later versions' own findings: "13" needs no set but its removed
+// destination; "08" one set; registration never mixed with deregistration.
+TEST(Order07RulesTest, TheLaterVersionsFindWhatTheirSetsLack)
+{
+    const QString noSet = QStringLiteral("Должна быть хотя бы одна строка с реквизитами");
+    const QString mixed = QStringLiteral("Не допускается одновременная Регистрация и Дерегистрация банковских реквизитов");
+    const QString oneSet = QStringLiteral("Для 08 \"Назначения\" допустим только один блок с банковскими реквизитами");
+    const QString noDel = QStringLiteral("Обязательное поле \"Назначение удаляемых реквизитов\" должно быть заполнено");
+    struct Case
+    {
+        int version;
+        const char* destination;
+        QStringList kinds;
+        const char* destinationDel;
+        QStringList texts;
+    } cases[] = {
+        {2, "06", {}, "", {noSet}},
+        {5, "13", {}, "", {noDel}},
+        {5, "13", {QStringLiteral("D")}, "06", {}},
+        {4, "13", {}, "", {}},
+        {6, "08", {QStringLiteral("R"), QStringLiteral("C")}, "", {oneSet}},
+        {6, "08", {QStringLiteral("R")}, "", {}},
+        {6, "06", {QStringLiteral("R"), QStringLiteral("D")}, "", {mixed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        QStringList texts;
+        for (const TOrder07DestFinding& finding : Order07DestinationFindings(
+                 c.version, QString::fromLatin1(c.destination), c.kinds, QString::fromLatin1(c.destinationDel)))
+            texts << finding.text;
+        EXPECT_EQ(texts, c.texts);
+    }
+}

@@ -163,6 +163,8 @@ TEST(EditingPagesInstalled, TheCounterpartyTransferPagesAreRegisteredAtStart)
         {"176_1", "TfrmOrder176View"},    {"177_4", "TfrmOrder177View4"},   {"1720_2", "TfrmOrder1720View2"},
         {"1730_4", "TfrmOrder1730View4"}, {"ANK_DEAL_1", "TfrmAnkOfDealView"}, {"174_1", "TfrmOrder174View"},
         {"175_1", "TfrmOrder175View"},    {"164_1", "TfrmOrder164View"},    {"164_2", "TfrmOrder164View2"},
+        {"07_1", "TfrmOrder07View"},      {"07_2", "TfrmOrder07View2"},     {"07_3", "TfrmOrder07View3"},
+        {"07_4", "TfrmOrder07View4"},     {"07_5", "TfrmOrder07View5"},     {"07_6", "TfrmOrder07View6"},
     };
     for (const auto& [uid, className] : pages) {
         const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));

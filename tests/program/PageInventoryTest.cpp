@@ -198,7 +198,10 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("30_1"), QStringLiteral("31_1"), QStringLiteral("85_1"),
                                          // The plain account orders that no descriptor of the chain has.
                                          QStringLiteral("02_1"), QStringLiteral("04_1"), QStringLiteral("70_1"),
-                                         QStringLiteral("84_1"), QStringLiteral("84_2"), QStringLiteral("90_1_1")};
+                                         QStringLiteral("84_1"), QStringLiteral("84_2"), QStringLiteral("90_1_1"),
+                                         // The payment requisites' earlier versions.
+                                         QStringLiteral("07_1"), QStringLiteral("07_2"), QStringLiteral("07_3"),
+                                         QStringLiteral("07_4"), QStringLiteral("07_5")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

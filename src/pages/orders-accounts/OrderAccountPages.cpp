@@ -25,6 +25,7 @@
 #include "pages/orders-accounts/OrderHistroryFrame.h"
 #include "pages/orders-accounts/OrderRegView.h"
 #include "pages/orders-accounts/ReportFrame.h"
+#include "pages/orders-accounts/payments/Order07Pages.h"
 #include "pages/orders-accounts/payments/Order164Pages.h"
 
 void RegisterOrderAccountPages()
@@ -53,6 +54,7 @@ void RegisterOrderAccountPages()
     RegisterOrder170Pages(registry);
     RegisterAnkOfDealPage(registry);
     RegisterOrder174Pages(registry);
+    RegisterOrder07Pages(registry);
     RegisterOrder164Pages(registry);
     RegisterAccountOrderPages(registry);
 }

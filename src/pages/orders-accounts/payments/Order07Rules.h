@@ -60,3 +60,71 @@ struct TOrder07Finding
 // "Внесение изменений", and deregistration mixed with registration.
 std::vector<TOrder07Finding> Order07Findings(const QString& initiator, const QString& anketCode,
                                              const QStringList& kinds, const QString& action);
+
+// --- the later versions (07_2 on), driven by the payment destination ---
+
+// Destinations the pages treat themselves.
+inline const QString kOrder07OneSet = QStringLiteral("08");
+inline const QString kOrder07OneAccountPerCurrency = QStringLiteral("10");
+inline const QString kOrder07DeregistrationDest = QStringLiteral("13");
+inline const QString kOrder07ClearingDest = QStringLiteral("14");
+inline const QString kOrder07DepositoryClearingDest = QStringLiteral("17");
+inline const QString kOrder07NoRubleDest = QStringLiteral("15");
+
+// The version of a page identifier "07_N" (1 for any other).
+int Order07Version(const QString& pageId);
+
+// The kind of a set as a version knows it: ruble or currency from 07_2,
+// clearing from 07_3, deregistration from 07_5 (the first version: always ruble).
+enum class TOrder07Kind { Ruble, Currency, Clearing, Deregistration };
+TOrder07Kind Order07KindOf(int version, const QString& propCurr);
+
+// What the list shows: the grid of the first version, the tree of sets and
+// their lines, the flat clearing grid ("14", "17" from 07_3) or the
+// deregistration grid ("13" from 07_5).
+enum class TOrder07ListView { Grid, Tree, Clearing, Deregistration };
+TOrder07ListView Order07ListView(int version, const QString& destination);
+
+// The buttons a later version allows for the destination, over those the
+// action allows (Order07Buttons); hasCurrent: a set is under the cursor.
+struct TOrder07DestButtons
+{
+    bool add = true, addCurrency = true, clearing = false, deregister = false, copy = false, edit = true,
+         del = true, help = false;
+    bool clearingShown = false, deregisterShown = false, copyShown = false, helpShown = false;
+};
+TOrder07DestButtons Order07DestinationButtons(int version, const QString& destination, const QString& action,
+                                              const QStringList& kinds, bool hasCurrent);
+
+// The questions asked, in turn, when the destination leaves prev for next
+// while sets exist: the deregistration reset ("13" entered or left, 07_5 on),
+// then the clearing reset ("14" entered or left, 07_3 on; a move between
+// "14" and "17" keeps the sets, both being clearing destinations).
+QStringList Order07ResetQuestions(int version, const QString& prev, const QString& next, bool hasSets);
+
+// The tree's line of a set: "Валюта:%s  Счет №: %s  Банк: %s  %s".
+struct TOrder07SetTexts
+{
+    QString propCurr, currency, payAccount, owAccount, bankAccount, bankBic, owSwift, bicBik, bankName, owBank1,
+        owBank2;
+};
+QString Order07SetCaption(int version, const TOrder07SetTexts& set);
+
+// A corporate-action reference as the page keeps it: its first 16 characters.
+QString Order07CorporateCode(const QString& typed);
+
+// The later versions' own findings after the dialogs' and the base's: no
+// set outside "13", registration mixed with deregistration, more than one
+// set for "08", "13" without the destination of the removed requisites
+// (07_5 on).
+enum class TOrder07DestTarget { List, Grid, DestinationDel };
+struct TOrder07DestFinding
+{
+    QString text;
+    TOrder07DestTarget target;
+};
+std::vector<TOrder07DestFinding> Order07DestinationFindings(int version, const QString& destination,
+                                                            const QStringList& kinds, const QString& destinationDel);
+
+// The question before fields the destination forbids are cleared.
+QString Order07ClearForbiddenQuestion();

@@ -1,0 +1,301 @@
+// The payment requisites order 07 through InstallProgram(): an order of
+// descriptor 210 (the new-order dialog leaves 07 out) opens on its newest
+// page "07_6"; the destination is chosen, a ruble set with one securities
+// line is added in the requisite dialog, the order is checked and saved.
+// Bad input: each refusal shows its text on the control at fault, and a save
+// refused by the page or failing at the database (at the securities lines)
+// leaves the order's rows as they were. The money return 16/4 is made from
+// the new-order dialog on its page "164_2", saved, written to its exchange
+// file (which keeps to the orders' schema and loads back into the same row)
+// and printed.
+#include "OrderJourney.h"
+
+#include "directories/requisites/CurrencyReq2.h"
+#include "directories/requisites/RubleRequisitions3.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/PayReqSec2.h"
+#include "pages/orders-accounts/payments/Order07Page.h"
+#include "pages/orders-accounts/payments/Order07SetsFrame.h"
+#include "pages/orders-accounts/payments/Order164Page.h"
+#include "pages/orders-accounts/payments/PaymentRequisitions2.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+class Order07Journey : public OrderJourney
+{
+protected:
+    void SetUp() override
+    {
+        OrderJourney::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        PutInUse(QStringLiteral("07"), QStringLiteral("Поручение на регистрацию платежных реквизитов"));
+        Exec(QStringLiteral("insert into securities (security_c, short_name, sec_type_07, dc, isactive) values "
+                            "('S07A', 'Бумага выплаты', '1', 'KVB', 'Y');"
+                            "insert into currencies (currency_code, name) select 'USD', 'Доллар США' "
+                            "where not exists (select 1 from currencies where currency_code = 'USD')"));
+    }
+
+    // The document opened in its edit window from the list; the handler runs in the window.
+    void OpenInWindow(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&)>& inWindow)
+    {
+        MakeCurrent(window, docId);
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 900);
+            inWindow(*edit);
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    }
+
+    // The dialog of the class that open() shows, answered by act (which closes
+    // it) from the dialog's own loop; False when it never opened.
+    template <class Dialog>
+    static bool Answered(const std::function<void(Dialog&)>& act, const std::function<void()>& open)
+    {
+        bool answered = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (answered || !dialog || !dialog->isVisible())
+                return;
+            answered = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        watch.start();
+        open();
+        watch.stop();
+        QApplication::processEvents();
+        return answered;
+    }
+
+    // A ruble set added as the user adds it: the requisites typed, one line
+    // with the depo account, OK. The texts shown while the dialog stayed open.
+    QStringList AddRubleSet(TfrmOrder07Page& page, const QString& account)
+    {
+        QStringList refused;
+        bool lineOpened = false;
+        const bool opened = Answered<TPaymentReqForm2>(
+            [&](TPaymentReqForm2& dialog) {
+                TfrmRubleRequisitions3& ruble = *dialog.frmRubleReq;
+                const std::pair<TkvbDBEdit*, const char*> typed[] = {
+                    {ruble.edBankName, "ПАО Банк"},         {ruble.edBankCity, "Москва"},
+                    {ruble.edBankBIC, "044525225"},         {ruble.edBankCorr, "30101810400000000225"},
+                    {ruble.edINN, "7707083893"},            {ruble.edPayName, "Депонент один"},
+                    {ruble.edPayAccoun, "40702810900000000001"},
+                };
+                for (const auto& [edit, text] : typed)
+                    TypeLine(*edit, QString::fromUtf8(text));
+                lineOpened = Answered<TPaymentReqSec2>(
+                    [&](TPaymentReqSec2& line) {
+                        Type(*line.ceDepoAccCode, account);
+                        line.btOk->click();
+                        QApplication::processEvents();
+                    },
+                    [&] { dialog.frmPayReqSec->bt_AddClick(); });
+                Picture(dialog, QStringLiteral("order07-journey-ruble-set.png"));
+                const int shown = int(journeyMessages.Messages().size());
+                journeyMessages.Answer(IDNO);
+                dialog.btOk->click();
+                QApplication::processEvents();
+                if (dialog.isVisible()) {
+                    for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
+                        refused << journeyMessages.Messages()[i].text;
+                    refused << QStringLiteral("(the dialog stays open)");
+                }
+            },
+            [&] { page.frmSets->bt_Add->click(); });
+        if (!opened)
+            refused << QStringLiteral("(the dialog did not open)");
+        if (!lineOpened)
+            refused << QStringLiteral("(the line editor did not open)");
+        return refused;
+    }
+
+    QString Rows(int doc)
+    {
+        QStringList tables;
+        for (const char* select :
+             {"select json_agg(t)::text from orders t where t.doc_id = %1",
+              "select json_agg(t)::text from order07 t where t.doc_id = %1",
+              "select json_agg(t order by t.pay_req_id)::text from o07_payment_req t where t.doc_id = %1",
+              "select json_agg(t order by t.pay_req_id, t.pay_req_sec_id)::text from o07_pay_req_sec t where "
+              "t.doc_id = %1"})
+            tables << Column(QString::fromLatin1(select).arg(doc));
+        return tables.join(QLatin1Char('\n'));
+    }
+
+    QString Stored(int doc)
+    {
+        return Column(QStringLiteral(
+                          "select concat_ws('/', o.destinatio, o.person_cod, o.change, (select string_agg(concat_ws("
+                          "':', r.pay_req_id, r.prop_curr, r.currency_c, r.bank_bic, r.pay_accoun, (select "
+                          "string_agg(concat_ws(':', s.pay_req_sec_id, s.depo_acc_c), ',') from o07_pay_req_sec s "
+                          "where s.doc_id = r.doc_id and s.pay_req_id = r.pay_req_id)), ';' order by r.pay_req_id) "
+                          "from o07_payment_req r where r.doc_id = o.doc_id)) from order07 o where o.doc_id = %1")
+                          .arg(doc));
+    }
+};
+
+TEST_F(Order07Journey, ARubleSetIsAddedOnTheNewestPageCheckedAndSaved)
+{
+    QString pageId;
+    QStringList refused;
+    QStringList checked;
+    int treeSets = 0;
+    const int docId = AddOrder(210, QStringLiteral("J-07"));
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder07Page>(edit);
+            ASSERT_NE(page, nullptr);
+            pageId = page->Description().id;
+            Type(*page->ceRekvizitAssignment, QStringLiteral("06"));
+            refused = AddRubleSet(*page, QStringLiteral("MS0000000011"));
+            treeSets = page->frmSets->tlRequisitionList->topLevelItemCount();
+            Picture(edit, QStringLiteral("order07-journey-filled.png"));
+            checked = CheckAndSave(edit);
+        });
+    });
+    EXPECT_EQ(pageId, QStringLiteral("07_6"));
+    EXPECT_EQ(refused, QStringList());
+    EXPECT_EQ(treeSets, 1);
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Stored(docId), QStringLiteral("06/%1/I/2:R:RUB:044525225:40702810900000000001:2:MS0000000011")
+                                 .arg(kJourneyOwnCode));
+}
+
+TEST_F(Order07Journey, EachRefusalShowsItsTextAndARefusedOrFailedSaveKeepsTheOrder)
+{
+    QStringList noSet;
+    QStringList noDestination;
+    QString before;
+    QString afterRefused;
+    QString afterFailed;
+    bool openAfterRefusal = false;
+    bool openAfterFailure = false;
+    const int docId = AddOrder(210, QStringLiteral("J-07-BAD"));
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        before = Rows(docId);
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder07Page>(edit);
+            ASSERT_NE(page, nullptr);
+            noDestination = CheckedAt(edit);
+            Type(*page->ceRekvizitAssignment, QStringLiteral("06"));
+            noSet = CheckedAt(edit);
+
+            // A save the check refuses: the user goes back to correct it.
+            journeyMessages.Answer(IDYES);
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterRefusal = edit.isVisible();
+            afterRefused = Rows(docId);
+
+            // A save failing at the database, at the lines written after the sets.
+            AddRubleSet(*page, QStringLiteral("MS0000000011"));
+            Exec(QStringLiteral("create function t07_refuse() returns trigger language plpgsql as $$ begin "
+                                "raise exception 'строка отвергнута'; end $$;"
+                                "create trigger t07_refuse before insert or update or delete on o07_pay_req_sec "
+                                "for each row execute function t07_refuse()"));
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterFailure = edit.isVisible();
+            Exec(QStringLiteral("drop trigger t07_refuse on o07_pay_req_sec; drop function t07_refuse()"));
+            afterFailed = Rows(docId);
+            if (edit.isVisible()) {
+                journeyMessages.Answer(IDNO); // the changes are not saved
+                edit.reject();
+            }
+        });
+    });
+    EXPECT_TRUE(noDestination.contains(QStringLiteral("%1 @ ceRekvizitAssignment/pnHead")
+                                           .arg(RequiredFieldMessage(QStringLiteral("Назначение")))))
+        << noDestination.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(noSet.contains(QStringLiteral("Должна быть хотя бы одна строка с реквизитами @ grdPaymentReq/frmSets")))
+        << noSet.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(afterRefused, before);
+    EXPECT_TRUE(openAfterFailure) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(afterFailed, before);
+    EXPECT_TRUE(Texts().join(QLatin1Char('\n')).contains(QStringLiteral("строка отвергнута")))
+        << Texts().join(QLatin1Char('/')).toStdString();
+}
+
+TEST_F(Order07Journey, AMoneyReturnIsMadeFromTheNewOrderDialogWrittenLoadedBackAndPrinted)
+{
+    PutInUse(QStringLiteral("16/4"), QStringLiteral("Поручение на возврат денежных средств"));
+    const QString columns = QStringLiteral(
+        "select concat_ws('|', period, bic, facial_acc, payment_su, currency_c, ow_acc_n1, ow_acc, ow_b_swift, "
+        "rep_form) from order164 where doc_id = %1");
+    const int before = LastDocId();
+    QString pageId;
+    QStringList checked;
+    QString schemaFault = QStringLiteral("(not written)");
+    QString printed;
+    int docId = 0;
+    int copy = 0;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("16/4"));
+            emit dialog->ed_ORDER_T_ID->CodeExit();
+            dialog->btOk->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 1000);
+            auto* page = ShownPage<TfrmOrder164Page>(*edit);
+            ASSERT_NE(page, nullptr);
+            pageId = page->Description().id;
+            Type(*page->ceCurrencyCode, QStringLiteral("USD"));
+            TypeLine(*page->edBic, QStringLiteral("CHASUS33"));
+            TypeLine(*page->DBEdit2, QStringLiteral("40817840000000000164"));
+            TypeLine(*page->edPayment_su, QStringLiteral("1500.75"));
+            TfrmCurrencyReq2& currency = *page->FrmCurrencyReq;
+            TypeLine(*currency.edOwAccN1, QStringLiteral("Receiver Ltd"));
+            TypeLine(*currency.edOwAcc, QStringLiteral("US0012345164"));
+            TypeLine(*currency.edOwBSwift, QStringLiteral("CHASUS33"));
+            Picture(*edit, QStringLiteral("order164-journey-filled.png"));
+            checked = CheckAndSave(*edit);
+        });
+        Trigger(window, "acCreateNewOrder");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+        docId = LastDocId();
+        ASSERT_GT(docId, before);
+        const QString file = m_exchange.file(QStringLiteral("order164.xml"));
+        schemaFault = WrittenAndChecked(window, docId, file);
+        copy = LoadedBack(docId, file);
+        JourneyModalScript preview;
+        printed = PrintedThroughPreview(window, docId, preview, QStringLiteral("order164.pdf"));
+    });
+    EXPECT_EQ(pageId, QStringLiteral("164_2"));
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Column(columns.arg(docId)),
+              QStringLiteral("Q|CHASUS33|40817840000000000164|1500.75|USD|Receiver Ltd|US0012345164|CHASUS33|1"));
+    EXPECT_EQ(schemaFault, QString());
+    ASSERT_GT(copy, docId);
+    EXPECT_EQ(Column(columns.arg(copy)), Column(columns.arg(docId)));
+    for (const char* part : {"Сумма платежа 1500.75", "Код валюты USD", "Лицевой счет 40817840000000000164",
+                             "Номер счета US0012345164"})
+        EXPECT_TRUE(printed.simplified().contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
+}
+
+} // namespace
