@@ -6,6 +6,7 @@
 // identifiers of the latest formats; and a filled order saved, or refused at
 // the database leaving every row as it was.
 #include "core/data/KVBBatchQuery.h"
+#include "editing/checks/CheckCollection.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
