@@ -1,6 +1,10 @@
 // Every dialog class of the programs, shown offscreen as the programs start:
 // Qt's own captions are in Russian and every dialog shows the whole of its
 // contents.
+#include "ownerlists/dbfimport/O62ImportDialog.h"
+#include "pages/orders-accounts/payments/PaymentRequisitions2.h"
+#include "pages/orders-operations/Order18BASKCriterionForm.h"
+#include "pages/orders-operations/Order18GETSecurityForm.h"
 #include "core/data/KvbTable.h"
 #include "core/locks/CounterList.h"
 #include "coreui/DBLoginForm.h"
@@ -403,6 +407,11 @@ protected:
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},
             {QStringLiteral("TPaymentReqSec2"), [] { return std::make_unique<TPaymentReqSec2>(); }},
             {QStringLiteral("TPaymentReqForm"), [] { return std::make_unique<TPaymentReqForm>(); }},
+            {QStringLiteral("TPaymentReqForm2"), [] { return std::make_unique<TPaymentReqForm2>(); }},
+            {QStringLiteral("TOrder18BASKCriterionForm"), [] { return std::make_unique<TOrder18BASKCriterionForm>(); }},
+            {QStringLiteral("TOrder18GETSecurityForm"), [] { return std::make_unique<TOrder18GETSecurityForm>(); }},
+            {QStringLiteral("TfrmO62_ImportDialog"),
+             [] { return std::make_unique<TfrmO62_ImportDialog>(nullptr, QStringLiteral("RUB"), bptRuble); }},
             {QStringLiteral("TfrmDirectoryItemAnketa"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 5)); }},
             {QStringLiteral("TfrmDirectoryItemAnketaI"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhys, 5)); }},
             {QStringLiteral("TfrmDirectoryItemAnketaIV2"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhys, 3)); }},

@@ -235,8 +235,8 @@ TEST_F(CatalogTest, StatementListFailsOnARecordWithoutItsText)
 
 TEST_F(CatalogTest, RunsCatalogsComeAndGoWithTheUpdateContext)
 {
-    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 218);
-    EXPECT_EQ(XmlTemplates().Templates().Count(), 465);
+    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 221);
+    EXPECT_EQ(XmlTemplates().Templates().Count(), 471);
     DoneUpdateContext();
     EXPECT_THROW(SQLStatements(), EAssertionFailed);
     EXPECT_THROW(XmlTemplates(), EAssertionFailed);

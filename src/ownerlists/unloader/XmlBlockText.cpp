@@ -134,7 +134,9 @@ std::vector<xmlNode*> SiblingRun(xmlNode* first)
 TBcd FileNumber(const QString& text, const QString& element)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
-    const QString trimmed = text.trimmed();
+    // Blanks group the digits ("1 234,5"), as files written by hand have them.
+    QString trimmed = text.trimmed();
+    trimmed.remove(QLatin1Char(' ')).remove(QChar(0x00A0));
     if (!number.match(trimmed).hasMatch())
         throw EConvertError(QStringLiteral("'%1' - неверное число в поле %2").arg(trimmed, element));
     return TBcd::parse(QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')));

@@ -1,5 +1,6 @@
 #include "pages/orders-accounts/Order12Page.h"
 
+#include "core/data/KVBBatchQuery.h"
 #include "core/data/KvbTable.h"
 #include "core/data/PooledQuery.h"
 #include "editing/controls/CodeEdit.h"

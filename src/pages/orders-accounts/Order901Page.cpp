@@ -1,5 +1,6 @@
 #include "pages/orders-accounts/Order901Page.h"
 
+#include "core/data/KVBBatchQuery.h"
 #include "editing/controls/DBControls.h"
 #include "editing/window/OrderTabLines.h"
 #include "pages/orders-accounts/AccountOrderRules.h"

@@ -1,6 +1,7 @@
 #include "pages/orders-operations/Order18BASKCriteriaFrame.h"
 
 #include "core/data/DataSet.h"
+#include "editing/controls/DataSource.h"
 #include "documents/reference/SecurityLookups.h"
 #include "pages/orders-operations/Order18BASKCriterionForm.h"
 #include "pages/orders-operations/Order18CollateralRules.h"
