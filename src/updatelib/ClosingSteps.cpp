@@ -72,12 +72,24 @@ QString ownPrintTemplateRow(const char* name, const char* version)
             continue;
         if (IsCatalogTextNotWritten(record.RawTemplate()))
             return QString();
+        // The text is remembered as the catalog's, as the catalog refresh
+        // remembers the texts it finds written, so that a database made in one
+        // run and one updated a version at a time keep the same record (and a
+        // later refresh still tells the user's changes from its own).
+        const QString digest = StoredTextDigest(record.Template().toUtf8());
         return QStringLiteral("insert into xml_templates (xml_template_name, xml_template_version, xml_version, "
                               "xml_template) select %1, %2, %3, %4 where not exists (select from xml_templates "
-                              "where xml_template_name = %1 and xml_template_version = %2);")
+                              "where xml_template_name = %1 and xml_template_version = %2);"
+                              "create table if not exists zelt_stored_texts (kind text not null, record_key text "
+                              "not null, digest text not null, primary key (kind, record_key));"
+                              "insert into zelt_stored_texts (kind, record_key, digest) select "
+                              "'xml_templates.xml_template', lower(xml_template_name || ':' || xml_template_version), "
+                              "'%5' from xml_templates where xml_template_name = %1 and xml_template_version = %2 "
+                              "and encode(sha256(convert_to(xml_template, 'UTF8')), 'hex') = '%5' "
+                              "on conflict (kind, record_key) do nothing;")
             .arg(literal(wanted))
             .arg(number)
-            .arg(literal(record.Xml_version()), literal(record.Template()));
+            .arg(literal(record.Xml_version()), literal(record.Template()), digest);
     }
     return QString();
 }
