@@ -30,6 +30,7 @@
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "ownerlists/OwnerListsPort.h"
+#include "ownerlists/files/Reestr08Unloaders.h"
 #include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
@@ -68,6 +69,8 @@ void installOnce()
     InstallWidgetServices();
     installAdapter<TExtDialogMessageService>(&SetMessageService);
     // The subsystems whose unloaders are hooks of the registry fill them before it is made.
+    // The registrars' owner lists REESTR08 of the owner-list subsystem.
+    InstallReestr08Unloaders();
     RegisterUnloaders();
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();
