@@ -895,7 +895,7 @@ void walkForms(FormSink& sink)
             {"143", "277, 278", "16"},
             {"132.4", "184, 185", "20"}, {"29", "112, 113", "30"},
             {"129", "178", "90ecs"}, {"36", "118", "01"}, {"36", "119", "03"}, {"101", "390, 391", "05"},
-            {"119", "511", "06"}, {"101", "392", "90"},
+            {"119", "511", "06"}, {"101", "392", "90"}, {"150.1", "56", "91"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
@@ -917,7 +917,7 @@ void walkForms(FormSink& sink)
     // 16/2 and 16/3 of formats 6 and 7 theirs, the 17 family of its second format
     // theirs with the deal questionnaire, the questionnaire orders 01, 03, 05,
     // 06 (of the fifth format and the sixth, whose questionnaire carries the
-    // client's law), 90 and 90/ECS their exchange data between the header
+    // client's law), 90, 90/ECS and the trustee's 91 their exchange data between the header
     // with the parties' names and the bottom with the registration and the
     // signer (templates "<exchange template>_PRINT"), the intake and
     // withdrawal 30 and 31 the print data of order 85, in forms over the
@@ -959,6 +959,7 @@ void walkForms(FormSink& sink)
         {"119", "06v6", "(511)", "AF005_PRINT", "6", "report06_v3", 92, true, true},
         {"150.1", "90", "(392)", "AF090_PRINT", "5", "report90_v6", 134, true, true},
         {"150.1", "90ecs", "(178)", "AF090_PRINT", "6", "report90_v6", 134, true, true},
+        {"150.1", "91", "(56)", "AF090_2_PRINT", "1", "report91_v6", 134, true, true},
         {"132.4", "18p", "(192)", "MF18P", "2", nullptr, 143, false},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {

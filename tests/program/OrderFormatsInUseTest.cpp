@@ -68,6 +68,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"05", {"05"}},
     {"06", {"06"}},
     {"90", {"90"}},
+    {"91", {"91"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>
