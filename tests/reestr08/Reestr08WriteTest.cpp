@@ -54,7 +54,7 @@ TEST_F(Reestr08Write, LaterVersionsHoldTheTypeCodeAndNoWrapperNorDocLink)
         EXPECT_FALSE(text.contains(QStringLiteral("security_balances"))) << version;
         EXPECT_FALSE(text.contains(QStringLiteral("doc_link"))) << version;
         EXPECT_FALSE(text.contains(QStringLiteral("<add_info>"))) << version;
-        EXPECT_EQ(text.count(QStringLiteral("<issuer>")), 1) << version;
+        EXPECT_EQ(text.count(QStringLiteral("<issuer><id>")), 1) << version;
     }
 }
 
@@ -82,7 +82,8 @@ TEST_F(Reestr08Write, FCDR_13_01WritesTwoIssuersForFundUnitsAndOneForShares)
         << units.toStdString();
     const TReestrDoc shares = MakeReestrDoc(false);
     const QString text = WrittenReestr(shares.doc, QStringLiteral("FCDR_13_01"));
-    EXPECT_EQ(text.count(QStringLiteral("<issuer>")), 1) << text.toStdString();
+    // The fund's issuer element is left out empty.
+    EXPECT_EQ(text.count(QStringLiteral("<issuer><id>")), 1) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("TMRL")));
 }
 
