@@ -139,6 +139,14 @@ TEST_F(Reestr08Write, TheRegistryFindsOneUnloaderPerVersionAndFile)
     std::unique_ptr<TCustomDocUnloader> byType;
     ASSERT_TRUE(m_registry->FindByOrderType(335, byType));
     EXPECT_EQ(byType->ClassName(), QStringLiteral("TREESTR08vFCDR_13_01Unloder"));
+    // A document of a later format is written by the last version's class;
+    // an earlier or unknown one by none.
+    EXPECT_EQ(UnloaderOf(QStringLiteral("FCDR_17_02"))->ClassName(), QStringLiteral("TREESTR08vFCDR_13_01Unloder"));
+    std::unique_ptr<TCustomDocUnloader> none;
+    for (const char* version : {"1.2", "FRCI_08_02", "FCDR_99"})
+        EXPECT_FALSE(m_registry->FindByTypeVersion(QStringLiteral("REGISTER_OF_SHAREHOLDERS"), QLatin1String(version),
+                                                   335, none))
+            << version;
 }
 
 } // namespace

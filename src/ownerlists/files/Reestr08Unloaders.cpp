@@ -278,6 +278,15 @@ void TREESTR08vFCDR_13_01Unloder::SaveBody()
                 XmlElement(QStringLiteral("add_info"), Reestr08AddInfoElementText(AddInfoText())));
 }
 
+bool TREESTR08vFCDR_13_01Unloder::IsMyTypeVersion(const QString& typeName, const QString& version,
+                                                  int orderDescId) const
+{
+    if (TREESTR08vFCDR_12_02Unloder::IsMyTypeVersion(typeName, version, orderDescId))
+        return true;
+    return typeName.compare(DocType(), Qt::CaseInsensitive) == 0 &&
+           PartadVersionFromText(version) > PartadVersionFromText(Version());
+}
+
 // --- storing and merging ---
 
 TDataSet* TREESTR08v2_0Unloder::MergedHeader() const
