@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
+#include "documents/codes/PartadUtilBase.h"
 #include "core/data/DataSet.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/KvbTable.h"
@@ -15,7 +16,9 @@
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
 
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 namespace {
 
