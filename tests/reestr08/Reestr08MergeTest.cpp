@@ -253,3 +253,24 @@ TEST_F(Reestr08Merge, AMergedTextOverItsLimitIsCut)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Reestr08Merge, TheOwnerListLoaderReadsOnlyAnIssuerDirectlyUnderTheRoot)
+{
+    // An owner-list file carries no issuer of its own at the top; one deeper
+    // in the header is no issuer of the list.
+    const QString file = ReestrFile(QStringLiteral(
+        "<REGISTER_OF_SHAREHOLDERS><version>2.0</version><header><issuer><id><id>DEEP</id></id><name>Глубоко"
+        "</name></issuer></header><register_list><shareholder><shareholder_id><id>A</id></shareholder_id>"
+        "</shareholder></register_list></REGISTER_OF_SHAREHOLDERS>"));
+    OpenList({{"R-1", "ESVU", "", "", {}}});
+    TORDER62v1toRESTR08v2_0Unloder loader;
+    loader.LoadIntoOwnerList(file, false, false);
+    EXPECT_EQ(m_header->FieldByName(QStringLiteral("issuer_code")).AsString(), QStringLiteral("OLD"));
+    EXPECT_EQ(loader.AddedShareholders(), 1);
+    ASSERT_EQ(Merge(file, QStringLiteral("2.0"), false), QString());
+    EXPECT_EQ(m_header->FieldByName(QStringLiteral("issuer_code")).AsString(), QStringLiteral("DEEP"));
+}
+
+} // namespace

@@ -174,7 +174,7 @@ TEST_F(Reestr08Store, ACopyTakesTheListWithNewIdsTheFilesAndTheRests)
                          .arg(copied.doc)
                          .arg(file))
                   .toString(),
-              QStringLiteral("true|a.xml"));
+              QStringLiteral("t|a.xml"));
     EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', state_regi, sec_class, isin_code, reg_date::date) from "
                                     "ol_order62_rest where tranzit_doc_id = %1")
                          .arg(copied.transit))

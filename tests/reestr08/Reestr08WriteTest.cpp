@@ -54,7 +54,7 @@ TEST_F(Reestr08Write, LaterVersionsHoldTheTypeCodeAndNoWrapperNorDocLink)
         EXPECT_FALSE(text.contains(QStringLiteral("security_balances"))) << version;
         EXPECT_FALSE(text.contains(QStringLiteral("doc_link"))) << version;
         EXPECT_FALSE(text.contains(QStringLiteral("<add_info>"))) << version;
-        EXPECT_EQ(text.count(QStringLiteral("<issuer>")), 1) << version;
+        EXPECT_EQ(text.count(QStringLiteral("<issuer><id>")), 1) << version;
     }
 }
 
@@ -82,7 +82,8 @@ TEST_F(Reestr08Write, FCDR_13_01WritesTwoIssuersForFundUnitsAndOneForShares)
         << units.toStdString();
     const TReestrDoc shares = MakeReestrDoc(false);
     const QString text = WrittenReestr(shares.doc, QStringLiteral("FCDR_13_01"));
-    EXPECT_EQ(text.count(QStringLiteral("<issuer>")), 1) << text.toStdString();
+    // The fund's issuer element is left out empty.
+    EXPECT_EQ(text.count(QStringLiteral("<issuer><id>")), 1) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("TMRL")));
 }
 
@@ -138,6 +139,14 @@ TEST_F(Reestr08Write, TheRegistryFindsOneUnloaderPerVersionAndFile)
     std::unique_ptr<TCustomDocUnloader> byType;
     ASSERT_TRUE(m_registry->FindByOrderType(335, byType));
     EXPECT_EQ(byType->ClassName(), QStringLiteral("TREESTR08vFCDR_13_01Unloder"));
+    // A document of a later format is written by the last version's class;
+    // an earlier or unknown one by none.
+    EXPECT_EQ(UnloaderOf(QStringLiteral("FCDR_17_02"))->ClassName(), QStringLiteral("TREESTR08vFCDR_13_01Unloder"));
+    std::unique_ptr<TCustomDocUnloader> none;
+    for (const char* version : {"1.2", "FRCI_08_02", "FCDR_99"})
+        EXPECT_FALSE(m_registry->FindByTypeVersion(QStringLiteral("REGISTER_OF_SHAREHOLDERS"), QLatin1String(version),
+                                                   335, none))
+            << version;
 }
 
 } // namespace

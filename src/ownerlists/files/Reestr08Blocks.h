@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class TDataSet;
 class TDBOrder62;
 class TOwnerListRow;

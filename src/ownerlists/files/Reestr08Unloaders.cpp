@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
+#include "documents/codes/PartadUtilBase.h"
 #include "core/data/DataSet.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/KvbTable.h"
@@ -15,7 +16,9 @@
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
 
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 namespace {
 
@@ -276,6 +279,15 @@ void TREESTR08vFCDR_13_01Unloder::SaveBody()
     const QString lists = WriteRegisterLists();
     SetBodyText(WriteHeader() + issuers + WriteAccountHolder() + WriteCorpActionFields() + lists +
                 XmlElement(QStringLiteral("add_info"), Reestr08AddInfoElementText(AddInfoText())));
+}
+
+bool TREESTR08vFCDR_13_01Unloder::IsMyTypeVersion(const QString& typeName, const QString& version,
+                                                  int orderDescId) const
+{
+    if (TREESTR08vFCDR_12_02Unloder::IsMyTypeVersion(typeName, version, orderDescId))
+        return true;
+    return typeName.compare(DocType(), Qt::CaseInsensitive) == 0 &&
+           PartadVersionFromText(version) > PartadVersionFromText(Version());
 }
 
 // --- storing and merging ---

@@ -134,6 +134,8 @@ class TREESTR08vFCDR_13_01Unloder : public TREESTR08vFCDR_12_02Unloder
 {
 public:
     using TREESTR08vFCDR_12_02Unloder::TREESTR08vFCDR_12_02Unloder;
+    // Also a document of a later format version: none later writes this list.
+    bool IsMyTypeVersion(const QString& typeName, const QString& version, int orderDescId) const override;
 
 protected:
     void SaveBody() override;
