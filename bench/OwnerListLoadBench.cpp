@@ -5,7 +5,8 @@
 // the same tables (the rows the reader stored, dumped once); both by the wall
 // clock, the server's work included, taken in turns, the medians compared (at
 // most 2 times the reference wanted). Also the peak resident memory of this
-// process, which does the reading (under 200 MB wanted).
+// process, which does the reading, from the first load on (under 200 MB
+// wanted).
 //
 // A throwaway cluster of scripts/pgcluster is made for the run and brought to
 // the current schema version by the real update library. The generated files
@@ -110,6 +111,15 @@ double PeakResidentMegabytes()
     return 0;
 }
 
+// Forgets the peak so far: what the update chain and the file's generation
+// took before is not the reader's.
+void ResetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        fail(QStringLiteral("cannot reset the peak resident memory through /proc/self/clear_refs"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,8 +152,10 @@ int main(int argc, char** argv)
         QStringList tables;
         for (const char* table : kTables)
             tables << QLatin1String(table);
+        // The rows of a load go, with the tables that hang on them (the
+        // document's rests refer to its header row), between the rounds.
         const auto clear = [&] {
-            if (!q.exec(QStringLiteral("truncate ") + tables.join(QStringLiteral(", "))))
+            if (!q.exec(QStringLiteral("truncate ") + tables.join(QStringLiteral(", ")) + QStringLiteral(" cascade")))
                 fail(q.lastError().text());
         };
         const auto psql = [&](const QString& script) {
@@ -171,6 +183,7 @@ int main(int argc, char** argv)
             };
             // A first load warms the statements and the server's caches, and
             // its rows, dumped, are the reference's CSV files.
+            ResetPeakResident();
             load();
             QString dump, restore;
             for (const QString& table : tables) {
