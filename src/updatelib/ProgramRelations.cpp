@@ -180,23 +180,37 @@ void addMissingColumns()
                                     "add column if not exists dp_is_oper varchar(1); end if; end $zelt_order01$"));
 }
 
-// The pages of the questionnaire and section orders' newest descriptors,
-// which the version steps register without pages: the registration page,
-// the order's page, the reports, the history and the files. A descriptor
-// that has pages of its own keeps them.
-void addQuestionnaireOrderViews()
+// The standard pages of descriptors the version steps register without
+// pages: the registration page, the order's page, the reports, the history
+// and the files. `pages` lists "(descriptor, 'order page')" rows. A
+// descriptor that has pages of its own keeps them.
+void addStandardOrderViews(const char* block, const char* pages)
 {
     ExecuteStatement(QStringLiteral(
-        "do $zelt_anket_views$ begin if to_regclass('order_views') is not null and "
+        "do $%1$ begin if to_regclass('order_views') is not null and "
         "to_regclass('order_descriptors') is not null then "
         "insert into order_views (order_desc_id, editor_uid, page_number) "
-        "select d.id, p.uid, p.num from (values (118, '01_3'), (119, '03_3'), (390, '05_6'), (391, '06_4'), "
-        "(511, '06_5'), (392, '90_4')) d(id, page) "
+        "select d.id, p.uid, p.num from (values %2) d(id, page) "
         "cross join lateral (values ('regform', 0), (d.page, 1), ('reports', 2), ('history', 3), ('files', 4)) "
         "p(uid, num) "
         "where exists (select from order_descriptors od where od.order_desc_id = d.id) "
         "and not exists (select from order_views v where v.order_desc_id = d.id); "
-        "end if; end $zelt_anket_views$"));
+        "end if; end $%1$").arg(QLatin1String(block), QLatin1String(pages)));
+}
+
+// The pages of the questionnaire and section orders' newest descriptors.
+void addQuestionnaireOrderViews()
+{
+    addStandardOrderViews("zelt_anket_views", "(118, '01_3'), (119, '03_3'), (390, '05_6'), (391, '06_4'), "
+                                              "(511, '06_5'), (392, '90_4')");
+}
+
+// The pages of the intake and withdrawal 30 and 31, whose descriptors copy
+// their pages from a first-version descriptor no database of this library
+// holds.
+void addIntakeOrderViews()
+{
+    addStandardOrderViews("zelt_intake_views", "(112, '30_1'), (113, '31_1')");
 }
 
 // The texts of the first version's kinds, which a database made before the
@@ -224,4 +238,5 @@ void CreateProgramRelations()
     makeDealQuestionnaireTables();
     makeAccountOrderTables();
     addQuestionnaireOrderViews();
+    addIntakeOrderViews();
 }

@@ -12,7 +12,8 @@
 // keep beside their body (o84_tabs) with the counter its keys come from
 // (tab_id); and the table of identity document kinds (docum_types) that
 // questionnaires choose from; the pages of the questionnaire and section
-// orders' newest descriptors where they have none. A closing step of every update run: each view
+// orders' newest descriptors and of the intake and withdrawal 30 and 31
+// where they have none. A closing step of every update run: each view
 // is made or replaced in place and each table made when missing, so a run on
 // a database that has them changes nothing. A run that stops below the version the views are written for
 // leaves them to the run that reaches it.
@@ -21,4 +22,4 @@ void CreateProgramRelations();
 // Raised whenever what CreateProgramRelations makes changes, so that the
 // resources' digest changes and databases already at the program's version
 // take the new relations at their next start.
-constexpr int kProgramRelationsRevision = 7;
+constexpr int kProgramRelationsRevision = 8;

@@ -26,6 +26,10 @@ const TUnstartedFormat kUnstartedFormats[] = {
     {"17/7", 107},
     {"17/20", 108},
     {"17/30", 109},
+    // The intake and withdrawal 30 and 31: their first formats come with the
+    // same unstarted switch.
+    {"30", 112},
+    {"31", 113},
     // The account and section questionnaires: their chain begins with first
     // formats no database of this library holds.
     {"01", 118},

@@ -22,4 +22,4 @@ void ActivateUnstartedFormats();
 // Raised whenever what ActivateUnstartedFormats makes changes, so that the
 // resources' digest changes and databases already at the program's version
 // take it at their next start.
-constexpr int kUnstartedFormatsRevision = 3;
+constexpr int kUnstartedFormatsRevision = 4;

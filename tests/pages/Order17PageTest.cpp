@@ -11,6 +11,8 @@
 
 #include "Order170TestSupport.h"
 
+#include <QComboBox>
+
 namespace {
 
 constexpr int kDescriptor170 = 102;
@@ -103,6 +105,30 @@ TEST_F(Order17PageTest, SavingANewOrderWithoutItsQuestionnairePageWritesNothing)
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from order170 where doc_id = %1").arg(docId)).toInt(), 0);
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from order_sec where doc_id = %1").arg(docId)).toInt(), 0);
     }
+}
+
+// The interest and deal-state lists offer their codes' descriptions and
+// write the chosen code into the order's row.
+TEST_F(Order17PageTest, TheQuestionnaireListsOfferTheirCodesAndWriteTheChosenOne)
+{
+    Exec(QStringLiteral("insert into o_add_percent (add_percent, description) values ('1', 'Начисляются'), "
+                        "('2', 'Не начисляются');"
+                        "insert into o_state_deal (state_deal, description) values ('1', 'Исполняется')"));
+    NewOrder(kDescriptor170);
+    auto page = Open("170_4", "17/0");
+    auto questionnaire = OpenQuestionnaire();
+    TypeIntoEdit(page->CESchetIn, QStringLiteral("37000000000000003"));
+    auto* interest = questionnaire->Control<QComboBox>(QStringLiteral("cbADD_PERCEN"));
+    auto* state = questionnaire->Control<QComboBox>(QStringLiteral("cbSTATE_DEAL"));
+    QStringList offered;
+    for (const QComboBox* box : {interest, state})
+        for (int i = 0; i < box->count(); ++i)
+            offered << box->itemText(i);
+    EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("Начисляются"), QStringLiteral("Не начисляются"),
+                                    QString(), QStringLiteral("Исполняется")}));
+    interest->setCurrentIndex(2);
+    emit interest->activated(2);
+    EXPECT_EQ(Field(*page, "ADD_PERCEN"), QStringLiteral("2"));
 }
 
 TEST_F(Order17PageTest, TheQuestionnaireStandsOnlyBesideAnOrderPage)

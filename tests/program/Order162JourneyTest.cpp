@@ -4,13 +4,17 @@
 // sides, the counterparty, the deal, the payment requisites and one line;
 // checked and saved, written to its exchange file, which keeps to the orders'
 // schema and loads back into the same rows, and printed. A save refused at
-// the database leaves the order's rows as they were.
+// the database leaves the order's rows as they were. On an order linked to
+// the sale agreement behind it, "Договор" shows that agreement read-only.
 #include "OrderJourney.h"
 
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/SecList.h"
 #include "pages/orders-accounts/Order170Page.h"
+#include "pages/transit/TranzitAgreementHistory.h"
+
+#include <QGroupBox>
 
 namespace {
 
@@ -244,6 +248,75 @@ TEST_F(Order162Journey, BadInputIsRefusedAtItsControlAndARefusedSaveChangesNothi
     EXPECT_EQ(afterFailed, before);
     EXPECT_TRUE(Texts().join(QLatin1Char('\n')).contains(QStringLiteral("строка отвергнута")))
         << Texts().join(QLatin1Char('/')).toStdString();
+}
+
+// "Договор" on a 16/2 whose deal rests on a sale agreement the participant
+// sent: the agreement's history window opens over the agreement's current
+// transit row, read-only, under the caption naming it as sent; closed, the
+// order's window goes on.
+TEST_F(Order162Journey, TheAgreementBehindTheTransferOpensReadOnlyInItsHistoryWindow)
+{
+    bool shown = false;
+    QString title;
+    QString caption;
+    QString agreementNumber;
+    bool readOnly = false;
+    bool windowGoesOn = false;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        const int docId = AddOrder(ActiveDescriptor(QStringLiteral("16/2")), QStringLiteral("TR-162-AGR"));
+        const int agreement = AddOrder(86, QStringLiteral("AGR-162"));
+        const int version = Scalar(QStringLiteral("insert into tranzit_docs (doc_id, is_current, originator_code, "
+                                                  "store_in_kvb, encrypted, delivery_timed_out) values (%1, 'Y', "
+                                                  "'%2', 'N', 'N', 'N') returning tranzit_doc_id")
+                                       .arg(agreement)
+                                       .arg(kJourneyOwnCode))
+                                .toInt();
+        Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, agreement_name, agreement_num) "
+                            "values (%1, 'Купля-продажа акций', 'A-162');"
+                            "insert into dd_rel_types (relation_type, description) values ('AGR_ORD', 'Договор') "
+                            "on conflict do nothing;"
+                            "insert into doc_doc (doc1_id, doc2_id, relation_type) values (%2, %3, 'AGR_ORD')")
+                 .arg(version)
+                 .arg(agreement)
+                 .arg(docId));
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder170BaseView>(edit);
+            ASSERT_NE(page, nullptr);
+            shown = !page->OpenAgrement->isHidden();
+            // The history window opens modally inside the click: a watch of
+            // its own reads it and closes it.
+            bool answered = false;
+            QTimer watch;
+            watch.setInterval(20);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* history = qobject_cast<TfrmTranzitAgreementHistory*>(QApplication::activeModalWidget());
+                if (answered || !history || !history->isVisible())
+                    return;
+                answered = true;
+                title = history->windowTitle();
+                caption = history->gbAgreement->title();
+                if (auto* number = history->findChild<QLineEdit*>(QStringLiteral("agreement_num"))) {
+                    agreementNumber = number->text();
+                    readOnly = number->isReadOnly();
+                }
+                history->reject();
+            });
+            watch.start();
+            page->OpenAgrement->click();
+            watch.stop();
+            QApplication::processEvents();
+            windowGoesOn = edit.isVisible();
+            journeyMessages.Answer(IDNO); // nothing changed, nothing saved
+            edit.reject();
+        });
+    });
+    EXPECT_TRUE(shown) << "a linked agreement shows \"Договор\"";
+    EXPECT_EQ(title, QStringLiteral("История изменения транзитного документа"));
+    EXPECT_EQ(caption, QStringLiteral("Содержание договора - основания (отправленный)"));
+    EXPECT_EQ(agreementNumber, QStringLiteral("A-162"));
+    EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(windowGoesOn);
 }
 
 } // namespace

@@ -40,7 +40,12 @@ protected:
             "insert into securities (security_c, short_name, dc, isactive) values "
             "('S170A', 'Бумага сделки', 'KVB', 'Y'), ('S170Z', 'Бумага обеспечения', 'KVB', 'Y');"
             "insert into currencies (currency_code, name) select 'RUB', 'Рубль' "
-            "where not exists (select 1 from currencies where currency_code = 'RUB')"));
+            "where not exists (select 1 from currencies where currency_code = 'RUB');"
+            // The questionnaire's two code lists, which an installation fills.
+            "insert into o_add_percent (add_percent, description) values ('1', 'Начисляются'), "
+            "('2', 'Не начисляются');"
+            "insert into o_state_deal (state_deal, description) values ('1', 'Исполняется'), "
+            "('2', 'Исполнена')"));
     }
 
     // The order page filled as the user fills it, one line of securities added.
@@ -67,8 +72,8 @@ protected:
         QApplication::processEvents();
     }
 
-    // The deal questionnaire filled on its tab: the credit and one collateral
-    // line (the interest and deal-state lists offer nothing on this database).
+    // The deal questionnaire filled on its tab: the credit, the interest and
+    // the deal's state chosen from their lists, and one collateral line.
     void FillQuestionnaire(TfrmAnkOfDealView& questionnaire)
     {
         const QDate today = Clock::now().date();
@@ -76,6 +81,8 @@ protected:
                  today.toString(QStringLiteral("dd.MM.yyyy")));
         TypeLine(*questionnaire.Control<QLineEdit>(QStringLiteral("edCR_DATE_IN")),
                  today.addDays(90).toString(QStringLiteral("dd.MM.yyyy")));
+        Choose(*questionnaire.Control<QComboBox>(QStringLiteral("cbADD_PERCEN")), QStringLiteral("Не начисляются"));
+        Choose(*questionnaire.Control<QComboBox>(QStringLiteral("cbSTATE_DEAL")), QStringLiteral("Исполняется"));
         Type(*questionnaire.Control<TCodeEdit>(QStringLiteral("edCURR_CREDI")), QStringLiteral("RUB"));
         TypeLine(*questionnaire.Control<QLineEdit>(QStringLiteral("edSUM_CREDIT")), QStringLiteral("1000000.5"));
         TypeLine(*questionnaire.Control<QLineEdit>(QStringLiteral("edRATE_CREDI")), QStringLiteral("12.125"));
@@ -139,6 +146,7 @@ TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackAndPri
     const int before = LastDocId();
     QString pageId;
     bool questionnaireOn = false;
+    QStringList offered;
     bool agreementHiddenUnlinked = false;
     QStringList checked;
     QStringList errorLines;
@@ -173,6 +181,11 @@ TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackAndPri
                 auto* questionnaire = ShownPage<TfrmAnkOfDealView>(*edit);
                 ASSERT_NE(questionnaire, nullptr);
                 questionnaireOn = !questionnaire->IsDisabled();
+                for (const char* name : {"cbADD_PERCEN", "cbSTATE_DEAL"}) {
+                    auto* box = questionnaire->Control<QComboBox>(QString::fromLatin1(name));
+                    for (int i = 0; i < box->count(); ++i)
+                        offered << box->itemText(i);
+                }
                 FillQuestionnaire(*questionnaire);
                 Picture(*edit, QStringLiteral("order17-journey-questionnaire.png"));
                 checked = CheckAndSave(*edit);
@@ -193,6 +206,9 @@ TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackAndPri
     EXPECT_EQ(ActiveOf(102), QStringLiteral("Y"));
     EXPECT_EQ(pageId, QStringLiteral("170_4"));
     EXPECT_TRUE(questionnaireOn) << "a receiving section of type 37 brings the questionnaire";
+    EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("Начисляются"), QStringLiteral("Не начисляются"), QString(),
+                                    QStringLiteral("Исполняется"), QStringLiteral("Исполнена")}))
+        << "each list offers its codes' descriptions after an empty choice";
     EXPECT_TRUE(agreementHiddenUnlinked) << "no agreement, no \"Договор\"";
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")})
         << errorLines.join(QLatin1Char('\n')).toStdString();
@@ -200,7 +216,7 @@ TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackAndPri
     const QString expected =
         QStringLiteral("CONT17000001/%1MS0000000077/00000000000000077/%2MS0000000088/37000000000000088/DEAL170/%3/"
                        "40702810000000000001/040000777/40702810000000000002/040000777/2500/RUB/Кредитный договор/2/"
-                       "%3/%4/RUB/1000000.5/12.125/N:S170A:40,Y:S170Z:15.5:20:500000")
+                       "%3/%4/2/RUB/1000000.5/12.125/1/N:S170A:40,Y:S170Z:15.5:20:500000")
             .arg(QStringLiteral("DEPN17000001/"), QStringLiteral("DEPN17000002/"), today,
                  Clock::now().date().addDays(90).toString(Qt::ISODate));
     EXPECT_EQ(Column(Stored(docId)).toStdString(), expected.toStdString());

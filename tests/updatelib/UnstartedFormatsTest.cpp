@@ -1,6 +1,7 @@
 // The newest formats of the operations whose switch-over calendar never
 // begins on a database of this library (the money withdrawal, the 17
-// family of transfers with a counterparty and the questionnaire orders): the
+// family of transfers with a counterparty, the intake and withdrawal 30 and
+// 31 and the questionnaire orders): the
 // update leaves them active, a later run makes them active again where no
 // format of the operation is, or only its stuck first one, and keeps another
 // one that is.
@@ -42,6 +43,9 @@ TEST_F(UnstartedFormatsTest, AnOperationTakesItsNewestFormatWhereNoneOfItsFormat
     };
     for (const auto& c : cases)
         EXPECT_EQ(Active(c.operation), QLatin1String(c.newest)) << c.operation;
+    // The intake and withdrawal have no earlier format: their only one starts.
+    EXPECT_EQ(Active("30"), QStringLiteral("112"));
+    EXPECT_EQ(Active("31"), QStringLiteral("113"));
 
     SetRunRange(QStringLiteral("181.1"), QStringLiteral("181.1"));
     Exec(QStringLiteral("update order_descriptors set isactive = 'N' where order_type_id in ('19/9', '17/0')"));

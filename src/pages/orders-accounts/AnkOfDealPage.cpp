@@ -102,11 +102,11 @@ void TfrmAnkOfDealView::FillDropDown(const char* control, const char* table, con
     box->addItem(QString());
     box->Values << QString();
     TPooledQuery pooled;
-    // A database without the code list offers none.
-    if (pooled.Open(QStringLiteral("select to_regclass(:P0) is not null"), {QString::fromLatin1(table)})
-            .Fields(0)
-            .AsString()
-        != QLatin1String("true"))
+    // A database without the code list offers none. The probe's answer is
+    // read as a boolean: its text is the dataset's ("True"), not the server's.
+    if (!pooled.Open(QStringLiteral("select to_regclass(:P0) is not null"), {QString::fromLatin1(table)})
+             .Fields(0)
+             .AsBoolean())
         return;
     TKVBQuery& query = pooled.Open(sql, {});
     for (query.First(); !query.Eof(); query.Next()) {

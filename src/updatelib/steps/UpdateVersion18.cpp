@@ -7,6 +7,7 @@
 #include "core/data/SqlDialect.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/ZeltSSUtils.h"
 #include "updatelib/steps/StepResourceBlobs.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -211,11 +212,16 @@ ZELT_VERSION_STEP(18)
 
     SetStoredSql(QStringLiteral("o36_2_cpy"), kO36CopySql);
     // The print-form selects of the sale agreements (report_SELR and
-    // report_SELC with the signature, price-type and quantity-type columns) and
-    // of the order-174 family (report174) are not written for this database
-    // yet: the texts stored now stay, and the protocol says so.
-    LogLine(QStringLiteral("[предупреждение] Тексты запросов report_SELR, report_SELC и report174 ещё не написаны "
+    // report_SELC with the signature, price-type and quantity-type columns)
+    // are not written for this database yet: the texts stored now stay, and
+    // the protocol says so.
+    LogLine(QStringLiteral("[предупреждение] Тексты запросов report_SELR и report_SELC ещё не написаны "
                            "(заглушка): сохранённые тексты оставлены как были."));
+    // The print data of the transfers into and out of a pledge section
+    // (17/4, 17/5) come from the catalog. No earlier step stores the row the
+    // rewrite would change, so it is written whole: an installation that
+    // gives these orders their descriptors finds their print data there.
+    UpdateDocSqlFromCatalog(QStringLiteral("report174"));
 
     insertOrKeep_v18(QStringLiteral("insert into s_permissions values('IMPORT', %1, %2)")
                      .arg(TextToSQL(QStringLiteral("Импортировать поручение")),

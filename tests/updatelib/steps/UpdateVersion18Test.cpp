@@ -199,6 +199,8 @@ TEST_F(UpdateVersion18Test, WritesTheRowsOfTheVersion)
         {"select concat_ws('|', name, status, coalesce(length(file_text), -1)) from tranzit_agrement_text where agrement_code = '1133'",
          "Генеральное соглашение по заключению сделок купли-продажи ценных бумаг.|A|-1"},
         {"select count(*) from terminal_reports where order_type_id is null and report_form = 'IS406'", "1"},
+        // The pledge-section transfers' print data, from the catalog, where no row was before.
+        {"select count(*) from sqls where sql_id = 'report174' and sql_str like '%from orders o%join order174 b%'", "1"},
         {"select sql_str from doc_categories where doc_category_id = 26",
          "select od.order_type_id, o.description, d.doc_id, d.doc_status from documents d, orders o, order_descriptors od "
          "where d.DOC_TYPE='PATTERN' and d.DOC_ID=o.DOC_ID and o.ORDER_DESC_ID=od.ORDER_DESC_ID and d.KEEP_STATUS = 'WORK'"},
