@@ -14,6 +14,7 @@
 #include "ownerlists/editor/OlAllSecBalances.h"
 #include "ownerlists/editor/OlBlocked.h"
 #include "ownerlists/editor/OlBlockedItem.h"
+#include "ownerlists/editor/OlFrozen.h"
 #include "ownerlists/editor/OlFrozenItem.h"
 #include "ownerlists/editor/OlSecBalances.h"
 
