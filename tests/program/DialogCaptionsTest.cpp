@@ -2,6 +2,14 @@
 // Qt's own captions are in Russian and every dialog shows the whole of its
 // contents.
 #include "ownerlists/dbfimport/O62ImportDialog.h"
+#include "ownerlists/editor/BlockTypePersonRegDoc.h"
+#include "ownerlists/editor/BlockTypeVer12_02Form.h"
+#include "ownerlists/editor/BlockTypeVer13_01Form.h"
+#include "ownerlists/editor/EmailEdit.h"
+#include "ownerlists/editor/OISecBalancesTotaltem.h"
+#include "ownerlists/editor/OlBlockedItem.h"
+#include "ownerlists/editor/OlFrozenItem.h"
+#include "ownerlists/editor/PgIdenDocsEdit.h"
 #include "pages/orders-accounts/payments/PaymentRequisitions2.h"
 #include "pages/orders-operations/Order18BASKCriterionForm.h"
 #include "pages/orders-operations/Order18GETSecurityForm.h"
@@ -363,6 +371,15 @@ protected:
             {QStringLiteral("TfrmPersonRegDocRCI"), [] { return std::make_unique<TfrmPersonRegDocRCI>(); }},
             {QStringLiteral("TfrmEditSecLine"), [] { return std::make_unique<TfrmEditSecLine>(); }},
             {QStringLiteral("TEncumbranceForm"), [] { return std::make_unique<TEncumbranceForm>(); }},
+            {QStringLiteral("TBlockTypeForm"), [] { return std::make_unique<TBlockTypeVer12_02Form>(); }},
+            {QStringLiteral("TBlockTypeVer12_02Form"), [] { return std::make_unique<TBlockTypeVer12_02Form>(); }},
+            {QStringLiteral("TBlockTypeVer13_01Form"), [] { return std::make_unique<TBlockTypeVer13_01Form>(); }},
+            {QStringLiteral("TfrmPgIdenDocsEdit"), [] { return std::make_unique<TfrmPgIdenDocsEdit>(); }},
+            {QStringLiteral("TfrmEmailEdit"), [] { return std::make_unique<TfrmEmailEdit>(); }},
+            {QStringLiteral("TfrmBlockTypePersonRegDoc"), [] { return std::make_unique<TfrmBlockTypePersonRegDoc>(); }},
+            {QStringLiteral("TfrmOlBlockedItem"), [] { return std::make_unique<TfrmOlBlockedItem>(); }},
+            {QStringLiteral("TfrmOlFrozenItem"), [] { return std::make_unique<TfrmOlFrozenItem>(); }},
+            {QStringLiteral("TfrmOISecBalancesTotaltem"), [] { return std::make_unique<TfrmOISecBalancesTotaltem>(); }},
             {QStringLiteral("TfrmOrderDocBase"), [] { return std::make_unique<TfrmOrderDocBase>(); }},
             {QStringLiteral("TfrmBasedInfoEdit"), [] { return std::make_unique<TfrmBasedInfoEdit>(); }},
             {QStringLiteral("TFreeFormatMessageIssuerInfoForm"),
