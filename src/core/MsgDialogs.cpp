@@ -1,4 +1,5 @@
 #include "core/MsgDialogs.h"
+#include "core/MsgSeries.h"
 
 #include "core/text/FormatText.h"
 
@@ -52,7 +53,8 @@ TMessageKind MessageKindOfFlags(int flags)
     switch (flags & 0x0F) {
     case MB_YESNOCANCEL: return TMessageKind::YesNoCancel;
     case MB_YESNO: return TMessageKind::YesNo;
-    case MB_YESNOTOALL: return TMessageKind::YesNoToAll;
+    case MB_YESNOTOALL:
+    case MB_YESNOTOALLCANCEL: return TMessageKind::YesNoToAll;
     default: break;
     }
     switch (flags & 0xF0) {
@@ -153,6 +155,11 @@ bool MsgYesNoFmt(const QString& format, const QVariantList& args, int flags, QOb
 int MsgYesNoToAll(const QString& text, QObject* control)
 {
     return show(text, control, MB_YESNOTOALL | MB_ICONQUESTION);
+}
+
+int MsgYesNoToAllCancel(const QString& text, QObject* control)
+{
+    return show(text, control, MB_YESNOTOALLCANCEL | MB_ICONQUESTION);
 }
 
 QStringList RecordingMessageService::Texts() const

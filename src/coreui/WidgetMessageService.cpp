@@ -1,5 +1,6 @@
 #include "coreui/WidgetMessageService.h"
 
+#include "core/MsgSeries.h"
 #include "coreui/DialogRunner.h"
 #include "coreui/MsgRoutines.h"
 
@@ -53,6 +54,10 @@ TMessageBoxLayout MessageBoxLayout(int flags)
     case MB_YESNOCANCEL: layout.buttons = {yes, no, cancel}; layout.escapeCode = IDCANCEL; break;
     case MB_YESNO: layout.buttons = {yes, no}; layout.escapeCode = IDNO; break;
     case MB_YESNOTOALL: layout.buttons = {yes, yesToAll, no, noToAll}; layout.escapeCode = IDNO; break;
+    case MB_YESNOTOALLCANCEL:
+        layout.buttons = {yes, yesToAll, no, noToAll, cancel};
+        layout.escapeCode = IDCANCEL;
+        break;
     default: layout.buttons = {ok}; layout.escapeCode = IDOK; break;
     }
     switch (flags & 0xF0) {

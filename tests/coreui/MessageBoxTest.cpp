@@ -1,6 +1,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "core/MsgDialogs.h"
+#include "core/MsgSeries.h"
 #include "coreui/DialogRunner.h"
 #include "coreui/MsgRoutines.h"
 #include "coreui/WidgetMessageService.h"
@@ -74,6 +75,10 @@ TEST(MessageBoxSpecTest, ButtonsIconAndDefaultFromTheFlags)
         {MB_YESNOTOALL | MB_ICONQUESTION,
          {QStringLiteral("Да"), QStringLiteral("Да для всех"), QStringLiteral("Нет"), QStringLiteral("Нет для всех")},
          TMessageIcon::Question, IDYES, IDNO},
+        {MB_YESNOTOALLCANCEL | MB_ICONQUESTION,
+         {QStringLiteral("Да"), QStringLiteral("Да для всех"), QStringLiteral("Нет"), QStringLiteral("Нет для всех"),
+          QStringLiteral("Отмена")},
+         TMessageIcon::Question, IDYES, IDCANCEL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);

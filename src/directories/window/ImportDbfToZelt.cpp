@@ -71,6 +71,65 @@ TFieldMappingCollection DbfFieldPairs(std::initializer_list<std::pair<const char
     return map;
 }
 
+// Whose phone or document a row is: the key column, its value and the kind
+// of person ("O2" a shareholder of an owner list, "DO" a directory client).
+struct TDbfPersonKey
+{
+    QString column;
+    QVariant value;
+    QString personType;
+};
+
+void AppendDbfPhone(const TDataSet& source, TDataSet& phones, const TDbfPersonKey& person)
+{
+    const QString phone = DbfSourceText(source, "Phone");
+    if (phone.isEmpty())
+        return;
+    phones.Append();
+    SetDbfColumn(phones, QStringLiteral("phone_id"), NextDbfRowId("phone_id"));
+    SetDbfColumn(phones, person.column, person.value);
+    SetDbfColumn(phones, QStringLiteral("person_type"), person.personType);
+    SetDbfColumn(phones, QStringLiteral("phone_type"), QStringLiteral("BIZZ"));
+    SetDbfColumn(phones, QStringLiteral("phone_num"), phone);
+    phones.Post();
+}
+
+void AppendDbfRegDoc(const TDataSet& source, TDataSet& regDocs, const TDbfPersonKey& person)
+{
+    const QString number = DbfSourceText(source, "NNDoc");
+    const QString org = DbfSourceText(source, "Where2");
+    const QString place = DbfSourceText(source, "Reg_place");
+    const QString series = DbfSourceText(source, "Ser");
+    const QDate issued = DbfSourceDate(source, "Where1");
+    if (number.isEmpty() && org.isEmpty() && place.isEmpty() && series.isEmpty() && DbfSourceText(source, "Where1").isEmpty())
+        return;
+    const QString docum = DbfSourceText(source, "docum");
+    const QString docType =
+        DbfCodes::DocTypeCodeFromDbf(docum, DbfSourceText(source, "Type"), DbfSourceText(source, "Country"),
+                                     DbfSourceText(source, "Tax_type"), series, number, issued);
+    regDocs.Append();
+    SetDbfColumn(regDocs, QStringLiteral("person_reg_doc_id"), NextDbfRowId("person_reg_doc_id"));
+    SetDbfColumn(regDocs, person.column, person.value);
+    SetDbfColumn(regDocs, QStringLiteral("person_type"), person.personType);
+    SetDbfColumn(regDocs, QStringLiteral("doc_type"), docType);
+    if (issued.isValid())
+        SetDbfColumn(regDocs, QStringLiteral("doc_date"), issued);
+    SetDbfColumn(regDocs, QStringLiteral("org"), org);
+    SetDbfColumn(regDocs, QStringLiteral("doc_place"), place);
+    SetDbfColumn(regDocs, QStringLiteral("doc_num"), number);
+    SetDbfColumn(regDocs, QStringLiteral("doc_ser"), series);
+    SetDbfColumn(regDocs, QStringLiteral("doc_type_name"), DbfCodes::DocTypeNameFromDbf(docum, docType));
+    regDocs.Post();
+}
+
+// The identity number has room for 6 characters: a longer one is cut, and the
+// protocol says whose.
+void WarnIfIdentNoCut(const TDataSet& source, const QString& code)
+{
+    if (DbfSourceText(source, "ident_no").size() > 6)
+        AddToActionLog(QStringLiteral("[Предупреждение]У клиента\"%1\" поле ИИН будет обрезано до 6 символов").arg(code));
+}
+
 } // namespace
 
 namespace DbfCodes {
@@ -239,7 +298,18 @@ bool TTaxExemptImporter::DbfTaxExemptToOrder62(const TDataSet& source, TDataSet&
 }
 
 TImportDbfToZelt::TImportDbfToZelt()
-    : FMapAnketaOrder62(DbfFieldPairs({{"inn", nullptr},
+    : FMapAnketaOwnerList(DbfFieldPairs({{"OwnerID", "person_code"},
+                                 {"INN", "inn"},
+                                 {"Ident_No", "iin"},
+                                 {"Birthday", nullptr},
+                                 {"JIndeks", "reg_index"},
+                                 {"Country", "country"},
+                                 {"PCOUNTRY", "post_country"},
+                                 {"Indeks", "post_index"},
+                                 {"JAdres", "reg_address"},
+                                 {"Adres", "post_address"},
+                                 {"name", nullptr}})),
+      FMapAnketaOrder62(DbfFieldPairs({{"inn", nullptr},
                                {"Ident_NO", "iin"},
                                {"Birthday", nullptr},
                                {"JAdres", "address"},
@@ -248,6 +318,14 @@ TImportDbfToZelt::TImportDbfToZelt()
                                {"Indeks", "post_index"},
                                {"name", nullptr},
                                {"AUTH_INF", "authorization_info"}})),
+      FMapBanksOwnerList(DbfFieldPairs({{"BANK_NAME", "bank_name"},
+                                {"Bank_Town", "bank_city"},
+                                {"BANK_BIK", "bank_bic"},
+                                {"CORR_ACC", "bank_corr"},
+                                {"BENEF_INN", "inn"},
+                                {"Bank_ACC", "pay_accoun"},
+                                {"Oper_ACC", "addition"},
+                                {"BENEFIC", "pay_name"}})),
       FMapBanksOrder62(DbfFieldPairs({{"BANK_NAME", "bank_name"},
                               {"BENEFIC", "pay_name"},
                               {"BENEF_INN", "pay_inn"},
@@ -277,8 +355,7 @@ void TImportDbfToZelt::DbfAnketaToOrder62(const TDataSet& source, TDataSet& shar
 {
     CopyMappedFields(FMapAnketaOrder62, source, shareholder);
     const QString code = DbfColumnText(shareholder, "sh_dtl_code").toUpper();
-    if (DbfSourceText(source, "ident_no").size() > 6)
-        AddToActionLog(QStringLiteral("[Предупреждение]У клиента\"%1\" поле ИИН будет обрезано до 6 символов").arg(code));
+    WarnIfIdentNoCut(source, code);
     SetDbfColumn(shareholder, QStringLiteral("sh_dtl_code"), code);
     const QString type = DbfSourceText(source, "Type");
     const QString taxType = DbfSourceText(source, "TAX_TYPE");
@@ -317,45 +394,16 @@ void TImportDbfToZelt::DbfAnketaToOrder62(const TDataSet& source, TDataSet& shar
 
 void TImportDbfToZelt::DbfPhoneToOrder62(const TDataSet& source, TDataSet& phones, const TDataSet& shareholder)
 {
-    const QString phone = DbfSourceText(source, "Phone");
-    if (phone.isEmpty())
-        return;
-    phones.Append();
-    SetDbfColumn(phones, QStringLiteral("phone_id"), NextDbfRowId("phone_id"));
-    SetDbfColumn(phones, QStringLiteral("ol_shareholder_id"), shareholder.FieldByName(QStringLiteral("ol_shareholder_id")).Value());
-    SetDbfColumn(phones, QStringLiteral("person_type"), QStringLiteral("O2"));
-    SetDbfColumn(phones, QStringLiteral("phone_type"), QStringLiteral("BIZZ"));
-    SetDbfColumn(phones, QStringLiteral("phone_num"), phone);
-    phones.Post();
+    AppendDbfPhone(source, phones, {QStringLiteral("ol_shareholder_id"),
+                                    shareholder.FieldByName(QStringLiteral("ol_shareholder_id")).Value(),
+                                    QStringLiteral("O2")});
 }
 
 void TImportDbfToZelt::DbfPersonRegDocToOrder62(const TDataSet& source, TDataSet& regDocs, const TDataSet& shareholder)
 {
-    const QString number = DbfSourceText(source, "NNDoc");
-    const QString org = DbfSourceText(source, "Where2");
-    const QString place = DbfSourceText(source, "Reg_place");
-    const QString series = DbfSourceText(source, "Ser");
-    const QDate issued = DbfSourceDate(source, "Where1");
-    if (number.isEmpty() && org.isEmpty() && place.isEmpty() && series.isEmpty() && DbfSourceText(source, "Where1").isEmpty())
-        return;
-    const QString docum = DbfSourceText(source, "docum");
-    const QString docType =
-        DbfCodes::DocTypeCodeFromDbf(docum, DbfSourceText(source, "Type"), DbfSourceText(source, "Country"),
-                                     DbfSourceText(source, "Tax_type"), series, number, issued);
-    regDocs.Append();
-    SetDbfColumn(regDocs, QStringLiteral("person_reg_doc_id"), NextDbfRowId("person_reg_doc_id"));
-    SetDbfColumn(regDocs, QStringLiteral("ol_shareholder_id"),
-              shareholder.FieldByName(QStringLiteral("ol_shareholder_id")).Value());
-    SetDbfColumn(regDocs, QStringLiteral("person_type"), QStringLiteral("O2"));
-    SetDbfColumn(regDocs, QStringLiteral("doc_type"), docType);
-    if (issued.isValid())
-        SetDbfColumn(regDocs, QStringLiteral("doc_date"), issued);
-    SetDbfColumn(regDocs, QStringLiteral("org"), org);
-    SetDbfColumn(regDocs, QStringLiteral("doc_place"), place);
-    SetDbfColumn(regDocs, QStringLiteral("doc_num"), number);
-    SetDbfColumn(regDocs, QStringLiteral("doc_ser"), series);
-    SetDbfColumn(regDocs, QStringLiteral("doc_type_name"), DbfCodes::DocTypeNameFromDbf(docum, docType));
-    regDocs.Post();
+    AppendDbfRegDoc(source, regDocs, {QStringLiteral("ol_shareholder_id"),
+                                      shareholder.FieldByName(QStringLiteral("ol_shareholder_id")).Value(),
+                                      QStringLiteral("O2")});
 }
 
 void TImportDbfToZelt::FillPayName(const TDataSet& source, TDataSet& row)
@@ -394,4 +442,88 @@ void TImportDbfToZelt::DbfBanksToOrder62(const TDataSet& source, TDataSet& share
 bool TImportDbfToZelt::DbfTaxExemptToOrder62(const TDataSet& source, TDataSet& taxExempts, TDataSet& shareholder)
 {
     return FTaxExemptImporter.DbfTaxExemptToOrder62(source, taxExempts, shareholder);
+}
+
+void TImportDbfToZelt::DbfAnketaToOwnerList(const TDataSet& source, TDataSet& owner)
+{
+    EnsureDbfRowEditing(owner);
+    CopyMappedFields(FMapAnketaOwnerList, source, owner);
+    WarnIfIdentNoCut(source, DbfColumnText(owner, "person_code"));
+    SetDbfColumn(owner, QStringLiteral("person_code"), DbfColumnText(owner, "person_code").toUpper());
+    const QString type = DbfSourceText(source, "Type");
+    const QString taxType = DbfSourceText(source, "TAX_TYPE");
+    const QString personType = DbfCodes::PersonTypeFromDbf(type);
+    const QString name = DbfSourceText(source, "name");
+    SetDbfColumn(owner, QStringLiteral("person_type"), personType);
+    SetDbfColumn(owner, QStringLiteral("short_name"),
+                 personType == QLatin1String("LEGL") ? AbbreviateLegalForms(name) : name);
+    const QString country = CountryFromDbf(DbfSourceText(source, "Country"));
+    SetDbfColumn(owner, QStringLiteral("reg_country"), country);
+    SetDbfColumn(owner, QStringLiteral("nationality"), country);
+    const QString postCountry = DbfSourceText(source, "PCOUNTRY");
+    SetDbfColumn(owner, QStringLiteral("post_country"), postCountry.isEmpty() ? country : CountryFromDbf(postCountry));
+    SetDbfColumn(owner, QStringLiteral("nonresident_type"), DbfCodes::NonresidentTypeFromDbf(taxType, type));
+    SetDbfColumn(owner, QStringLiteral("tax_category"), DbfCodes::TaxCategoryFromDbf(taxType, type));
+    SetDbfColumn(owner, QStringLiteral("ZQ_OWN_STATUS"), DbfCodes::OwnStatusFromDbf(type));
+    SetDbfColumn(owner, QStringLiteral("ZQ_TAX_TYPE"), DbfCodes::TaxTypeFromDbf(type, taxType));
+    SetDbfColumn(owner, QStringLiteral("ZQ_PAY_TYPE"), DbfCodes::PayTypeFromDbf(type));
+    SetDbfColumn(owner, QStringLiteral("ZQ_ACC_TYPE"), QStringLiteral("1"));
+    if (!DbfColumnText(owner, "post_country").isEmpty() || !DbfColumnText(owner, "post_index").isEmpty() ||
+        !DbfColumnText(owner, "post_address").isEmpty())
+        SetDbfColumn(owner, QStringLiteral("receiver"), name);
+    owner.Post();
+}
+
+void TImportDbfToZelt::DbfPhoneToOwnerList(const TDataSet& source, TDataSet& phones, const TDataSet& owner)
+{
+    AppendDbfPhone(source, phones, {QStringLiteral("person_id"),
+                                    owner.FieldByName(QStringLiteral("owner_list_id")).Value(), QStringLiteral("DO")});
+}
+
+void TImportDbfToZelt::DbfPersonRegDocToOwnerList(const TDataSet& source, TDataSet& regDocs, const TDataSet& owner)
+{
+    AppendDbfRegDoc(source, regDocs, {QStringLiteral("person_id"),
+                                      owner.FieldByName(QStringLiteral("owner_list_id")).Value(), QStringLiteral("DO")});
+}
+
+void TImportDbfToZelt::DbfBanksToOwnerList(const TDataSet& source, TDataSet& bankProps, const TDataSet& owner)
+{
+    const QVariant ownerId = owner.FieldByName(QStringLiteral("owner_list_id")).Value();
+    bankProps.Append();
+    SetDbfColumn(bankProps, QStringLiteral("bank_prop_id"), NextDbfRowId("bank_prop_id"));
+    SetDbfColumn(bankProps, QStringLiteral("owner_list_id"), ownerId);
+    CopyMappedFields(FMapBanksOwnerList, source, bankProps);
+    bankProps.Post();
+}
+
+void TImportDbfToZelt::DbfAccountToOwnerList(const TDataSet& source, TDataSet& accounts, const TDataSet& owner,
+                                             TDataSet& bankPropAccounts, TDataSet& bankProps)
+{
+    const bool payeeIsDepository = IsValidOrgName(DbfSourceText(source, "BENEFIC"));
+    const QString accountType = QStringLiteral("01");
+    const QString accountCode = DbfSourceText(source, "OwnerID") + QStringLiteral("_01");
+    accounts.Append();
+    SetDbfColumn(accounts, QStringLiteral("owner_list_id"), owner.FieldByName(QStringLiteral("owner_list_id")).Value());
+    SetDbfColumn(accounts, QStringLiteral("owner_account_id"), NextDbfRowId("owner_account_id"));
+    SetDbfColumn(accounts, QStringLiteral("account_code"), accountCode);
+    SetDbfColumn(accounts, QStringLiteral("account_type"), accountType);
+    SetDbfColumn(accounts, QStringLiteral("transfer_income"), payeeIsDepository ? QStringLiteral("Y") : QStringLiteral("N"));
+    SetDbfColumn(accounts, QStringLiteral("tax_concession"), QStringLiteral("N"));
+    if (payeeIsDepository)
+        SetDbfColumn(accounts, QStringLiteral("authorizat_receipt"), QStringLiteral("Y"));
+    accounts.Post();
+    // Income paid to the depository needs no requisites of the client's own.
+    if (payeeIsDepository && TranzitType() != kDbfTranzitRestr08)
+        return;
+    DbfBanksToOwnerList(source, bankProps, owner);
+    bankPropAccounts.Append();
+    SetDbfColumn(bankPropAccounts, QStringLiteral("bank_prop_acc_id"), NextDbfRowId("bank_prop_acc_id"));
+    SetDbfColumn(bankPropAccounts, QStringLiteral("bank_prop_id"), bankProps.FieldByName(QStringLiteral("bank_prop_id")).Value());
+    SetDbfColumn(bankPropAccounts, QStringLiteral("account_type"), accounts.FieldByName(QStringLiteral("account_type")).Value());
+    SetDbfColumn(bankPropAccounts, QStringLiteral("account_code"), accounts.FieldByName(QStringLiteral("account_code")).Value());
+    if (FSubstitutePayName) {
+        FillPayName(source, bankProps);
+        bankProps.Post();
+    }
+    bankPropAccounts.Post();
 }

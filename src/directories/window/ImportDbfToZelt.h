@@ -11,11 +11,13 @@
 class TDataSet;
 
 // The requisites of one record of a client file (a DBF owner list of the
-// participant's back office, or the depository's) written into the rows of an
-// order-62 shareholder: his questionnaire, bank requisites, tax exemption,
-// registration document and phone. The source is any dataset on the client's
-// record; its fields are matched without regard to case and missing ones are
-// skipped. Ids come from the counters named like the id columns.
+// participant's back office, the depository's, or the investors' requisites)
+// written either into the rows of an order-62 shareholder (his questionnaire,
+// bank requisites, tax exemption, registration document and phone) or into the
+// directory of client requisites (the client, his phone, document, account
+// and bank requisites). The source is any dataset on the client's record; its
+// fields are matched without regard to case and missing ones are skipped. Ids
+// come from the counters named like the id columns.
 
 // Source field, destination column.
 using TFieldMappingCollection = std::vector<std::pair<QString, QString>>;
@@ -54,6 +56,20 @@ public:
     // False (nothing written) when the source lacks the fields.
     bool DbfTaxExemptToOrder62(const TDataSet& source, TDataSet& taxExempts, TDataSet& shareholder);
 
+    // The directory of client requisites. The owner row (rd_owner_list) has
+    // its owner_list_id; the questionnaire is written into it and posted.
+    void DbfAnketaToOwnerList(const TDataSet& source, TDataSet& owner);
+    // A "BIZZ" phone of the record's Phone, when it has one, for the client.
+    void DbfPhoneToOwnerList(const TDataSet& source, TDataSet& phones, const TDataSet& owner);
+    // The record's document, when any of its five fields is filled.
+    void DbfPersonRegDocToOwnerList(const TDataSet& source, TDataSet& regDocs, const TDataSet& owner);
+    // A new row of bank requisites of the client, posted and left current.
+    void DbfBanksToOwnerList(const TDataSet& source, TDataSet& bankProps, const TDataSet& owner);
+    // The client's account "<OwnerID>_01"; unless the payee is the depository
+    // itself (outside a REESTR08 list), also his bank requisites bound to it.
+    void DbfAccountToOwnerList(const TDataSet& source, TDataSet& accounts, const TDataSet& owner,
+                               TDataSet& bankPropAccounts, TDataSet& bankProps);
+
 private:
     int FHasFields = -1; // -1: not looked at yet
 };
@@ -71,7 +87,9 @@ public:
     // "TranzitType"), read when not set; only "4RESTR08" matters.
     void SetTranzitType(const QString& type) { FTranzitType = type; FTranzitTypeSet = true; }
 
+    const TFieldMappingCollection& MapAnketaOwnerList() const { return FMapAnketaOwnerList; }
     const TFieldMappingCollection& MapAnketaOrder62() const { return FMapAnketaOrder62; }
+    const TFieldMappingCollection& MapBanksOwnerList() const { return FMapBanksOwnerList; }
     const TFieldMappingCollection& MapBanksOrder62() const { return FMapBanksOrder62; }
     const TFieldMappingCollection& MapCurrencyBanksOrder62() const { return FMapCurrencyBanksOrder62; }
 
@@ -87,11 +105,27 @@ public:
     void DbfBanksToOrder62(const TDataSet& source, TDataSet& shareholder, TDataSet& bankProps);
     bool DbfTaxExemptToOrder62(const TDataSet& source, TDataSet& taxExempts, TDataSet& shareholder);
 
+    // The directory of client requisites. The owner row (rd_owner_list) has
+    // its owner_list_id; the questionnaire is written into it and posted.
+    void DbfAnketaToOwnerList(const TDataSet& source, TDataSet& owner);
+    // A "BIZZ" phone of the record's Phone, when it has one, for the client.
+    void DbfPhoneToOwnerList(const TDataSet& source, TDataSet& phones, const TDataSet& owner);
+    // The record's document, when any of its five fields is filled.
+    void DbfPersonRegDocToOwnerList(const TDataSet& source, TDataSet& regDocs, const TDataSet& owner);
+    // A new row of bank requisites of the client, posted and left current.
+    void DbfBanksToOwnerList(const TDataSet& source, TDataSet& bankProps, const TDataSet& owner);
+    // The client's account "<OwnerID>_01"; unless the payee is the depository
+    // itself (outside a REESTR08 list), also his bank requisites bound to it.
+    void DbfAccountToOwnerList(const TDataSet& source, TDataSet& accounts, const TDataSet& owner,
+                               TDataSet& bankPropAccounts, TDataSet& bankProps);
+
 private:
     QString TranzitType();
     void FillPayName(const TDataSet& source, TDataSet& row);
 
+    TFieldMappingCollection FMapAnketaOwnerList;
     TFieldMappingCollection FMapAnketaOrder62;
+    TFieldMappingCollection FMapBanksOwnerList;
     TFieldMappingCollection FMapBanksOrder62;
     TFieldMappingCollection FMapCurrencyBanksOrder62;
     bool FSubstitutePayName = true;

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -35,13 +36,18 @@
 
 namespace {
 
+// What a dragged field of the binding page carries: the list it left and its
+// name, so that a drop needs nothing of the drag's own bookkeeping.
+const QString kImportFieldMime = QStringLiteral("application/x-zelt-import-field");
+
 // A list of the binding page whose items are dragged onto the other list's
 // items: only drops from the partner list over an item are taken.
 class TBindingList : public QTreeWidget
 {
 public:
-    TBindingList(QWidget* parent, const QStringList& headers) : QTreeWidget(parent)
+    TBindingList(QWidget* parent, const QString& name, const QStringList& headers) : QTreeWidget(parent)
     {
+        setObjectName(name);
         setHeaderLabels(headers);
         setRootIsDecorated(false);
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -57,9 +63,19 @@ public:
     }
 
 protected:
+    QStringList mimeTypes() const override { return {kImportFieldMime}; }
+
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
+    {
+        auto* data = new QMimeData;
+        if (!items.isEmpty())
+            data->setData(kImportFieldMime, (objectName() + QLatin1Char('\n') + items.first()->text(0)).toUtf8());
+        return data;
+    }
+
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        if (event->source() == FPartner)
+        if (!DraggedField(event->mimeData()).isEmpty())
             event->acceptProposedAction();
         else
             event->ignore();
@@ -68,7 +84,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override
     {
         QTreeWidgetItem* item = itemAt(event->position().toPoint());
-        if (event->source() == FPartner && item) {
+        if (item && !DraggedField(event->mimeData()).isEmpty()) {
             setCurrentItem(item);
             event->acceptProposedAction();
         } else {
@@ -79,14 +95,24 @@ protected:
     void dropEvent(QDropEvent* event) override
     {
         QTreeWidgetItem* item = itemAt(event->position().toPoint());
-        QTreeWidgetItem* dragged = FPartner ? FPartner->currentItem() : nullptr;
+        const QString dragged = DraggedField(event->mimeData());
+        // The items stay where they are: the lists are filled anew from the binding.
         event->setDropAction(Qt::IgnoreAction);
         event->accept();
-        if (item && dragged && FDrop)
-            FDrop(dragged->text(0), item->text(0));
+        if (item && !dragged.isEmpty() && FDrop)
+            FDrop(dragged, item->text(0));
     }
 
 private:
+    // The name of the field dragged from the partner list; empty for any other drag.
+    QString DraggedField(const QMimeData* data) const
+    {
+        if (!FPartner || !data || !data->hasFormat(kImportFieldMime))
+            return {};
+        const QStringList parts = QString::fromUtf8(data->data(kImportFieldMime)).split(QLatin1Char('\n'));
+        return parts.size() == 2 && parts[0] == FPartner->objectName() ? parts[1] : QString();
+    }
+
     QTreeWidget* FPartner = nullptr;
     std::function<void(const QString&, const QString&)> FDrop;
 };
@@ -195,21 +221,22 @@ void TfrmO62_ImportDialog::BuildVisibleFieldPage()
     auto* lists = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Поля исходной таблицы:"), page));
-    auto* leftList = new TBindingList(page, {QStringLiteral("Имя поля"), QStringLiteral("Тип "), QStringLiteral("Размер")});
+    auto* leftList = new TBindingList(page, QStringLiteral("lvLeft"),
+                                      {QStringLiteral("Имя поля"), QStringLiteral("Тип "), QStringLiteral("Размер")});
     leftList->setToolTip(QStringLiteral("Поля исходной таблицы\r\n«Перетащите» поле в правый список для связи"));
     lvLeft = leftList;
     left->addWidget(lvLeft);
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Поля списка..."), page));
     auto* rightList = new TBindingList(
-        page, {QStringLiteral("Имя поля"), QStringLiteral("Тип"), QStringLiteral("Размер"), QStringLiteral("Описание")});
+        page, QStringLiteral("lvRight"), {QStringLiteral("Имя поля"), QStringLiteral("Тип"), QStringLiteral("Размер"), QStringLiteral("Описание")});
     lvRight = rightList;
     right->addWidget(lvRight);
     lists->addLayout(left, 2);
     lists->addLayout(right, 3);
     layout->addLayout(lists, 2);
     layout->addWidget(new QLabel(QStringLiteral("Отображение полей входной таблицы на поля списка..."), page));
-    lvBottom = new TBindingList(page, {QStringLiteral("Источник"), QStringLiteral("Тип"), QStringLiteral("Размер"),
+    lvBottom = new TBindingList(page, QStringLiteral("lvBottom"), {QStringLiteral("Источник"), QStringLiteral("Тип"), QStringLiteral("Размер"),
                                        QString(), QStringLiteral("Приемник"), QStringLiteral("Тип"),
                                        QStringLiteral("Размер"), QStringLiteral("Описание")});
     layout->addWidget(lvBottom, 1);
