@@ -4,6 +4,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "core/data/KvbTable.h"
+#include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
 #include "ownerlists/editor/BlockTypeForm.h"
 #include "ownerlists/editor/RowTextColumns.h"
