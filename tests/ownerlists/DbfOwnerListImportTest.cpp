@@ -387,6 +387,54 @@ TEST_F(DbfOwnerListImport, ANewOwnerTakesHisQuestionnaireDocumentPhoneAndRequisi
     EXPECT_EQ(Count(QStringLiteral("phones where phone_num = '123-45-67' and person_type = 'O2'")), 1);
 }
 
+TEST_F(DbfOwnerListImport, CurrencyRequisitesBecomeABankRowOfTheShareholderUnlessTheDepositoryIsPaid)
+{
+    OpenOrder(QStringLiteral("USD"));
+    ASSERT_EQ(m_order->BankPropType(), bptCurrency);
+    TDbfCreate create;
+    create.CreateFields() = {QStringLiteral("OWNERID;C;12;0"),   QStringLiteral("NAME;C;60;0"),
+                             QStringLiteral("SECURITYID;C;15;0"), QStringLiteral("QUANTITY;N;10;0"),
+                             QStringLiteral("FIRMID;C;12;0"),    QStringLiteral("FIXDATE;D;8;0"),
+                             QStringLiteral("CURRENCY_C;C;3;0"), QStringLiteral("OW_ACC;C;34;0"),
+                             QStringLiteral("OW_SWIFT;C;11;0"),  QStringLiteral("BANK_ACC_C;C;34;0"),
+                             QStringLiteral("ADD_INFO;C;60;0"),  QStringLiteral("BENEFIC;C;60;0"),
+                             QStringLiteral("BANK_ACC;C;20;0")};
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("usd%1.dbf").arg(m_docId));
+    create.CreateTable(path, false,
+                       {{QStringLiteral("C1"), QStringLiteral("Smith"), QStringLiteral("SEC1"), 5, kImportDepositor,
+                         kImportRecordDate, QStringLiteral("USD"), QStringLiteral("US0001"), QStringLiteral("CHASUS33"),
+                         QStringLiteral("US0002"), QStringLiteral("for Smith"), QStringLiteral("John Smith"),
+                         QStringLiteral("40817810")},
+                        {QStringLiteral("C2"), QStringLiteral("Brown"), QStringLiteral("SEC1"), 6, kImportDepositor,
+                         kImportRecordDate, QStringLiteral("USD"), QStringLiteral("US0003"), QString(), QString(),
+                         QString(), QStringLiteral("ЗАО \"КВБ\""), QString()}});
+    const bool loaded = Import(path, {}, false, QStringLiteral("USD"));
+    QFile::remove(path);
+    ASSERT_TRUE(loaded) << Messages.Texts().join(QLatin1Char('/')).toStdString();
+    QStringList holders;
+    TDataSetClone& all = m_order->tblClone(o62Shareholders);
+    for (all.First(); !all.Eof(); all.Next())
+        holders << all.FieldByName(QStringLiteral("sh_dtl_code")).AsString().trimmed() + QLatin1Char(':') +
+                       all.FieldByName(QStringLiteral("payment_from_nominee")).AsString() + QLatin1Char(':') +
+                       all.FieldByName(QStringLiteral("pay_account_code")).AsString();
+    holders.sort();
+    // Currency requisites never fill the ruble ones of the shareholder row.
+    EXPECT_EQ(holders, (QStringList{QStringLiteral("C1:N:"), QStringLiteral("C2:Y:")}));
+    QStringList rows;
+    TDataSetClone& props = m_order->tblClone(o62BankProps);
+    for (props.First(); !props.Eof(); props.Next()) {
+        QStringList row;
+        for (const char* field : {"person_type", "prop_curr", "currency_c", "ow_acc", "ow_swift", "bank_acc_c", "bp_add_info"})
+            row << props.FieldByName(QLatin1String(field)).AsString().trimmed();
+        rows << row.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(rows, QStringList{QStringLiteral("O2|C|USD|US0001|CHASUS33|US0002|for Smith")});
+    m_order->UpdateChange();
+    EXPECT_EQ(Count(QStringLiteral("bank_props where person_type = 'O2' and prop_curr = 'C' and currency_c = 'USD' and "
+                                   "ow_acc = 'US0001'")),
+              1);
+}
+
 TEST_F(DbfOwnerListImport, TheDepositorysFileBindsThroughItsNamesAndRecodesClassesAndCountries)
 {
     OpenOrder();
