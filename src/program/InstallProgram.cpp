@@ -30,6 +30,7 @@
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "ownerlists/OwnerListsPort.h"
+#include "ownerlists/files/OwnerListUnloaders.h"
 #include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
@@ -68,6 +69,7 @@ void installOnce()
     InstallWidgetServices();
     installAdapter<TExtDialogMessageService>(&SetMessageService);
     // The subsystems whose unloaders are hooks of the registry fill them before it is made.
+    InstallOwnerListUnloaders();
     RegisterUnloaders();
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();
