@@ -30,6 +30,7 @@
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "ownerlists/OwnerListsPort.h"
+#include "ownerlists/files/OwnerListUnloaders.h"
 #include "ownerlists/files/Reestr08Unloaders.h"
 #include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
@@ -71,6 +72,8 @@ void installOnce()
     // The subsystems whose unloaders are hooks of the registry fill them before it is made.
     // The registrars' owner lists REESTR08 of the owner-list subsystem.
     InstallReestr08Unloaders();
+    // The order-62 and order-63 exchange files of the owner-list subsystem.
+    InstallOwnerListUnloaders();
     RegisterUnloaders();
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();

@@ -2,6 +2,8 @@
 
 #include "core/Exceptions.h"
 
+#include <vector>
+
 TEnumerator::TEnumerator(std::vector<TOrmObject*> items) : FArray(std::move(items))
 {
 }
@@ -52,4 +54,9 @@ void TObjectListBase::Add(std::unique_ptr<TOrmObject> item)
         throw EAssertionFailed(QStringLiteral("%1 is not an item of a list of %2")
                                    .arg(item->ClassType().Name, GetItemClass().Name));
     FItems.push_back(std::move(item));
+}
+
+void TObjectListBase::RemoveIf(const std::function<bool(const TOrmObject&)>& accepts)
+{
+    std::erase_if(FItems, [&accepts](const std::unique_ptr<TOrmObject>& item) { return item && accepts(*item); });
 }

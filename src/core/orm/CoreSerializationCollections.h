@@ -2,6 +2,8 @@
 
 #include "core/orm/CoreDB.h"
 
+#include <functional>
+
 // Lists of mapped objects that own their items. The repository treats a property
 // holding one as a one-to-many relation (ISerializableCollection); a class lists it
 // as a property over the member: .Property("Items", &TDocument::Items).
@@ -38,6 +40,8 @@ public:
     // An item of another class than the list's raises EAssertionFailed.
     void Add(std::unique_ptr<TOrmObject> item) override;
     const TRttiClass& GetItemClass() const override { return FItemClass(); }
+    // Frees the items the predicate accepts; the others keep their order.
+    void RemoveIf(const std::function<bool(const TOrmObject&)>& accepts);
 
 private:
     TRttiClassGetter FItemClass;
