@@ -4,6 +4,7 @@
 #include "OwnerListModelSupport.h"
 
 #include "core/Exceptions.h"
+#include "core/data/DataSet.h"
 #include "editing/controls/FilteredGrid.h"
 #include "ownerlists/editor/OlShareholderTable.h"
 
