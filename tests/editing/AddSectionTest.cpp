@@ -230,6 +230,36 @@ TEST_F(AddSectionTest, ANewQuestionnaireMustBeEnteredAndCancelTakesBackEverythin
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from o90_sections where doc_id = %1").arg(docId)).toInt(), 0);
 }
 
+// The section typed and the new questionnaire entered at once, the edit
+// never left: the row the questionnaire posts takes the typed code, which
+// the edit still shows and OK keeps.
+TEST_F(AddSectionTest, ASectionTypedJustBeforeANewQuestionnaireKeepsItsCode)
+{
+    Open();
+    AppendSection(1);
+    page->editorAction = [](TTestAnketEditor& e) {
+        e.Row().FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Новый"));
+        return int(QDialog::Accepted);
+    };
+    messages.Answer(IDYES); // "Вставить новую анкету <T20N> в поручение?"
+    QString shown;
+    QString posted;
+    WhenShown([&](TAddSectionSimpleForm& dialog) {
+        dialog.ceSection->setText(kSection17);
+        Choose(dialog.rgAction, QStringLiteral("Новая"));
+        dialog.edPersonCod->SetText(QStringLiteral("T20N"));
+        dialog.btnAnketa->click();
+        shown = dialog.ceSection->text();
+        posted = SectionRow();
+        dialog.btOk->click();
+    });
+    Show();
+    EXPECT_EQ(shown, kSection17);
+    EXPECT_EQ(posted, QStringLiteral("section_co=12345678901234567 anket_id=1 change=1"));
+    EXPECT_EQ(SectionRow(), QStringLiteral("section_co=12345678901234567 anket_id=1 change=1"));
+    EXPECT_EQ(ViewRow(), QStringLiteral("section_co=12345678901234567 anket_id=1 change=1 f_or_p=J person_c=T20N"));
+}
+
 TEST_F(AddSectionTest, WithoutQuestionnaireDeletesTheSectionsQuestionnaire)
 {
     AddAnket(1, QStringLiteral("T20P1"), QStringLiteral("J"));

@@ -244,6 +244,11 @@ void TAddSectionBaseForm::SetRow(TDataSet& dataSet, const QVariantList& namesAnd
 
 void TAddSectionBaseForm::btnAnketaClick()
 {
+    // The section's row is posted once the questionnaire is taken: what the
+    // section's edit holds goes into the row first, or the post would show
+    // the row's old code in the edit in its place.
+    if (!FReadOnly)
+        FixChanges();
     TKVBBatchQuery& ankets = FOrderView->dsAnkets();
     const bool hasAnket = FAnketID != 0;
     if (hasAnket && ankets.FieldByName(QStringLiteral("anket_id")).AsInteger() != FAnketID)
