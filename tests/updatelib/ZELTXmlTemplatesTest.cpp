@@ -78,7 +78,7 @@ TEST(ZELTXmlTemplatesTest, ResourceHoldsEveryTemplateWithItsVersionsAndStatement
 {
     const TXMLIXmlTemplates templates =
         GetXmlTemplates(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/XML_TEMPLATES"))));
-    ASSERT_EQ(templates.Count(), 471);
+    ASSERT_EQ(templates.Count(), 472);
     QSet<QString> names;
     QSet<QString> keys;
     int sameXmlVersion = 0;
