@@ -71,6 +71,8 @@ protected:
     std::unique_ptr<Page> Open(const char* id, int doc)
     {
         params.SetPBNI(QStringLiteral("DocID"), doc);
+        params.SetPBNI(QStringLiteral("OrderDescID"),
+            Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(doc)).toInt());
         params.SetPBNB(QStringLiteral("ReadOnly"), false);
         params.SetPBNB(QStringLiteral("SetDefaultValue"), true);
         params.SetPBNS(QStringLiteral("Receiver"), QStringLiteral("KVB000000000"));
@@ -124,7 +126,9 @@ protected:
         QStringList codes;
         TDataSet* rows = edit.DictionarySQL();
         rows->Close();
-        rows->Open();
+        edit.DictionarySQLOpen();
+        if (!rows->Active())
+            return {QStringLiteral("(not opened)")};
         for (rows->First(); !rows->Eof(); rows->Next())
             codes << rows->FieldByName(edit.FieldCode()).AsString();
         return codes;
