@@ -104,8 +104,9 @@ protected:
                  .arg(transit)
                  .arg(QString::fromUtf8(issuer), recordDate.toString(Qt::ISODate))
                  .arg(doc));
-        Exec(QStringLiteral("insert into pg_person_dtl_info (tranzit_doc_id, person_type, account_type, account_number) "
-                            "values (%1, 'D', '01', 'D-ACC')")
+        Exec(QStringLiteral("insert into pg_person_dtl_info (person_dtl_id, tranzit_doc_id, person_type, account_type, "
+                            "account_number) select coalesce(max(person_dtl_id), 0) + 1, %1, 'D', '01', 'D-ACC' "
+                            "from pg_person_dtl_info")
                  .arg(transit));
         if (withHolders)
             AddShareholder(AddList(doc), QStringLiteral("H%1").arg(doc));
