@@ -5,6 +5,7 @@
 #include "ownerlists/editor/BlockTypePersonRegDoc.h"
 #include "ownerlists/editor/BlockTypeVer12_02Form.h"
 #include "ownerlists/editor/BlockTypeVer13_01Form.h"
+#include "ownerlists/editor/SelectFrom4RESTR08List.h"
 #include "ownerlists/editor/EmailEdit.h"
 #include "ownerlists/editor/OISecBalancesTotaltem.h"
 #include "ownerlists/editor/OlBlockedItem.h"
@@ -644,6 +645,17 @@ protected:
                  return std::make_unique<TfrmTranzitAgreementHistory>(*m_agreement,
                                                                       QStringLiteral("Содержание договора - основания"));
              }},
+            {QStringLiteral("TfrmO62SelectFrom4RESTR08List"),
+             [this] {
+                 m_restr08Header = std::make_unique<TKVBClientDataSet>();
+                 TFieldDef issuer;
+                 issuer.name = QStringLiteral("issuer_code");
+                 issuer.type = ftString;
+                 issuer.size = 12;
+                 m_restr08Header->FieldDefs().push_back(issuer);
+                 m_restr08Header->CreateDataSet();
+                 return std::make_unique<TfrmO62SelectFrom4RESTR08List>(nullptr, *m_restr08Header);
+             }},
             {QStringLiteral("TfrmViewTable"), [] { return std::make_unique<TfrmViewTable>(); }},
             {QStringLiteral("TfrmDirectory"),
              [] {
@@ -664,6 +676,7 @@ protected:
     std::unique_ptr<QTableView> m_grid;
     std::unique_ptr<TKVBClientDataSet> m_rows;
     std::unique_ptr<TKVBClientDataSet> m_agreement;
+    std::unique_ptr<TKVBClientDataSet> m_restr08Header;
     std::unique_ptr<TTransformationChoice> m_transforms;
     std::unique_ptr<TPermissionsModel> m_rights;
 

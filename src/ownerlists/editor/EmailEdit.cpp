@@ -11,10 +11,10 @@ TfrmEmailEdit::TfrmEmailEdit(QWidget* parent)
     : TfrmDirectoryItemBase(parent)
 {
     setObjectName(QStringLiteral("frmEmailEdit"));
-    setWindowTitle(QStringLiteral("Email"));
+    setWindowTitle(QStringLiteral("Электронная почта"));
     QWidget* panel = PageBuilder::GridPanel(pnBody, QStringLiteral("EmailPanel"));
     edEmail = PageBuilder::TextEdit(panel, QStringLiteral("edEmail"), QStringLiteral("email"), 80);
-    PageBuilder::GridRow(*static_cast<QGridLayout*>(panel->layout()), QStringLiteral("Email"), edEmail);
+    PageBuilder::GridRow(*static_cast<QGridLayout*>(panel->layout()), QStringLiteral("Электронная почта"), edEmail);
     Body()->addWidget(panel);
     Body()->addStretch();
     resize(420, 110);
