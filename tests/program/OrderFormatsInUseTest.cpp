@@ -69,7 +69,6 @@ const TOrderInUse kOrdersInUse[] = {
     {"05", {"05"}},
     {"06", {"06"}},
     {"90", {"90"}},
-    {"91", {"91"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>

@@ -105,7 +105,7 @@ TBlockTypeForm::TBlockTypeForm(QWidget* parent)
          .codeField = QStringLiteral("country_code"),
          .nameField = QStringLiteral("russian_name"),
          .dialogCaption = QStringLiteral("Страны"),
-         .sql = QStringLiteral("select country_code, russian_name from countries order by country_code"),
+         .sql = QStringLiteral("select country_code, short_name as russian_name from countries order by country_code"),
          .notFound = QStringLiteral("Страна не определена"),
          .codeCaption = QStringLiteral("Код страны"),
          .minimumWidth = kBlockCodeWidth});
