@@ -30,10 +30,10 @@
 
 namespace {
 
-// The cases marked DISABLED_ do not pass yet: the lookups run outside the
-// page's connection in this harness, the descriptor's rules are not given to
-// the page, and the frame's and the reasons' states are read before the page
-// is shown. They stay as the cases the pages must meet.
+// The cases marked DISABLED_ do not pass yet: the account check of a page
+// opened outside its window reports no wrong check character, and the
+// reasons' states are read before the page is shown. They stay as the cases
+// the pages must meet.
 class AccountOrderPagesTest : public OrderPageTest
 {
 protected:
@@ -160,7 +160,7 @@ TDBCodeEdit* AccountEdit(TfrmDescribedPage& page)
     return page.Control<TDBCodeEdit>(QStringLiteral("edDepoAccC"));
 }
 
-TEST_F(AccountOrderPagesTest, DISABLED_ANewOrderTakesTheInitiatorAndAReopenedOneKeepsItsDepositor)
+TEST_F(AccountOrderPagesTest, ANewOrderTakesTheInitiatorAndAReopenedOneKeepsItsDepositor)
 {
     int descriptor = 9002;
     for (const DepositorPage& p : kDepositorPages) {
@@ -181,7 +181,7 @@ TEST_F(AccountOrderPagesTest, DISABLED_ANewOrderTakesTheInitiatorAndAReopenedOne
     }
 }
 
-TEST_F(AccountOrderPagesTest, DISABLED_TheAccountLookupOffersOnlyTheChosenDepositorsAccounts)
+TEST_F(AccountOrderPagesTest, TheAccountLookupOffersOnlyTheChosenDepositorsAccounts)
 {
     int descriptor = 9012;
     for (const DepositorPage& p : kDepositorPages) {
@@ -252,7 +252,7 @@ TEST_F(AccountOrderPagesTest, TheTrusteeFrameNamesItsPartsAndSavesThemWithTheBas
         QStringLiteral("AOINIT/MS0000000011/00000000000000001/Договор"));
 }
 
-TEST_F(AccountOrderPagesTest, DISABLED_TheCancelledOperationIsLookedUpAmongActiveDescriptorsOnly)
+TEST_F(AccountOrderPagesTest, TheCancelledOperationIsLookedUpAmongActiveDescriptorsOnly)
 {
     AddDescriptor(9041, QStringLiteral("70"), QStringLiteral("order70"));
     AddDescriptor(9042, QStringLiteral("A1"), QStringLiteral("order10"), true);
@@ -265,7 +265,7 @@ TEST_F(AccountOrderPagesTest, DISABLED_TheCancelledOperationIsLookedUpAmongActiv
     EXPECT_EQ(undoType->CaptionDialog, QStringLiteral("Тип отменяемой операции"));
 }
 
-TEST_F(AccountOrderPagesTest, DISABLED_TheRegistrationNumberIsRequiredOnlyWhereTheDescriptorSaysSo)
+TEST_F(AccountOrderPagesTest, TheRegistrationNumberIsRequiredOnlyWhereTheDescriptorSaysSo)
 {
     AddDescriptor(9051, QStringLiteral("70"), QStringLiteral("order70"));
     AddDescriptor(9052, QStringLiteral("70"), QStringLiteral("order70"));
