@@ -47,22 +47,6 @@ protected:
                             "where not exists (select 1 from currencies where currency_code = 'USD')"));
     }
 
-    // The document opened in its edit window from the list; the handler runs in the window.
-    void OpenInWindow(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&)>& inWindow)
-    {
-        MakeCurrent(window, docId);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 900);
-            inWindow(*edit);
-        });
-        Trigger(window, "acOpenDoc");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
-    }
-
     // The dialog of the class that open() shows, answered by act (which closes
     // it) from the dialog's own loop; False when it never opened.
     template <class Dialog>

@@ -238,17 +238,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
         EXPECT_TRUE(script.Done());
 
         // The print form in its preview, rendered to PDF.
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("order10.pdf")));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("order10.pdf")));
+        printed = PreviewedPdf(window, script, QStringLiteral("order10.pdf"));
     });
     EXPECT_EQ(queued, 1);
     EXPECT_EQ(registered, QStringLiteral("R-10-1 %1").arg(Clock::now().date().toString(QStringLiteral("dd.MM.yyyy"))));

@@ -40,22 +40,6 @@ protected:
             "schema_type, version) values ('BLOK', 'PLDG', 'PLDG', 'Залог', 1, 'Y', 'PARTAD', 'FRD_11_01')"));
     }
 
-    // The document opened in its edit window from the list; the handler runs in the window.
-    void OpenInWindow(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&)>& inWindow)
-    {
-        MakeCurrent(window, docId);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            inWindow(*edit);
-        });
-        Trigger(window, "acOpenDoc");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
-    }
-
     // Two securities lines, as the list's add command starts each before its line editor.
     static void AddLines(TfrmOrder10Page& page, int docId)
     {

@@ -133,17 +133,7 @@ TEST_F(Order26Journey, TheTransferIsMadeFilledSavedWrittenLoadedBackAndPrinted)
         // The print form in its preview, rendered to PDF.
         view->SetPosition(docId, category);
         QTest::qWait(400);
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("order26.pdf")));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("order26.pdf")));
+        printed = PreviewedPdf(window, script, QStringLiteral("order26.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("26_1"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();

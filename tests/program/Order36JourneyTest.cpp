@@ -131,22 +131,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // The document opened in its edit window from the list; the handler runs in the window.
-    void OpenInWindow(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&, JourneyModalScript&)>& inWindow)
-    {
-        MakeCurrent(window, docId);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            inWindow(*edit, script);
-        });
-        Trigger(window, "acOpenDoc");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
-    }
-
     // The body of a debiting order and its bases and encumbrances, one text.
     static QString Stored(int docId)
     {

@@ -159,17 +159,7 @@ TEST_F(Order530Journey, TheChangeIsMadeFromARegisteredTransferFilledSavedWritten
         // The print form in its preview, rendered to PDF.
         view->SetPosition(docId, category);
         QTest::qWait(400);
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("order530.pdf")));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("order530.pdf")));
+        printed = PreviewedPdf(window, script, QStringLiteral("order530.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("530_2"));
     EXPECT_EQ(operationShown, QStringLiteral("16"));

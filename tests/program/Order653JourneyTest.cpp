@@ -230,17 +230,7 @@ TEST_F(Order653Journey, TheRequestIsAnsweredOnThePageCheckedSignedSentAndPrinted
 
         // The print form in its preview, rendered to PDF.
         ASSERT_TRUE(ShowInList(window, docId, category));
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("order653.pdf")));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("order653.pdf")));
+        printed = PreviewedPdf(window, script, QStringLiteral("order653.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("653_1"));
     // "GF652RegForm", "653_1", "reports", "history", "files".

@@ -286,17 +286,7 @@ TEST_F(Order653NJourney, TheChangeIsFilledOnThePageCheckedSignedSentAndPrinted)
 
         // The print form in its preview, rendered to PDF.
         ASSERT_TRUE(ShowInList(window, docId, category));
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("order653n.pdf")));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("order653n.pdf")));
+        printed = PreviewedPdf(window, script, QStringLiteral("order653n.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("653N_1"));
     EXPECT_TRUE(buttonEnabled);

@@ -161,17 +161,7 @@ TEST_F(Order94Journey, TheDisclosureIsFilledSavedWrittenAndPrinted)
         }
 
         // The print form in its preview, rendered to PDF.
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("order94.pdf")));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("order94.pdf")));
+        printed = PreviewedPdf(window, script, QStringLiteral("order94.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("94_1"));
     EXPECT_EQ(defaultDepositor, kJourneyOwnCode);

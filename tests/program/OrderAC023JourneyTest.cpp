@@ -138,17 +138,7 @@ TEST_F(OrderAC023Journey, TheRequestIsFilledOnThePageCheckedSignedSentAndPrinted
 
         // The print form in its preview, rendered to PDF.
         ASSERT_TRUE(ShowInList(window, docId, category));
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("orderac023.pdf")));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("orderac023.pdf")));
+        printed = PreviewedPdf(window, script, QStringLiteral("orderac023.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("AC023_1"));
     EXPECT_TRUE(pages.join(QLatin1Char('/')).startsWith(QStringLiteral("Рег. форма/"))) << pages.join('/').toStdString();

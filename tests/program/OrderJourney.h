@@ -514,20 +514,30 @@ protected:
         ASSERT_EQ(view->CurrentDocID(), docId);
     }
 
-    // The document opened in its edit window from the list; the handler runs in the window.
-    void OpenInWindow(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&)>& inWindow)
+    // The document opened in its edit window from the list, the window sized
+    // to show the page whole; the handler runs in the window and may script
+    // the dialogs it opens after it.
+    void OpenInWindow(TfrmMain& window, int docId,
+                      const std::function<void(TfrmEditOrder&, JourneyModalScript&)>& inWindow, int height = 1000)
     {
         MakeCurrent(window, docId);
         JourneyModalScript script;
         script.Then([&](QWidget& modal) {
             auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
             ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            inWindow(*edit);
+            edit->resize(1100, height);
+            inWindow(*edit, script);
         });
         Trigger(window, "acOpenDoc");
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    }
+
+    void OpenInWindow(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&)>& inWindow,
+                      int height = 1000)
+    {
+        OpenInWindow(
+            window, docId, [&](TfrmEditOrder& edit, JourneyModalScript&) { inWindow(edit); }, height);
     }
 
     // "Выгрузить": the current document written where the file dialog says;
@@ -561,6 +571,12 @@ protected:
     QString PrintedThroughPreview(TfrmMain& window, int docId, JourneyModalScript& script, const QString& pdfName)
     {
         MakeCurrent(window, docId);
+        return PreviewedPdf(window, script, pdfName);
+    }
+
+    // "Просмотр" of the document current in the list, as PrintedThroughPreview.
+    QString PreviewedPdf(TfrmMain& window, JourneyModalScript& script, const QString& pdfName)
+    {
         const QString pdfFile = m_exchange.file(pdfName);
         script.Then([&](QWidget& modal) {
             auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);

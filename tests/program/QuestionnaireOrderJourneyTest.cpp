@@ -311,22 +311,6 @@ protected:
         Picture(edit, QStringLiteral("order90-journey-filled.png"));
     }
 
-    // The document opened in its edit window from the list; the handler runs in the window.
-    void OpenInWindow(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&)>& inWindow)
-    {
-        MakeCurrent(window, docId);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 900);
-            inWindow(*edit);
-        });
-        Trigger(window, "acOpenDoc");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
-    }
-
     // The account opening's body, sections and questionnaire, one text.
     static QString Stored01(int docId)
     {

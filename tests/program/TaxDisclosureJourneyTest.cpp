@@ -391,17 +391,7 @@ TEST_F(TaxDisclosureJourney, TheNoticeOpensItsViewWhoseOrderIsFilledSignedSentAn
 
         // The print form in its preview, rendered to PDF.
         ASSERT_TRUE(ShowInList(window, orderId, ListingCategory(orderId)));
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(m_exchange.file(QStringLiteral("gf652.pdf")));
-            preview->reject();
-        });
-        Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        printed = PdfText(m_exchange.file(QStringLiteral("gf652.pdf")));
+        printed = PreviewedPdf(window, script, QStringLiteral("gf652.pdf"));
 
         // The bulletin opens its view from the document list.
         const int bulletinId = Bulletin();
