@@ -915,7 +915,8 @@ void walkForms(FormSink& sink)
     // imports the orders' common layout, linked to them as well), the money
     // withdrawal 19/9 its exchange data, the transfers with a counterparty
     // 16/2 and 16/3 of formats 6 and 7 theirs, the 17 family of its second format
-    // theirs with the deal questionnaire, the questionnaire orders 01, 03, 05,
+    // theirs with the deal questionnaire, the payment requisites 07, the money
+    // return 16/4, the questionnaire orders 01, 03, 05,
     // 06 (of the fifth format and the sixth, whose questionnaire carries the
     // client's law), 90, 90/ECS and the trustee's 91 their exchange data between the header
     // with the parties' names and the bottom with the registration and the
@@ -946,8 +947,8 @@ void walkForms(FormSink& sink)
         {"143", "190", "(273)", "MF190_PRINT", "7", "report190_7", 259, true},
         {"143", "191", "(274)", "MF190_PRINT", "8", "report190_8", 260, true},
         {"132.3", "199", "(211)", "MF199_3", "3", "report199_3", 210, false},
-        {"132.3", "07", "(210)", "AF005_6", "6", "report07_6", 129, true},
-        {"36", "164", "(117)", "MF164", "2", "report164_2", 41, true},
+        {"132.3", "07", "(210)", "AF005_6_PRINT", "6", "report07_6", 129, true, true},
+        {"36", "164", "(117)", "MF164_PRINT", "2", "report164_2", 41, true, true},
         {"143", "170", "(279), (280)", "MF170", "7", "report170_9", 263, false},
         {"132.4", "170_6", "(182), (183)", "MF170", "6", "report170_8", 137, false},
         {"29", "17", "(102), (103), (104), (105), (106), (107), (108), (109)", "MF170", "2", "report170_4", 36, false},

@@ -197,9 +197,7 @@ TEST_F(Order07Journey, ARubleSetIsAddedOnTheNewestPageCheckedAndSaved)
                                  .arg(kJourneyOwnCode));
 }
 
-// Not passing yet: "Выгрузить" answers that the document cannot be written
-// (the file stays unwritten), so the read-back and the print are not reached.
-TEST_F(Order07Journey, DISABLED_ARubleSetIsAddedOnTheNewestPageCheckedSavedWrittenReadBackAndPrinted)
+TEST_F(Order07Journey, ARubleSetIsAddedOnTheNewestPageCheckedSavedWrittenReadBackAndPrinted)
 {
     QString pageId;
     QStringList refused;
@@ -385,9 +383,7 @@ TEST_F(Order07Journey, EachRefusalShowsItsTextAndARefusedOrFailedSaveKeepsTheOrd
         << Texts().join(QLatin1Char('/')).toStdString();
 }
 
-// Not passing yet: the page's check now passes, but "Выгрузить" answers
-// that the document cannot be written, as for order 07.
-TEST_F(Order07Journey, DISABLED_AMoneyReturnIsMadeFromTheNewOrderDialogWrittenLoadedBackAndPrinted)
+TEST_F(Order07Journey, AMoneyReturnIsMadeFromTheNewOrderDialogWrittenLoadedBackAndPrinted)
 {
     PutInUse(QStringLiteral("16/4"), QStringLiteral("Поручение на возврат денежных средств"));
     const QString columns = QStringLiteral(

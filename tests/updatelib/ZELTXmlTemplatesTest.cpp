@@ -78,7 +78,7 @@ TEST(ZELTXmlTemplatesTest, ResourceHoldsEveryTemplateWithItsVersionsAndStatement
 {
     const TXMLIXmlTemplates templates =
         GetXmlTemplates(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/XML_TEMPLATES"))));
-    ASSERT_EQ(templates.Count(), 472);
+    ASSERT_EQ(templates.Count(), 474);
     QSet<QString> names;
     QSet<QString> keys;
     int sameXmlVersion = 0;
@@ -98,14 +98,14 @@ TEST(ZELTXmlTemplatesTest, ResourceHoldsEveryTemplateWithItsVersionsAndStatement
         else if (!t.Sql_id().isEmpty())
             sqlIds.insert(key, t.Sql_id());
     }
-    EXPECT_EQ(names.size(), 334);
-    EXPECT_EQ(sameXmlVersion, 447);
+    EXPECT_EQ(names.size(), 336);
+    EXPECT_EQ(sameXmlVersion, 449);
     EXPECT_EQ(withoutSqlId, (QStringList{QStringLiteral("DOCUM19_PRN 2"), QStringLiteral("SECUR19_PRN 3")}));
     EXPECT_EQ(sqlIds.size(), 20);
     EXPECT_EQ(sqlIds.value(QStringLiteral("PG_STATEMENT 1")), QStringLiteral("xml4RESTR02"));
     EXPECT_EQ(sqlIds.value(QStringLiteral("SECURITIES19 3")), QStringLiteral("SECUR_19"));
     EXPECT_EQ(templates.Item(0).Template_name(), QStringLiteral("2LISTRU_BC"));
-    EXPECT_EQ(templates.Item(471).Template_name(), QStringLiteral("TRANZIT_DOC_REPO"));
+    EXPECT_EQ(templates.Item(templates.Count() - 1).Template_name(), QStringLiteral("TRANZIT_DOC_REPO"));
 }
 
 } // namespace
