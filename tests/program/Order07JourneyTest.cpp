@@ -264,9 +264,7 @@ TEST_F(Order07Journey, ARubleSetIsAddedOnTheNewestPageCheckedSavedWrittenReadBac
 // The list the destination shows, and the requisite dialog of each kind as
 // its add button opens it (the destination allowing it); pictures of both to
 // look at (ZELT_SCREENSHOT_DIR). A dialog cancelled drops its new set.
-// Not passing yet: the lists and dialogs shown differ from those expected;
-// not yet looked into.
-TEST_F(Order07Journey, DISABLED_EachKindOfSetOpensItsDialogAndTheDestinationShowsItsList)
+TEST_F(Order07Journey, EachKindOfSetOpensItsDialogAndTheDestinationShowsItsList)
 {
     QStringList shown;
     int setsLeft = -1;
@@ -322,7 +320,7 @@ TEST_F(Order07Journey, DISABLED_EachKindOfSetOpensItsDialogAndTheDestinationShow
                            QStringLiteral("14: clearing grid, clearing dialog shows TfrmCliringRequisition"),
                            QStringLiteral("13: deregistration grid, deregistration dialog shows "
                                           "TfrmDeregistrationRequisition")}))
-        << Texts().join(QLatin1Char('/')).toStdString();
+        << shown.join(QLatin1Char('\n')).toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(setsLeft, 0);
 }
 
@@ -446,7 +444,7 @@ TEST_F(Order07Journey, AMoneyReturnIsMadeFromTheNewOrderDialogWrittenLoadedBackA
     EXPECT_EQ(schemaFault, QString());
     ASSERT_GT(copy, docId);
     EXPECT_EQ(Column(columns.arg(copy)), Column(columns.arg(docId)));
-    for (const char* part : {"Сумма платежа 1500.75", "Код валюты USD", "Лицевой счет 40817840000000000164",
+    for (const char* part : {"Получатель KVB000000000 Депозитарий", "Код операции 16/4", "Сумма платежа 1500.75", "Код валюты USD", "Лицевой счет 40817840000000000164",
                              "Номер счета US0012345164"})
         EXPECT_TRUE(printed.simplified().contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }

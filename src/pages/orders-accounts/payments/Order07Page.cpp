@@ -495,18 +495,20 @@ void TfrmOrder07Page::UpdateButtons()
     const QString destination = Destination();
     const TOrder07DestButtons buttons = Order07DestinationButtons(
         FVersion, destination, BodyText(QStringLiteral("change")), Kinds(), !FPayReq->IsEmpty());
-    bool ruble = true, currency = true, clearing = true;
+    bool ruble = true, currency = true;
     if (FVersion >= 2 && !destination.isEmpty()) {
         const TCheckerToDest& rules = CheckerForDestination(destination);
         ruble = IsCurrencyAllowedForDestination(destination, true, QString())
                 && rules.CheckAllowCurrency(frmSets->bt_Add);
         currency = IsCurrencyAllowedForDestination(destination, false, QString())
                    && rules.CheckAllowCurrency(frmSets->bt_AddCurr);
-        clearing = currency;
     }
     frmSets->bt_Add->setEnabled(buttons.add && ruble);
     frmSets->bt_AddCurr->setEnabled(buttons.addCurrency && currency);
-    frmSets->btnCLR->setEnabled(buttons.clearing && clearing);
+    // The clearing destinations admit no ruble or currency button by their
+    // currency rule; the clearing button is theirs whatever that rule says, or
+    // no clearing set could ever be added.
+    frmSets->btnCLR->setEnabled(buttons.clearing);
     frmSets->btnDeregister->setEnabled(buttons.deregister);
     frmSets->bt_Edit->setEnabled(buttons.edit);
     frmSets->bt_Del->setEnabled(buttons.del);
