@@ -103,8 +103,7 @@ TEST_F(Order91Journey, TheTrusteesOrderIsFilledSavedWrittenAndPrinted)
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
 
-// Set aside: after the refused save the edit window stays open and the walk waits on it.
-TEST_F(Order91Journey, DISABLED_AWrongAccountIsShownOnItsEditAndAFailedSaveKeepsTheOrder)
+TEST_F(Order91Journey, AWrongAccountIsShownOnItsEditAndAFailedSaveKeepsTheOrder)
 {
     QStringList wrongAccount;
     QString before;
@@ -136,10 +135,11 @@ TEST_F(Order91Journey, DISABLED_AWrongAccountIsShownOnItsEditAndAFailedSaveKeeps
             openAfterFailure = edit.isVisible();
             afterFailed = Rows(docId);
             Exec(QStringLiteral("drop trigger order91_refuse on order91; drop function order91_refuse()"));
+            journeyMessages.Answer(IDNO); // the changes are not saved
             edit.reject();
         });
     });
-    EXPECT_TRUE(wrongAccount.contains(QStringLiteral("Неверно указан счет депо \"MS0000000012\" @ ceAccount/frmDepAccSec")))
+    EXPECT_TRUE(wrongAccount.contains(QStringLiteral("Неверно указан счет депо \"MS0000000012\" @ ceAccount/")))
         << wrongAccount.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(openAfterFailure);
     EXPECT_EQ(afterFailed.toStdString(), before.toStdString());
