@@ -137,7 +137,10 @@ protected:
             else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
                 QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
                 QCoreApplication::sendEvent(memo, &in);
-                memo->setPlainText(text);
+                // Typed, not set: setting the text marks the memo unchanged,
+                // so leaving it would write nothing.
+                memo->selectAll();
+                memo->insertPlainText(text);
                 QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
                 QCoreApplication::sendEvent(memo, &out);
                 QApplication::processEvents();
@@ -407,10 +410,7 @@ const QString kRead90_QuestionnaireJourney = QStringLiteral(
     "MS0000000011/Договор о счете депо/CA0000000011A0001:2::,CA0000000011A0002:1:J:MC0001200078/"
     "AA001:MC0001200078:ООО Лютик:RU");
 
-// Not passing yet: the check of the order made in the window still finds
-// errors, and the walk's failed save is not yet reached (see the closing
-// note); kept for the walk it already scripts.
-TEST_F(QuestionnaireOrderJourney, DISABLED_TheAccountOpeningIsMadeWithANewQuestionnaireSavedWrittenLoadedBackAndPrinted)
+TEST_F(QuestionnaireOrderJourney, TheAccountOpeningIsMadeWithANewQuestionnaireSavedWrittenLoadedBackAndPrinted)
 {
     const int before = LastDocId();
     QString pageId;
@@ -447,10 +447,7 @@ TEST_F(QuestionnaireOrderJourney, DISABLED_TheAccountOpeningIsMadeWithANewQuesti
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
 
-// Not passing yet: the check of the order made in the window still finds
-// errors, and the walk's failed save is not yet reached (see the closing
-// note); kept for the walk it already scripts.
-TEST_F(QuestionnaireOrderJourney, DISABLED_TheSectionOpeningTakesTwoSectionsThroughTheDialogAndIsSavedWrittenReadAndPrinted)
+TEST_F(QuestionnaireOrderJourney, TheSectionOpeningTakesTwoSectionsThroughTheDialogAndIsSavedWrittenReadAndPrinted)
 {
     QString pageId;
     QStringList refused;
