@@ -509,10 +509,7 @@ struct TWalkCase_QuestionnaireJourney
     std::function<void()> mend;
 };
 
-// Not passing yet: the check of the order made in the window still finds
-// errors, and the walk's failed save is not yet reached (see the closing
-// note); kept for the walk it already scripts.
-TEST_F(QuestionnaireOrderJourney, DISABLED_EachRefusalOfTheSectionOpeningShowsItsTextAndARefusedOrFailedSaveKeepsItsRows)
+TEST_F(QuestionnaireOrderJourney, EachRefusalOfTheSectionOpeningShowsItsTextAndARefusedOrFailedSaveKeepsItsRows)
 {
     QStringList made;
     QStringList madeChecked;
@@ -603,10 +600,7 @@ TEST_F(QuestionnaireOrderJourney, DISABLED_EachRefusalOfTheSectionOpeningShowsIt
         << Texts().join(QLatin1Char('/')).toStdString();
 }
 
-// Not passing yet: the check of the order made in the window still finds
-// errors, and the walk's failed save is not yet reached (see the closing
-// note); kept for the walk it already scripts.
-TEST_F(QuestionnaireOrderJourney, DISABLED_EachRefusalOfTheAccountOpeningShowsItsTextAndAFailedSaveKeepsItsRows)
+TEST_F(QuestionnaireOrderJourney, EachRefusalOfTheAccountOpeningShowsItsTextAndAFailedSaveKeepsItsRows)
 {
     QStringList checked;
     QStringList anketRefused;
@@ -659,6 +653,8 @@ TEST_F(QuestionnaireOrderJourney, DISABLED_EachRefusalOfTheAccountOpeningShowsIt
 
             // A save the check refuses: the user goes back to correct it.
             Type(*page->edPersonCode, QStringLiteral("XX0009999999"));
+            // Saving asks first whether the questionnaire goes in under the new code.
+            journeyMessages.Answer(IDYES); // "Вставить новую анкету <…> в поручение?"
             journeyMessages.Answer(IDYES); // correct the errors
             edit.btnOk->click();
             QApplication::processEvents();

@@ -389,10 +389,13 @@ void TAddSectionSimpleForm::SectionBound(const QString&)
 void TAddSectionSimpleForm::FixChanges()
 {
     TField* field = FSectionDataSet ? FSectionDataSet->FindField(kSectionField) : nullptr;
-    if (!FReadOnly && field && field->AsString() != ceSection->text()) {
+    // Read before the row goes into editing: that shows the row's stored
+    // code in the bound edit again, and the typed one would be lost.
+    const QString typed = ceSection->text();
+    if (!FReadOnly && field && field->AsString() != typed) {
         if (!Editing_AddSection(*FSectionDataSet))
             FSectionDataSet->Edit();
-        field->SetAsString(ceSection->text());
+        field->SetAsString(typed);
     }
 }
 
