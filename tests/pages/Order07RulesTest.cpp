@@ -251,3 +251,33 @@ TEST(Order07RulesTest, TheLaterVersionsFindWhatTheirSetsLack)
         EXPECT_EQ(texts, c.texts);
     }
 }
+
+TEST(Order07Rules, ATreeHintShowsASetLineAlwaysAndASecuritiesCellOnlyWhenItIsCut)
+{
+    const struct
+    {
+        bool setLine;
+        int textWidth, columnWidth;
+        bool shown;
+    } cases[] = {
+        {true, 10, 500, true},   // a set's line, short as it is
+        {false, 10, 500, false}, // fits with room to spare
+        {false, 94, 100, false}, // the last width that fits: 94 + 5 stays below 100
+        {false, 95, 100, true},  // 95 + 5 reaches the column's edge
+        {false, 300, 100, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Order07TreeHintShown(c.setLine, c.textWidth, c.columnWidth), c.shown)
+            << c.setLine << " " << c.textWidth << " " << c.columnWidth;
+}
+
+TEST(Order07Rules, AHintLongerThanItsWidthBreaksAtSpaces)
+{
+    const auto letters = [](const QString& line) { return int(line.size()); };
+    EXPECT_EQ(Order07HintLines(QStringLiteral("Валюта:RUB  Счет №: 40702810900000000001"), 20, letters),
+              QStringLiteral("Валюта:RUB Счет №:\n40702810900000000001"));
+    // A word wider than the limit keeps a line of its own, whole.
+    EXPECT_EQ(Order07HintLines(QStringLiteral("a 123456789012345 b"), 10, letters),
+              QStringLiteral("a\n123456789012345\nb"));
+    EXPECT_EQ(Order07HintLines(QStringLiteral("short"), 10, letters), QStringLiteral("short"));
+}

@@ -14,6 +14,7 @@
 // and printed.
 #include "OrderJourney.h"
 
+#include "core/settings/ParamStores.h"
 #include "directories/requisites/CurrencyReq2.h"
 #include "directories/requisites/CustomBankRequisition.h"
 #include "directories/requisites/RubleRequisitions3.h"
@@ -25,7 +26,9 @@
 #include "pages/orders-accounts/payments/PaymentRequisitions2.h"
 #include "xml/XMLDocHelper.h"
 
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <libxml/tree.h>
@@ -172,6 +175,7 @@ protected:
 TEST_F(Order07Journey, ARubleSetIsAddedOnTheNewestPageCheckedAndSaved)
 {
     QString pageId;
+    QStringList hinted;
     QStringList refused;
     QStringList checked;
     int treeSets = 0;
@@ -186,12 +190,26 @@ TEST_F(Order07Journey, ARubleSetIsAddedOnTheNewestPageCheckedAndSaved)
             refused = AddRubleSet(*page, QStringLiteral("MS0000000011"));
             treeSets = page->frmSets->tlRequisitionList->topLevelItemCount();
             Picture(edit, QStringLiteral("order07-journey-filled.png"));
+            // With "Подсказки для длинных полей" on, the set's line shows its whole text.
+            QTreeWidget& tree = *page->frmSets->tlRequisitionList;
+            for (const bool hints : {false, true}) {
+                ParamStore()->SetPBNB(QStringLiteral("ShowGridHints"), hints);
+                const QPoint at = tree.visualItemRect(tree.topLevelItem(0)).center();
+                QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+                QApplication::sendEvent(tree.viewport(), &help);
+                hinted << (QToolTip::isVisible() ? QToolTip::text() : QStringLiteral("(none)"));
+                QToolTip::hideText();
+            }
+            ParamStore()->SetPBNB(QStringLiteral("ShowGridHints"), false);
             checked = CheckAndSave(edit);
         });
     });
     EXPECT_EQ(pageId, QStringLiteral("07_6"));
     EXPECT_EQ(refused, QStringList());
     EXPECT_EQ(treeSets, 1);
+    ASSERT_EQ(hinted.size(), 2);
+    EXPECT_EQ(hinted[0], QStringLiteral("(none)"));
+    EXPECT_TRUE(hinted[1].contains(QStringLiteral("40702810900000000001"))) << hinted[1].toStdString();
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Stored(docId), QStringLiteral("06/%1/I/2:R:RUB:044525225:40702810900000000001:2:MS0000000011")
                                  .arg(kJourneyOwnCode));
@@ -396,39 +414,43 @@ TEST_F(Order07Journey, AMoneyReturnIsMadeFromTheNewOrderDialogWrittenLoadedBackA
     int copy = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("16/4"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->btOk->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            auto* page = ShownPage<TfrmOrder164Page>(*edit);
-            ASSERT_NE(page, nullptr);
-            pageId = page->Description().id;
-            Type(*page->ceCurrencyCode, QStringLiteral("USD"));
-            TypeLine(*page->edBic, QStringLiteral("CHASUS33"));
-            TypeLine(*page->DBEdit2, QStringLiteral("40817840000000000164"));
-            TypeLine(*page->edPayment_su, QStringLiteral("1500.75"));
-            TfrmCurrencyReq2& currency = *page->FrmCurrencyReq;
-            // The beneficiary named by name asks for its address.
-            TypeLine(*currency.edOwAccN1, QStringLiteral("Receiver Ltd"));
-            TypeLine(*currency.edOwAddr1, QStringLiteral("New York, 10001"));
-            TypeLine(*currency.edOwAcc, QStringLiteral("US0012345164"));
-            TypeLine(*currency.edOwBSwift, QStringLiteral("CHASUS33"));
-            Picture(*edit, QStringLiteral("order164-journey-filled.png"));
-            checked = CheckAndSave(*edit);
-        });
-        Trigger(window, "acCreateNewOrder");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+        {
+            // Its script ends here: left running, it would close the preview
+            // below as a window it did not expect.
+            JourneyModalScript script;
+            script.Then([&](QWidget& modal) {
+                auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+                ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("16/4"));
+                emit dialog->ed_ORDER_T_ID->CodeExit();
+                dialog->btOk->click();
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            script.Then([&](QWidget& modal) {
+                auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+                ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+                edit->resize(1100, 1000);
+                auto* page = ShownPage<TfrmOrder164Page>(*edit);
+                ASSERT_NE(page, nullptr);
+                pageId = page->Description().id;
+                Type(*page->ceCurrencyCode, QStringLiteral("USD"));
+                TypeLine(*page->edBic, QStringLiteral("CHASUS33"));
+                TypeLine(*page->DBEdit2, QStringLiteral("40817840000000000164"));
+                TypeLine(*page->edPayment_su, QStringLiteral("1500.75"));
+                TfrmCurrencyReq2& currency = *page->FrmCurrencyReq;
+                // The beneficiary named by name asks for its address.
+                TypeLine(*currency.edOwAccN1, QStringLiteral("Receiver Ltd"));
+                TypeLine(*currency.edOwAddr1, QStringLiteral("New York, 10001"));
+                TypeLine(*currency.edOwAcc, QStringLiteral("US0012345164"));
+                TypeLine(*currency.edOwBSwift, QStringLiteral("CHASUS33"));
+                Picture(*edit, QStringLiteral("order164-journey-filled.png"));
+                checked = CheckAndSave(*edit);
+            });
+            Trigger(window, "acCreateNewOrder");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+            EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+        }
         docId = LastDocId();
         ASSERT_GT(docId, before);
         const QString file = m_exchange.file(QStringLiteral("order164.xml"));

@@ -511,6 +511,13 @@ protected:
         ASSERT_NE(view, nullptr);
         view->SetPosition(docId, category);
         QTest::qWait(400); // the cursor rests: the document becomes current
+        if (view->CurrentDocID() != docId) {
+            // A document the test added while the list showed its category is
+            // listed once the list is read again, as the program's refresh reads it.
+            view->Requery();
+            view->SetPosition(docId, category);
+            QTest::qWait(400);
+        }
         ASSERT_EQ(view->CurrentDocID(), docId);
     }
 
@@ -590,7 +597,8 @@ protected:
             preview->reject();
         });
         Trigger(window, "acPreviewDoc");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
         return PdfText(pdfFile);
     }
 

@@ -695,9 +695,7 @@ TEST_F(QuestionnaireOrderJourney, EachRefusalOfTheAccountOpeningShowsItsTextAndA
 // opening (90/ECS) open in the edit window on the pages of the formats the
 // start made active; pictures of both pages and of the questionnaire as
 // its editor shows it, to look at (ZELT_SCREENSHOT_DIR).
-// Not passing yet: the 90/ECS order does not open from the list (see the
-// closing note); the 05 part takes its pictures.
-TEST_F(QuestionnaireOrderJourney, DISABLED_TheClientsQuestionnaireAndTheSettlementSectionOpenOnTheirPages)
+TEST_F(QuestionnaireOrderJourney, TheClientsQuestionnaireAndTheSettlementSectionOpenOnTheirPages)
 {
     QString page05;
     QString page90;

@@ -21,8 +21,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <functional>
@@ -167,6 +171,8 @@ TfrmOrder07Page::TfrmOrder07Page(TPageDescription description, QWidget* parent)
     }
     frmSets->grdPaymentReq->setVisible(FVersion == 1);
     frmSets->tlRequisitionList->setVisible(FVersion > 1);
+    if (FVersion > 1)
+        frmSets->tlRequisitionList->viewport()->installEventFilter(this);
 }
 
 void TfrmOrder07Page::Reporting(const std::function<void()>& action)
@@ -267,6 +273,10 @@ void TfrmOrder07Page::OnPageEnter()
 
 bool TfrmOrder07Page::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip && watched == frmSets->tlRequisitionList->viewport()) {
+        ShowTreeHint(static_cast<QHelpEvent&>(*event));
+        return true;
+    }
     // The references of the corporate actions are read when the list is first entered.
     if (event->type() == QEvent::FocusIn && cbCorporateCode && cbCorporateCode->count() == 0
         && (watched == cbCorporateCode || watched == cbCorporateCode->lineEdit())) {
@@ -280,6 +290,29 @@ bool TfrmOrder07Page::eventFilter(QObject* watched, QEvent* event)
         cbCorporateCode->setEditText(typed);
     }
     return TfrmDescribedPage::eventFilter(watched, event);
+}
+
+void TfrmOrder07Page::ShowTreeHint(const QHelpEvent& help)
+{
+    QTreeWidget* tree = frmSets->tlRequisitionList;
+    const QTreeWidgetItem* node = tree->itemAt(help.pos());
+    const int column = tree->columnAt(help.pos().x());
+    const bool setLine = node && !node->parent();
+    const QString text = node ? node->text(setLine ? 0 : column).trimmed() : QString();
+    const int columnWidth = setLine ? tree->viewport()->width() : tree->columnWidth(column);
+    if (!ParamStore() || !ParamStore()->GetPBNB(QStringLiteral("ShowGridHints")) || text.isEmpty()
+        || !Order07TreeHintShown(setLine, tree->fontMetrics().horizontalAdvance(text), columnWidth)) {
+        QToolTip::hideText();
+        return;
+    }
+    const QFontMetrics metrics(QToolTip::font());
+    const int half = (tree->screen() ? tree->screen()->availableGeometry().width() : 1024) / 2;
+    const QString lines =
+        Order07HintLines(text, half, [&](const QString& line) { return metrics.horizontalAdvance(line); });
+    QRect cell = tree->visualItemRect(node);
+    if (!setLine)
+        cell.setLeft(tree->header()->sectionViewportPosition(column)), cell.setWidth(columnWidth);
+    QToolTip::showText(help.globalPos() + QPoint(0, 20), lines, tree->viewport(), cell, 3000);
 }
 
 bool TfrmOrder07Page::LocateFocusedSet()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QHelpEvent;
 class QComboBox;
 class TKVBBatchQuery;
 class TOrder07SetsFrame;
@@ -80,6 +81,9 @@ public:
 protected:
     void OpenFrames(int ADocID) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A cut cell's or a set line's whole text under the pointer, with the
+    // setting "ShowGridHints" on; gone after three seconds or off the cell.
+    void ShowTreeHint(const QHelpEvent& help);
 
 private:
     // Runs a command of the user, its failure reported to the user.

@@ -159,6 +159,28 @@ TOrder07DestButtons Order07DestinationButtons(int version, const QString& destin
     return buttons;
 }
 
+bool Order07TreeHintShown(bool setLine, int textWidth, int columnWidth)
+{
+    return setLine || textWidth + 5 >= columnWidth;
+}
+
+QString Order07HintLines(const QString& text, int maxWidth, const std::function<int(const QString&)>& width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && width(longer) > maxWidth) {
+            lines << line;
+            line = word;
+        } else
+            line = longer;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
 QStringList Order07ResetQuestions(int version, const QString& prev, const QString& next, bool hasSets)
 {
     QStringList questions;

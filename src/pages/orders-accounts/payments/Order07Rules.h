@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +97,15 @@ struct TOrder07DestButtons
 };
 TOrder07DestButtons Order07DestinationButtons(int version, const QString& destination, const QString& action,
                                               const QStringList& kinds, bool hasCurrent);
+
+// Whether pointing at a tree cell shows its text in a hint (07_2 on, with the
+// setting "ShowGridHints"): always on a set's line, on a securities line when
+// the trimmed text does not fit its column (its width plus 5 not below it).
+bool Order07TreeHintShown(bool setLine, int textWidth, int columnWidth);
+
+// The hint's text broken at spaces into lines no wider than maxWidth, as
+// measured by width; a word wider than that stands on a line of its own.
+QString Order07HintLines(const QString& text, int maxWidth, const std::function<int(const QString&)>& width);
 
 // The questions asked, in turn, when the destination leaves prev for next
 // while sets exist: the deregistration reset ("13" entered or left, 07_5 on),
