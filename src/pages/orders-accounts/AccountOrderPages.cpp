@@ -284,7 +284,7 @@ public:
     void BodyOpened(TfrmDescribedPage& page) const override
     {
         BindAccountFrame_AccountOrderPages(page);
-        CheckRequiredBasedOff(page);
+        CheckRequiredBasedOff(page, false);
     }
 
     void ControlEvent(
@@ -294,14 +294,14 @@ public:
             return;
         for (const TBlocking& blocking : kBlockings)
             if (control == QLatin1String(blocking.code))
-                CheckRequiredBasedOff(page);
+                CheckRequiredBasedOff(page, true);
     }
 
     void CrossCheck(TfrmDescribedPage& page) const override
     {
         if (!LiftsBasis(page))
             return;
-        if (LiftsBlocking(Codes(page))) {
+        if (LiftsBlocking(Codes(page, false))) {
             if (Text(page, "edDocNoOff").isEmpty())
                 page.AddError(RequiredText_AccountOrderPages(QStringLiteral("Номер основания снимаемой блокировки")),
                     page.Control(QStringLiteral("edDocNoOff")));
@@ -311,7 +311,7 @@ public:
         }
         // One empty reason a run: the next run names the next.
         for (const TBlocking& blocking : kBlockings) {
-            if (BlockingReason(Field(page, blocking.codeColumn)).required && Text(page, blocking.reason).isEmpty()) {
+            if (BlockingReason(Code(page, blocking, false)).required && Text(page, blocking.reason).isEmpty()) {
                 page.AddError(RequiredText_AccountOrderPages(QStringLiteral("Причина блокировки")),
                     page.Control(QString::fromLatin1(blocking.reason)));
                 break;
@@ -336,28 +336,43 @@ private:
         return GetTextFromComponent(page.Control(QString::fromLatin1(control))).trimmed();
     }
 
-    static QStringList Codes(const TfrmDescribedPage& page)
+    // Only a body the user edits loses a reason: opening an order keeps what it holds.
+    static bool BodyBeingEdited(const TfrmDescribedPage& page)
+    {
+        const TDataSetState state = page.tblOrder().State();
+        return page.CanEditBody() && (state == dsEdit || state == dsInsert);
+    }
+
+    // A blocking code: as its edit shows it when the edit tells its change
+    // (the typed code is not yet in the row), else as the row holds it.
+    static QString Code(const TfrmDescribedPage& page, const TBlocking& blocking, bool typed)
+    {
+        return typed && page.Has(QString::fromLatin1(blocking.code)) ? Text(page, blocking.code)
+                                                                     : Field(page, blocking.codeColumn);
+    }
+
+    static QStringList Codes(const TfrmDescribedPage& page, bool typed)
     {
         QStringList codes;
         for (const TBlocking& blocking : kBlockings)
-            codes << Field(page, blocking.codeColumn);
+            codes << Code(page, blocking, typed);
         return codes;
     }
 
     // The lifted blocking's basis and the reasons follow the three codes.
-    static void CheckRequiredBasedOff(TfrmDescribedPage& page)
+    static void CheckRequiredBasedOff(TfrmDescribedPage& page, bool typed)
     {
         if (!LiftsBasis(page))
             return;
-        const bool lifted = LiftsBlocking(Codes(page));
+        const bool lifted = LiftsBlocking(Codes(page, typed));
         SetRequiredColor(page.Control(QStringLiteral("edDocNoOff")), lifted);
         SetRequiredColor(page.Control(QStringLiteral("edDocDtOff")), lifted);
         if (page.OrderReadOnly())
             return;
         for (const TBlocking& blocking : kBlockings) {
-            const TBlockingReason reason = BlockingReason(Field(page, blocking.codeColumn));
+            const TBlockingReason reason = BlockingReason(Code(page, blocking, typed));
             SetControlEnabled(page.Control(QString::fromLatin1(blocking.reason)), reason.enabled, reason.required,
-                false, reason.cleared && page.CanEditBody());
+                false, reason.cleared && BodyBeingEdited(page));
         }
     }
 };
