@@ -414,43 +414,23 @@ TEST_F(Order07Journey, AMoneyReturnIsMadeFromTheNewOrderDialogWrittenLoadedBackA
     int copy = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        {
-            // Its script ends here: left running, it would close the preview
-            // below as a window it did not expect.
-            JourneyModalScript script;
-            script.Then([&](QWidget& modal) {
-                auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-                ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("16/4"));
-                emit dialog->ed_ORDER_T_ID->CodeExit();
-                dialog->btOk->click();
-                if (dialog->isVisible())
-                    dialog->reject();
-            });
-            script.Then([&](QWidget& modal) {
-                auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-                ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-                edit->resize(1100, 1000);
-                auto* page = ShownPage<TfrmOrder164Page>(*edit);
-                ASSERT_NE(page, nullptr);
-                pageId = page->Description().id;
-                Type(*page->ceCurrencyCode, QStringLiteral("USD"));
-                TypeLine(*page->edBic, QStringLiteral("CHASUS33"));
-                TypeLine(*page->DBEdit2, QStringLiteral("40817840000000000164"));
-                TypeLine(*page->edPayment_su, QStringLiteral("1500.75"));
-                TfrmCurrencyReq2& currency = *page->FrmCurrencyReq;
-                // The beneficiary named by name asks for its address.
-                TypeLine(*currency.edOwAccN1, QStringLiteral("Receiver Ltd"));
-                TypeLine(*currency.edOwAddr1, QStringLiteral("New York, 10001"));
-                TypeLine(*currency.edOwAcc, QStringLiteral("US0012345164"));
-                TypeLine(*currency.edOwBSwift, QStringLiteral("CHASUS33"));
-                Picture(*edit, QStringLiteral("order164-journey-filled.png"));
-                checked = CheckAndSave(*edit);
-            });
-            Trigger(window, "acCreateNewOrder");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-            EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
-        }
+        MadeFromNewOrderDialog(window, QStringLiteral("16/4"), [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder164Page>(edit);
+            ASSERT_NE(page, nullptr);
+            pageId = page->Description().id;
+            Type(*page->ceCurrencyCode, QStringLiteral("USD"));
+            TypeLine(*page->edBic, QStringLiteral("CHASUS33"));
+            TypeLine(*page->DBEdit2, QStringLiteral("40817840000000000164"));
+            TypeLine(*page->edPayment_su, QStringLiteral("1500.75"));
+            TfrmCurrencyReq2& currency = *page->FrmCurrencyReq;
+            // The beneficiary named by name asks for its address.
+            TypeLine(*currency.edOwAccN1, QStringLiteral("Receiver Ltd"));
+            TypeLine(*currency.edOwAddr1, QStringLiteral("New York, 10001"));
+            TypeLine(*currency.edOwAcc, QStringLiteral("US0012345164"));
+            TypeLine(*currency.edOwBSwift, QStringLiteral("CHASUS33"));
+            Picture(edit, QStringLiteral("order164-journey-filled.png"));
+            checked = CheckAndSave(edit);
+        });
         docId = LastDocId();
         ASSERT_GT(docId, before);
         const QString file = m_exchange.file(QStringLiteral("order164.xml"));

@@ -157,51 +157,33 @@ TEST_F(Order17Journey, TheCreditTransferIsMadeFilledSavedWrittenLoadedBackAndPri
     const QString file = m_exchange.file(QStringLiteral("order170.xml"));
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        {
-            JourneyModalScript script;
-            script.Then([&](QWidget& modal) {
-                auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-                ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("17/0"));
-                emit dialog->ed_ORDER_T_ID->CodeExit();
-                dialog->btOk->click();
-                if (dialog->isVisible())
-                    dialog->reject();
-            });
-            script.Then([&](QWidget& modal) {
-                auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-                ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-                edit->resize(1100, 1000);
-                auto* page = ShownPage<TfrmOrder170BaseView>(*edit);
-                ASSERT_NE(page, nullptr);
-                pageId = page->Description().id;
-                agreementHiddenUnlinked = page->OpenAgrement->isHidden();
-                Fill(*page);
-                Picture(*edit, QStringLiteral("order17-journey-filled.png"));
-                auto* questionnaire = ShownPage<TfrmAnkOfDealView>(*edit);
-                ASSERT_NE(questionnaire, nullptr);
-                questionnaireOn = !questionnaire->IsDisabled();
-                for (const char* name : {"cbADD_PERCEN", "cbSTATE_DEAL"}) {
-                    auto* box = questionnaire->Control<QComboBox>(QString::fromLatin1(name));
-                    for (int i = 0; i < box->count(); ++i)
-                        offered << box->itemText(i);
-                }
-                FillQuestionnaire(*questionnaire);
-                Picture(*edit, QStringLiteral("order17-journey-questionnaire.png"));
-                checked = CheckAndSave(*edit);
-                errorLines = OrderSyntaxChecker().ErrorLines();
-            });
-            Trigger(window, "acCreateNewOrder");
-            EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-            EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
-            docId = LastDocId();
-            ASSERT_GT(docId, before);
+        MadeFromNewOrderDialog(window, QStringLiteral("17/0"), [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder170BaseView>(edit);
+            ASSERT_NE(page, nullptr);
+            pageId = page->Description().id;
+            agreementHiddenUnlinked = page->OpenAgrement->isHidden();
+            Fill(*page);
+            Picture(edit, QStringLiteral("order17-journey-filled.png"));
+            auto* questionnaire = ShownPage<TfrmAnkOfDealView>(edit);
+            ASSERT_NE(questionnaire, nullptr);
+            questionnaireOn = !questionnaire->IsDisabled();
+            for (const char* name : {"cbADD_PERCEN", "cbSTATE_DEAL"}) {
+                auto* box = questionnaire->Control<QComboBox>(QString::fromLatin1(name));
+                for (int i = 0; i < box->count(); ++i)
+                    offered << box->itemText(i);
+            }
+            FillQuestionnaire(*questionnaire);
+            Picture(edit, QStringLiteral("order17-journey-questionnaire.png"));
+            checked = CheckAndSave(edit);
+            errorLines = OrderSyntaxChecker().ErrorLines();
+        });
+        docId = LastDocId();
+        ASSERT_GT(docId, before);
 
-            schemaFault = WrittenAndChecked(window, docId, file);
-            copy = LoadedBack(docId, file);
-            printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order17-journey.pdf"));
-        }
-
+        schemaFault = WrittenAndChecked(window, docId, file);
+        copy = LoadedBack(docId, file);
+        JourneyModalScript script;
+        printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order17-journey.pdf"));
     });
     EXPECT_EQ(ActiveOf(102), QStringLiteral("Y"));
     EXPECT_EQ(pageId, QStringLiteral("170_4"));

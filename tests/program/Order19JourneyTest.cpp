@@ -77,23 +77,11 @@ TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBa
     const QDate today = Clock::now().date();
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("19/4"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->btOk->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        MadeFromNewOrderDialog(window, QStringLiteral("19/4"), [&](TfrmEditOrder& edit) {
+            auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
             ASSERT_NE(tabs, nullptr);
-            edit->resize(1200, 1000);
-            auto* page = edit->findChild<TfrmOrder19BaseView*>();
+            edit.resize(1200, 1000);
+            auto* page = edit.findChild<TfrmOrder19BaseView*>();
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
             for (int i = 0; i < tabs->count(); ++i)
@@ -152,12 +140,9 @@ TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBa
             }
             page->frmSecList->SetModified(true);
             QApplication::processEvents();
-            Picture(*edit, QStringLiteral("order19-4-journey-filled.png"));
-            checked = CheckAndSave(*edit);
+            Picture(edit, QStringLiteral("order19-4-journey-filled.png"));
+            checked = CheckAndSave(edit);
         });
-        Trigger(window, "acCreateNewOrder");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
         docId = LastDocId();
         ASSERT_GT(docId, before);
 
@@ -183,6 +168,7 @@ TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBa
         // The print form in its preview, rendered to PDF.
         view->SetPosition(docId, category);
         QTest::qWait(400);
+        JourneyModalScript script;
         script.Then([&](QWidget& modal) {
             auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
             ASSERT_NE(preview, nullptr) << modal.metaObject()->className();

@@ -58,23 +58,10 @@ TEST_F(Order26Journey, TheTransferIsMadeFilledSavedWrittenLoadedBackAndPrinted)
     const QString file = m_exchange.file(QStringLiteral("order26.xml"));
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("26"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->btOk->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        MadeFromNewOrderDialog(window, QStringLiteral("26"), [&](TfrmEditOrder& edit) {
+            auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
             ASSERT_NE(tabs, nullptr);
-            edit->resize(1100, 900);
-            auto* page = edit->findChild<TOrder26View1Frame*>();
+            auto* page = edit.findChild<TOrder26View1Frame*>();
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
             for (int i = 0; i < tabs->count(); ++i)
@@ -102,12 +89,9 @@ TEST_F(Order26Journey, TheTransferIsMadeFilledSavedWrittenLoadedBackAndPrinted)
             lines.Post();
             page->frmSecurities->SetModified(true);
             QApplication::processEvents();
-            Picture(*edit, QStringLiteral("order26-journey-filled.png"));
-            checked = CheckAndSave(*edit);
-        });
-        Trigger(window, "acCreateNewOrder");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+            Picture(edit, QStringLiteral("order26-journey-filled.png"));
+            checked = CheckAndSave(edit);
+        }, 900);
         docId = LastDocId();
         ASSERT_GT(docId, before);
 
@@ -133,6 +117,7 @@ TEST_F(Order26Journey, TheTransferIsMadeFilledSavedWrittenLoadedBackAndPrinted)
         // The print form in its preview, rendered to PDF.
         view->SetPosition(docId, category);
         QTest::qWait(400);
+        JourneyModalScript script;
         printed = PreviewedPdf(window, script, QStringLiteral("order26.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("26_1"));

@@ -66,39 +66,24 @@ TEST_F(Order30Journey, TheIntakeIsMadeFilledSavedWrittenLoadedBackAndPrinted)
     const QString file = m_exchange.file(QStringLiteral("order30.xml"));
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("30"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->btOk->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            if (auto* pages = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+        MadeFromNewOrderDialog(window, QStringLiteral("30"), [&](TfrmEditOrder& edit) {
+            if (auto* pages = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1")))
                 for (int i = 0; i < pages->count(); ++i)
                     tabs << pages->tabText(i);
-            auto* page = ShownPage<TfrmOrder10Page>(*edit);
+            auto* page = ShownPage<TfrmOrder10Page>(edit);
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
             Fill(*page, page->DocID);
-            Picture(*edit, QStringLiteral("order30-journey-filled.png"));
-            checked = CheckAndSave(*edit);
+            Picture(edit, QStringLiteral("order30-journey-filled.png"));
+            checked = CheckAndSave(edit);
             errorLines = OrderSyntaxChecker().ErrorLines();
         });
-        Trigger(window, "acCreateNewOrder");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
         docId = LastDocId();
         ASSERT_GT(docId, before);
 
         schemaFault = WrittenAndChecked(window, docId, file);
         copy = LoadedBack(docId, file);
+        JourneyModalScript script;
         printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order30-journey.pdf"));
     });
     EXPECT_EQ(ActiveOf(112), QStringLiteral("Y"));

@@ -54,21 +54,8 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
     const QString file = m_exchange.file(QStringLiteral("order352.xml"));
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("35/2"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->btOk->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            auto* page = ShownPage<TfrmOrder352View1>(*edit);
+        MadeFromNewOrderDialog(window, QStringLiteral("35/2"), [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder352View1>(edit);
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
             Type(*page->Control<TCodeEdit>(QStringLiteral("edDeponent")), QStringLiteral("T10DEP2"));
@@ -87,16 +74,13 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
             bases.Post();
             page->OrderDocBasesFrame->SetModified(true);
             QApplication::processEvents();
-            Picture(*edit, QStringLiteral("order352-journey-filled.png"));
+            Picture(edit, QStringLiteral("order352-journey-filled.png"));
             // The application: a single acquisition by one natural person.
-            ownerRefused = FillApplication(*edit, QStringLiteral("однократное приобретение"), QString(),
+            ownerRefused = FillApplication(edit, QStringLiteral("однократное приобретение"), QString(),
                                            kJourneyNaturalOwner);
-            Picture(*edit, QStringLiteral("order352-journey-application.png"));
-            checked = CheckAndSave(*edit);
+            Picture(edit, QStringLiteral("order352-journey-application.png"));
+            checked = CheckAndSave(edit);
         });
-        Trigger(window, "acCreateNewOrder");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
         docId = LastDocId();
         ASSERT_GT(docId, before);
         descriptor = Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(docId)).toInt();
@@ -109,6 +93,7 @@ TEST_F(Order352Journey, TheAcquisitionIsMadeFilledSavedWrittenLoadedBackAndPrint
         // import loads it; the print form rendered to PDF.
         schemaFault = WrittenAndChecked(window, docId, file);
         copy = LoadedBack(docId, file);
+        JourneyModalScript script;
         printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order352-journey.pdf"));
     });
     EXPECT_EQ(descriptor, 518);

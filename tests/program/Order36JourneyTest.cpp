@@ -58,21 +58,8 @@ protected:
     // refusals, when any, in the lists given.
     void MakeRedemption(TfrmMain& window, QStringList& checked, QStringList& ownerRefused, QString* pageId = nullptr)
     {
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("36/2"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->btOk->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            auto* page = ShownPage<TfrmOrder362View1>(*edit);
+        MadeFromNewOrderDialog(window, QStringLiteral("36/2"), [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder362View1>(edit);
             ASSERT_NE(page, nullptr);
             if (pageId)
                 *pageId = page->Description().id;
@@ -81,15 +68,12 @@ protected:
             Type(*page->Control<TCodeEdit>(QStringLiteral("edSection")), QStringLiteral("00000000000000003"));
             Type(*page->Control<TCodeEdit>(QStringLiteral("edSecurity")), QStringLiteral("P36A"));
             TypeLine(*page->Control<QLineEdit>(QStringLiteral("edQuantity")), QStringLiteral("5"));
-            Picture(*edit, QStringLiteral("order362-journey-units.png"));
-            ownerRefused = FillApplication(*edit, QStringLiteral("погашение"), QStringLiteral("100"),
+            Picture(edit, QStringLiteral("order362-journey-units.png"));
+            ownerRefused = FillApplication(edit, QStringLiteral("погашение"), QStringLiteral("100"),
                                            kJourneyNaturalOwner);
-            Picture(*edit, QStringLiteral("order362-journey-application.png"));
-            checked = CheckAndSave(*edit);
+            Picture(edit, QStringLiteral("order362-journey-application.png"));
+            checked = CheckAndSave(edit);
         });
-        Trigger(window, "acCreateNewOrder");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
     }
 
     // An order 36 filled as the user fills it: the sender, the receiver, the

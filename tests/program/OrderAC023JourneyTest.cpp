@@ -67,25 +67,12 @@ TEST_F(OrderAC023Journey, TheRequestIsFilledOnThePageCheckedSignedSentAndPrinted
             return int(QDialog::Rejected);
         });
         const int before = LastDocId();
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("AC023"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->btOk->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        MadeFromNewOrderDialog(window, QStringLiteral("AC023"), [&](TfrmEditOrder& edit) {
+            auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
             ASSERT_NE(tabs, nullptr);
-            edit->resize(1100, 900);
             for (int i = 0; i < tabs->count(); ++i)
                 pages << tabs->tabText(i);
-            auto* page = edit->findChild<TfrmOrderAC023View1*>();
+            auto* page = edit.findChild<TfrmOrderAC023View1*>();
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
             for (int i = 0; i < tabs->count(); ++i)
@@ -100,20 +87,18 @@ TEST_F(OrderAC023Journey, TheRequestIsFilledOnThePageCheckedSignedSentAndPrinted
                 body.FieldByName(QLatin1String(column)).SetAsString(QString::fromUtf8(value));
             body.Post();
             QApplication::processEvents();
-            Picture(*edit, QStringLiteral("orderac023-journey-filled.png"));
-            checked = CheckAndSave(*edit);
+            Picture(edit, QStringLiteral("orderac023-journey-filled.png"));
+            checked = CheckAndSave(edit);
             for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
                 checked << info.Description;
-        });
-        Trigger(window, "caCreateIdentVerifRequest");
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+        }, 900, "caCreateIdentVerifRequest");
         docId = LastDocId();
         ASSERT_GT(docId, before);
 
         // Input and check finished, the instruction is signed and sent.
         const int category = ListingCategory(docId);
         ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
+        JourneyModalScript script;
         statuses << SignedAndSent(window, docId, script, sent, [&] { EXPECT_EQ(passwords, 1); });
         const QMap<QString, QByteArray> opened =
             sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();

@@ -547,6 +547,44 @@ protected:
             window, docId, [&](TfrmEditOrder& edit, JourneyModalScript&) { inWindow(edit); }, height);
     }
 
+    // A new order made as the user makes it: the command opens the new-order
+    // dialog, the order type is typed there and OK pressed; the edit window
+    // that opens is sized to show the page whole and the handler runs in it,
+    // scripting the dialogs it opens after it. The script ends here: left
+    // alive, it would close a later window (a preview) as one it did not expect.
+    void MadeFromNewOrderDialog(TfrmMain& window, const QString& orderType,
+                                const std::function<void(TfrmEditOrder&, JourneyModalScript&)>& inWindow,
+                                int height = 1000, const char* command = "acCreateNewOrder")
+    {
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+            dialog->ed_ORDER_T_ID->SetText(orderType);
+            emit dialog->ed_ORDER_T_ID->CodeExit();
+            dialog->btOk->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, height);
+            inWindow(*edit, script);
+        });
+        Trigger(window, command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    }
+
+    void MadeFromNewOrderDialog(TfrmMain& window, const QString& orderType,
+                                const std::function<void(TfrmEditOrder&)>& inWindow, int height = 1000,
+                                const char* command = "acCreateNewOrder")
+    {
+        MadeFromNewOrderDialog(
+            window, orderType, [&](TfrmEditOrder& edit, JourneyModalScript&) { inWindow(edit); }, height, command);
+    }
+
     // "Выгрузить": the current document written where the file dialog says;
     // empty when the file keeps to its descriptor's schema, else the fault.
     QString WrittenAndChecked(TfrmMain& window, int docId, const QString& file)

@@ -194,21 +194,8 @@ protected:
     // questionnaire of a legal person; the check's texts.
     void MakeAccountOpening(TfrmMain& window, QStringList& checked, QStringList& anketRefused, QString* pageId = nullptr)
     {
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("01"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->btOk->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 900);
-            auto* page = ShownPage<TfrmOrder01Page>(*edit);
+        MadeFromNewOrderDialog(window, QStringLiteral("01"), [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder01Page>(edit);
             ASSERT_NE(page, nullptr);
             if (pageId)
                 *pageId = page->Description().id;
@@ -226,12 +213,9 @@ protected:
             page->frmSecList1->SetModified();
             Click(*page->RBChange, QStringLiteral("Новая")); // a legal person's, the kind the page starts on
             anketRefused = FilledAnket([&] { page->BitBtnAnketa->click(); }, kLegalAnket_QuestionnaireJourney);
-            Picture(*edit, QStringLiteral("order01-journey-filled.png"));
-            checked = CheckAndSave(*edit);
-        });
-        Trigger(window, "acCreateNewOrder");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+            Picture(edit, QStringLiteral("order01-journey-filled.png"));
+            checked = CheckAndSave(edit);
+        }, 900);
     }
 
     // A section added through the open-section dialog: its code, and a new
