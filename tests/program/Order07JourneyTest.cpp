@@ -175,6 +175,7 @@ protected:
 TEST_F(Order07Journey, ARubleSetIsAddedOnTheNewestPageCheckedAndSaved)
 {
     QString pageId;
+    QString destinationName;
     QStringList hinted;
     QStringList refused;
     QStringList checked;
@@ -187,6 +188,7 @@ TEST_F(Order07Journey, ARubleSetIsAddedOnTheNewestPageCheckedAndSaved)
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
             Type(*page->ceRekvizitAssignment, QStringLiteral("06"));
+            destinationName = page->Control<QLineEdit>(QStringLiteral("edDestinationName"))->text();
             refused = AddRubleSet(*page, QStringLiteral("MS0000000011"));
             treeSets = page->frmSets->tlRequisitionList->topLevelItemCount();
             Picture(edit, QStringLiteral("order07-journey-filled.png"));
@@ -205,6 +207,7 @@ TEST_F(Order07Journey, ARubleSetIsAddedOnTheNewestPageCheckedAndSaved)
         });
     });
     EXPECT_EQ(pageId, QStringLiteral("07_6"));
+    EXPECT_TRUE(destinationName.startsWith(QStringLiteral("Для выплаты доходов"))) << destinationName.toStdString();
     EXPECT_EQ(refused, QStringList());
     EXPECT_EQ(treeSets, 1);
     ASSERT_EQ(hinted.size(), 2);

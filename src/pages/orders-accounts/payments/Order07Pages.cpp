@@ -101,7 +101,7 @@ const TPageTable kV07_5{.id = "07_5", .base = "07_4", .fields = kV07_5Fields, .c
 // questionnaire code and the destination required.
 const TDescChange kV07_6Changes[] = {
     {.kind = TChangeKind::Relookup, .name = "ceRekvizitAssignment",
-     .sql = "select dest_type_id, destination_name from o_dest_types where use_dest = 'Y' and allow_only_depon <> 4 "
+     .sql = "select dest_type_id, destination_name from o_dest_types where use_dest = 'Y' and allow_only_depon <> '4' "
             "order by dest_type_id"},
     {.kind = TChangeKind::Require, .name = "ceAnketCode", .required = TRequired::Declared},
     {.kind = TChangeKind::Require, .name = "ceRekvizitAssignment", .required = TRequired::Declared},
