@@ -6,6 +6,7 @@
 #include "editing/checks/SyntaxChecker.h"
 
 #include "../editing/CheckResultsSupport.h"
+#include "CheckedMessages.h"
 #include "../documents/CountersTestSupport.h"
 #include "DialogAnswers.h"
 
@@ -62,6 +63,6 @@ protected:
     static QStringList Reported() { return ReportedDescriptions(); }
 
     TIndexList keys;
-    RecordingMessageService messages;
+    CheckedMessages messages;
     ScopedMessageService messageScope{messages};
 };
