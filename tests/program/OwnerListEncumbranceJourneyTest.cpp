@@ -4,6 +4,7 @@
 // user loads orders, the rows are made through the balance lists and filled
 // in the dialogs of the list's format, the list saves, and the document
 // written to its file holds them and validates against the orders' schema.
+#include "DialogAnswers.h"
 #include "ProgramWalkSupport.h"
 #include "TempDir.h"
 
@@ -136,8 +137,11 @@ protected:
         return passed ? QString() : QStringLiteral("failed: ") + lines;
     }
 
+    // A value typed into the open dialog's row.
     static void Set(TDataSet& rows, const char* field, const QString& value)
     {
+        if (rows.State() != dsEdit && rows.State() != dsInsert)
+            rows.Edit();
         rows.FieldByName(QLatin1String(field)).SetAsString(value);
     }
 
@@ -154,6 +158,7 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
     QString format;
     TPersonEditMode pledgeeMode = pemOrdinary;
     QString frozenRow;
+    bool listsModified = false;
     QStringList checks;
     Walk([&](TfrmMain&) {
         try {
@@ -183,49 +188,31 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
         balances.SetDBOrder62(order);
         balances.SetViewOnly(false);
 
-        // "Добавить" in the encumbered parts: a row of the balance, filled in its dialog.
-        TDataSet& blocked = order.tbl(o62Blocked);
-        balances.frmOlBlocked->AddRecordWithKeys();
-        blocked.Edit();
-        {
-            TfrmDirectoryItemBase* editor = new TfrmOlBlockedItem;
-            const std::unique_ptr<TfrmDirectoryItemBase> owned(editor);
-            balances.frmOlBlocked->UpdateEditDialog(editor);
-            auto& item = static_cast<TfrmOlBlockedItem&>(*owned);
-            item.SetDataSet(&blocked);
+        // "Добавить" in the encumbered parts: the row's dialog opens, and in
+        // its list of encumbrances "Добавить" opens the format's dialog.
+        TDataSet& kinds = order.tbl(o62BlockType);
+        WhenShown<TfrmOlBlockedItem>([&](TfrmOlBlockedItem& item) {
             format = item.DocVersion();
-            Set(blocked, "blocked_quantity", QStringLiteral("40"));
-
-            // The encumbrance of the format's list, with its pledgee.
-            TDataSet& kinds = order.tbl(o62BlockType);
-            item.BlockTypeList->AddRecordWithKeys();
-            kinds.Edit();
-            TfrmDirectoryItemBase* kindEditor = new TBlockTypeVer13_01Form;
-            const std::unique_ptr<TfrmDirectoryItemBase> ownedKind(kindEditor);
-            item.BlockTypeList->UpdateEditDialog(kindEditor);
-            auto& kind = static_cast<TBlockTypeVer13_01Form&>(*ownedKind);
-            kind.SetDataSet(&kinds);
-            pledgeeMode = kind.RegDocMode();
-            kind.RememberKindCode();
-            Set(kinds, "block_type_code", QStringLiteral("COLO"));
-            kind.BlockTypeCodeEditCodeChange(ccAfterDialog);
-            Set(kinds, "person_name", QStringLiteral("АО \"Залогодержатель\""));
-            Set(kinds, "individual_or_entity", QStringLiteral("LEGL"));
-            Set(kinds, "person_ogrn", QStringLiteral("1027700000001"));
-            checks << Checked(kind);
-            kinds.Post();
+            Set(order.tbl(o62Blocked), "blocked_quantity", QStringLiteral("40"));
+            WhenShown<TBlockTypeVer13_01Form>([&](TBlockTypeVer13_01Form& kind) {
+                pledgeeMode = kind.RegDocMode();
+                kind.RememberKindCode();
+                Set(kinds, "block_type_code", QStringLiteral("COLO"));
+                kind.BlockTypeCodeEditCodeChange(ccAfterDialog);
+                Set(kinds, "person_name", QStringLiteral("АО \"Залогодержатель\""));
+                Set(kinds, "individual_or_entity", QStringLiteral("LEGL"));
+                Set(kinds, "person_ogrn", QStringLiteral("1027700000001"));
+                checks << Checked(kind);
+            });
+            item.BlockTypeList->bt_AddClick();
             checks << Checked(item);
-            blocked.Post();
-        }
+        });
+        balances.frmOlBlocked->bt_AddClick();
 
         // A part in delivery: the depo debit order chosen among the
         // corporate action's, which gives its number, date and quantity.
-        TDataSet& frozen = order.tbl(o62Frozen);
-        balances.frmOlFrozen->AddRecordWithKeys();
-        frozen.Edit();
-        {
-            TfrmOlFrozenItem item;
-            item.SetDataSet(&frozen);
+        WhenShown<TfrmOlFrozenItem>([&](TfrmOlFrozenItem& item) {
+            TDataSet& frozen = order.tbl(o62Frozen);
             // The order chosen in the lookup: its number into the row and the edit.
             Set(frozen, "order_reg_num", QStringLiteral("R-1"));
             item.edOrder->SetText(QStringLiteral("R-1"));
@@ -235,8 +222,9 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
                                     frozen.FieldByName(QStringLiteral("blocked_quantity")).AsString()}
                             .join(QLatin1Char('|'));
             checks << Checked(item);
-            frozen.Post();
-        }
+        });
+        balances.frmOlFrozen->bt_AddClick();
+        listsModified = balances.frmOlBlocked->Modified() && balances.frmOlFrozen->Modified();
         SetCurrentDBOrder62(nullptr);
         order.UpdateChange();
         DocToXMLFile(doc, written, false, QStringLiteral("XML"));
@@ -246,6 +234,7 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
     // An order 62 of this format takes the pledgee's documents as for an encumbrance.
     EXPECT_EQ(pledgeeMode, pemForEncumbrance);
     EXPECT_EQ(frozenRow, QStringLiteral("OUT-1|2026-03-01|10"));
+    EXPECT_TRUE(listsModified);
     // The encumbrance, the blocked row and the part in delivery each pass their dialog's check.
     EXPECT_EQ(checks, (QStringList{QString(), QString(), QString()}))
         << MessageTexts().join(QLatin1Char('/')).toStdString();
