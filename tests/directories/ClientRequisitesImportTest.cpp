@@ -45,12 +45,6 @@ const QStringList kRequisitesNameFields{QStringLiteral("OwnerID"), QStringLitera
 class ClientRequisitesImportTest : public OwnerListTest
 {
 protected:
-    void TearDown() override
-    {
-        EXPECT_EQ(messages.PendingAnswers(), 0) << "answers queued that no question took";
-        OwnerListTest::TearDown();
-    }
-
     // A client of the directory with a phone, a document, an account with a
     // tax exemption and requisites bound to it; ids from base up.
     void AddFullClient(int base, const QString& code)

@@ -30,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(messages.PendingAnswers(), 0) << "answers queued that no box took";
         OrderSyntaxChecker().BeginChecking();
         CountersDocumentsTest::TearDown();
     }
