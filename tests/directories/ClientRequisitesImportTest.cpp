@@ -88,17 +88,19 @@ protected:
                Count(QStringLiteral("rd_bank_prop_acc where bank_prop_id = %1").arg(ownerId));
     }
 
+    // The column of the client with the code; empty when there is none.
     QString OwnerColumn(const QString& code, const char* column)
     {
-        return Scalar(QStringLiteral("select %1 from rd_owner_list where person_code = '%2'")
-                          .arg(QLatin1String(column), code))
+        return Scalar(QStringLiteral("select max(%1) from rd_owner_list where person_code = %2")
+                          .arg(QLatin1String(column), Quoted(code)))
             .toString()
             .trimmed();
     }
 
     int OwnerId(const QString& code)
     {
-        return Scalar(QStringLiteral("select owner_list_id from rd_owner_list where person_code = '%1'").arg(code)).toInt();
+        return Scalar(QStringLiteral("select owner_list_id from rd_owner_list where person_code = %1").arg(Quoted(code)))
+            .toInt();
     }
 
     QStringList Questions() const
@@ -209,6 +211,7 @@ TEST_F(ClientRequisitesImportTest, ExistingClientsAreReplacedOrKeptAsTheUserAnsw
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        messages.Reset();
         ClearDirectory();
         AddFullClient(100, QStringLiteral("A1"));
         AddFullClient(200, QStringLiteral("A2"));
@@ -230,6 +233,7 @@ TEST_F(ClientRequisitesImportTest, ExistingClientsAreReplacedOrKeptAsTheUserAnsw
         EXPECT_EQ(DetailRowsOf(100), c.a1Replaced ? 0 : 6);
         EXPECT_EQ(DetailRowsOf(200), c.a2Replaced ? 0 : 6);
         EXPECT_EQ(Count(QStringLiteral("rd_owner_list where person_code in ('A1', 'A2')")), 2);
+        EXPECT_EQ(messages.PendingAnswers(), 0);
     }
 }
 
@@ -255,6 +259,7 @@ TEST_F(ClientRequisitesImportTest, ARunThatFailsIsUndoneWholeAndSaysWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        messages.Reset();
         const QStringList before = Directory();
         const auto clients = RequisitesClients(
             kRequisitesNameFields, {{QStringLiteral("N1"), QStringLiteral("Новый"), QStringLiteral("1")},
@@ -272,11 +277,11 @@ TEST_F(ClientRequisitesImportTest, ARunThatFailsIsUndoneWholeAndSaysWhy)
         EXPECT_EQ(Directory(), before);
         EXPECT_EQ(DetailRowsOf(100), 6);
         EXPECT_EQ(DetailRowsOf(300), 6);
+        EXPECT_EQ(messages.PendingAnswers(), 0);
     }
 }
 
-// Set aside: its fixture formats the quoted code into its own inserts, which fail.
-TEST_F(ClientRequisitesImportTest, DISABLED_CodesWithQuotesAndWildcardsAreValuesNotStatementText)
+TEST_F(ClientRequisitesImportTest, CodesWithQuotesAndWildcardsAreValuesNotStatementText)
 {
     AddFullClient(100, QStringLiteral("AB1"));
     AddFullClient(200, QStringLiteral("O'B"));
@@ -292,8 +297,7 @@ TEST_F(ClientRequisitesImportTest, DISABLED_CodesWithQuotesAndWildcardsAreValues
     EXPECT_EQ(DetailRowsOf(100), 6);
 }
 
-// Set aside: the question for a client of no known kind is not asked as the cases expect.
-TEST_F(ClientRequisitesImportTest, DISABLED_AClientOfNoKnownKindIsAskedAbout)
+TEST_F(ClientRequisitesImportTest, AClientOfNoKnownKindIsAskedAbout)
 {
     const struct
     {
@@ -312,6 +316,7 @@ TEST_F(ClientRequisitesImportTest, DISABLED_AClientOfNoKnownKindIsAskedAbout)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        messages.Reset();
         ClearDirectory();
         const auto clients =
             RequisitesClients(kRequisitesNameFields, {{QStringLiteral("K1"), QStringLiteral("Фирма"), QStringLiteral("4")},

@@ -13,6 +13,7 @@
 
 #include "RequisiteListTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,11 +214,53 @@ TEST_F(PersonRegDocsTest, TheTypesOfBothDictionariesAreListedUnderTheListsKindAn
     EXPECT_EQ(list->MaxEntries(), 2);
     EXPECT_TRUE(list->DocTypes().contains(QStringLiteral("MIXD~21=~Паспорт")));
 
-    // The layout is kept under the user's section when the list goes.
+    // The layout of a list that was shown is kept under the user's section when the list goes.
+    list->show();
+    QApplication::processEvents();
     list.reset();
     QFile layout(GetGridSettingsFileName());
     ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
     EXPECT_TRUE(layout.readAll().contains(QStringLiteral("[GRDPERSONDOC_%1]").arg(userId).toUtf8()));
+}
+
+// A list never shown (the hidden editor of a check) was never laid out: it
+// keeps no layout, so the list the user opens next shows its columns at
+// their shares, and a kept layout stays as the list he saw left it.
+TEST_F(PersonRegDocsTest, AListNeverShownKeepsNoLayout)
+{
+    auto rows = Docs({{"21"}});
+    const auto numberWidth = [](TfrmPersonRegDocs& list) {
+        return list.grid->columnWidth(list.grid->DataSetModel()->ColumnOfField(QStringLiteral("doc_num")));
+    };
+    const auto kept = [] {
+        QFile layout(GetGridSettingsFileName());
+        return layout.open(QIODevice::ReadOnly) ? layout.readAll() : QByteArray();
+    };
+    const QByteArray section = QStringLiteral("[GRDPERSONDOC_%1]").arg(userId).toUtf8();
+    // No layout kept yet (the file is the process's).
+    QFile::remove(GetGridSettingsFileName());
+    MakeList(*rows, QStringLiteral("INDV")).reset();
+    EXPECT_FALSE(kept().contains(section));
+
+    int seen = 0;
+    {
+        auto shown = MakeList(*rows, QStringLiteral("INDV"));
+        shown->resize(900, 300);
+        shown->show();
+        QApplication::processEvents();
+        seen = numberWidth(*shown);
+        // A twelfth of the width, not a twelfth of a width never laid out.
+        EXPECT_GT(seen, 60);
+    }
+    const QByteArray before = kept();
+    ASSERT_TRUE(before.contains(section));
+    MakeList(*rows, QStringLiteral("INDV")).reset();
+    EXPECT_EQ(kept(), before);
+    auto again = MakeList(*rows, QStringLiteral("INDV"));
+    again->resize(900, 300);
+    again->show();
+    QApplication::processEvents();
+    EXPECT_EQ(numberWidth(*again), seen);
 }
 
 // The list's check: every row through the editor of its own kind, then the

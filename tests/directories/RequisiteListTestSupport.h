@@ -6,6 +6,7 @@
 #include "editing/checks/SyntaxChecker.h"
 
 #include "../editing/CheckResultsSupport.h"
+#include "CheckedMessages.h"
 #include "../documents/CountersTestSupport.h"
 #include "DialogAnswers.h"
 
@@ -29,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(messages.PendingAnswers(), 0) << "answers queued that no box took";
         OrderSyntaxChecker().BeginChecking();
         CountersDocumentsTest::TearDown();
     }
@@ -62,6 +64,6 @@ protected:
     static QStringList Reported() { return ReportedDescriptions(); }
 
     TIndexList keys;
-    RecordingMessageService messages;
+    CheckedMessages messages;
     ScopedMessageService messageScope{messages};
 };

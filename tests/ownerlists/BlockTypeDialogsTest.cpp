@@ -3,6 +3,7 @@
 // pledgee panel folds and what it clears, the address and account rules, the
 // identity codes, the take-over from the counterparties and the list's
 // minimum and names.
+#include "CheckedMessages.h"
 #include "OwnerListModelSupport.h"
 
 #include "core/Exceptions.h"
@@ -318,6 +319,74 @@ TEST_F(BlockTypeDialogs, SwitchingThePledgeeToAnIndividualEmptiesAndLocksTheOgrn
     EXPECT_TRUE(Kinds().FieldByName(QStringLiteral("person_ogrn")).IsNull());
     EXPECT_TRUE(form.OgrnEdit->ReadOnly());
     EXPECT_EQ(form.IdentDocsFrame->RegDocType(), QStringLiteral("INDV"));
+}
+
+// A counterparty's code typed into the pledgee: his name, kind, OGRN and
+// address come from the directory, with his registration documents ("DR")
+// only; over an address already typed the user is asked first, and No puts
+// the code back without asking again.
+TEST_F(BlockTypeDialogs, ACounterpartysCodeTakesOverHisDataAndOnlyHisRegistrationDocuments)
+{
+    Exec(QStringLiteral("insert into contragents (person_code, name, short_name, f_or_p, country_code, postal_index, "
+                        "postal_address, ogrn, contragent_id) values ('CP1', 'АО \"Залогодержатель\"', 'Залогодержатель', "
+                        "'LEGL', 'RU', '101000', 'Москва, ул. Залоговая, 1', '1027700000001', 9100)"));
+    Exec(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, doc_num, "
+                        "doc_date, org, doc_type_name) values (9101, 9100, 'DR', 'OGRN', '1027700000001', '2002-07-01', "
+                        "'ИФНС', 'Свидетельство о регистрации'), (9102, 9100, 'DO', '21', '4500123456', '2001-02-03', "
+                        "'ОВД', 'Паспорт')"));
+    const QString question = QStringLiteral("Извлечь данные из справочника?");
+    const struct
+    {
+        const char* name;
+        bool addressTyped;
+        int answer; // 0: not asked
+        bool takenOver;
+    } cases[] = {
+        {"an empty block", false, 0, true},
+        {"an address typed, taken over", true, IDYES, true},
+        {"an address typed, kept", true, IDNO, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOpenBlockDocument open(QStringLiteral("FCDR_13_01"));
+        OpenTree();
+        AddKind(QStringLiteral("COLO"));
+        Kinds().Edit();
+        if (c.addressTyped)
+            Kinds().FieldByName(QStringLiteral("address")).SetAsString(QStringLiteral("Старый адрес"));
+        TBlockTypeVer13_01Form form;
+        Bind(form);
+        ASSERT_TRUE(Idents().IsEmpty());
+        CheckedMessages messages;
+        if (c.answer)
+            messages.Answer(c.answer);
+        ScopedMessageService service(messages);
+        form.PersonCodeEdit->SetText(QStringLiteral("CP1"));
+        EXPECT_EQ(messages.Texts(), c.answer ? QStringList{question} : QStringList{});
+        EXPECT_EQ(messages.PendingAnswers(), 0);
+        QStringList pledgee;
+        for (const char* column : {"person_name", "individual_or_entity", "person_ogrn", "country", "postal_index", "address"})
+            pledgee << Kinds().FieldByName(QLatin1String(column)).AsString().trimmed();
+        QStringList documents;
+        for (Idents().First(); !Idents().Eof(); Idents().Next())
+            documents << Idents().FieldByName(QStringLiteral("id_type")).AsString().trimmed() + QLatin1Char(':') +
+                             Idents().FieldByName(QStringLiteral("doc_id")).AsString().trimmed() + QLatin1Char(':') +
+                             Idents().FieldByName(QStringLiteral("narrative")).AsString().trimmed();
+        if (c.takenOver) {
+            EXPECT_EQ(pledgee, (QStringList{QStringLiteral("АО \"Залогодержатель\""), QStringLiteral("LEGL"),
+                                            QStringLiteral("1027700000001"), QStringLiteral("RU"), QStringLiteral("101000"),
+                                            QStringLiteral("Москва, ул. Залоговая, 1")}));
+            EXPECT_EQ(documents, QStringList{QStringLiteral("OGRN:1027700000001:Свидетельство о регистрации")});
+        } else {
+            EXPECT_EQ(pledgee, (QStringList{QString(), QString(), QString(), QString(), QString(),
+                                            QStringLiteral("Старый адрес")}));
+            EXPECT_EQ(documents, QStringList());
+            EXPECT_EQ(form.PersonCodeEdit->Text(), QString());
+        }
+        Kinds().Cancel();
+        SetCurrentDBOrder62(nullptr);
+        m_order.reset();
+    }
 }
 
 TEST_F(BlockTypeDialogs, TheRegisteredPledgeesDocumentsListCopiesNothing)

@@ -3,6 +3,7 @@
 // by dragging them from one list onto the other.
 #include "DirectoryExchangeSupport.h"
 
+#include "CheckedMessages.h"
 #include "TempDir.h"
 
 #include "core/MsgDialogs.h"
@@ -73,17 +74,18 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_EQ(Messages.PendingAnswers(), 0) << "answers queued that no box took";
         m_order.reset();
         m_scoped.reset();
         DirectoryExchangeTest::TearDown();
     }
 
     // The wizard on the binding page of a file whose owner code is wider
-    // than the list's, so that it is left for the user to bind.
+    // than the list's (20 characters), so that it is left for the user to bind.
     std::unique_ptr<TfrmO62_ImportDialog> WizardOnBindingPage()
     {
         TDbfCreate create;
-        create.CreateFields() = {QStringLiteral("OWNERID;C;20;0"), QStringLiteral("NAME;C;60;0")};
+        create.CreateFields() = {QStringLiteral("OWNERID;C;30;0"), QStringLiteral("NAME;C;60;0")};
         const QString path = m_dir.file(QStringLiteral("owners.dbf"));
         create.CreateTable(path, false, {{QStringLiteral("A1"), QStringLiteral("Иванов")}});
         auto wizard = std::make_unique<TfrmO62_ImportDialog>(nullptr, QString(), bptRuble, m_order.get());
@@ -119,7 +121,7 @@ protected:
         return true;
     }
 
-    RecordingMessageService Messages;
+    CheckedMessages Messages;
     std::unique_ptr<TDBOrder62> m_order;
 
 private:
@@ -127,8 +129,8 @@ private:
     std::unique_ptr<ScopedMessageService> m_scoped;
 };
 
-// Set aside: does not pass yet.
-TEST_F(DbfImportWizard, DISABLED_TheDepositorysFileButtonIsOfferedOnlyForARegistrarsList)
+// The button is on the binding page, so it is looked at there.
+TEST_F(DbfImportWizard, TheDepositorysFileButtonIsOfferedOnlyForARegistrarsList)
 {
     const struct
     {
@@ -138,15 +140,13 @@ TEST_F(DbfImportWizard, DISABLED_TheDepositorysFileButtonIsOfferedOnlyForARegist
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tranzitType);
         const WizardOpenDocument document(QString::fromUtf8(c.tranzitType));
-        TfrmO62_ImportDialog wizard(nullptr, QString(), bptRuble, m_order.get());
-        wizard.show();
-        wizard.GoNext();
-        EXPECT_EQ(wizard.btnOpenFileKVB->isVisibleTo(&wizard), c.shown);
+        const auto wizard = WizardOnBindingPage();
+        ASSERT_EQ(wizard->windowTitle(), QStringLiteral("Импорт информации о Списке владельцев - Отображение полей"));
+        EXPECT_EQ(wizard->btnOpenFileKVB->isVisibleTo(wizard.get()), c.shown);
     }
 }
 
-// Set aside: the fixture file binds the owner-code column, so the drags find no unbound field.
-TEST_F(DbfImportWizard, DISABLED_AFieldDroppedOnTheOtherListIsBoundAsTheUserAllows)
+TEST_F(DbfImportWizard, AFieldDroppedOnTheOtherListIsBoundAsTheUserAllows)
 {
     const struct
     {
@@ -164,11 +164,14 @@ TEST_F(DbfImportWizard, DISABLED_AFieldDroppedOnTheOtherListIsBoundAsTheUserAllo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Messages.Reset();
         const auto wizard = WizardOnBindingPage();
         ASSERT_TRUE(WizardListNames(*wizard->lvLeft).contains(QStringLiteral("OWNERID")));
         wizard->cbWarnOnTypeDowncast->setChecked(c.warn);
         const int before = int(Messages.Texts().size());
-        Messages.Answer(c.answer);
+        // Only a question takes an answer.
+        if (c.asked)
+            Messages.Answer(c.answer);
         const bool taken = c.fromSource
                                ? Drag(*wizard->lvLeft, QStringLiteral("OWNERID"), *wizard->lvRight, QStringLiteral("OwnerID"))
                                : Drag(*wizard->lvRight, QStringLiteral("OwnerID"), *wizard->lvLeft, QStringLiteral("OWNERID"));
@@ -180,11 +183,11 @@ TEST_F(DbfImportWizard, DISABLED_AFieldDroppedOnTheOtherListIsBoundAsTheUserAllo
         EXPECT_EQ(WizardListNames(*wizard->lvLeft).contains(QStringLiteral("OWNERID")), !c.bound);
         EXPECT_EQ(WizardListNames(*wizard->lvRight).contains(QStringLiteral("OwnerID")), !c.bound);
         EXPECT_EQ(wizard->Binding().SourceOf(QStringLiteral("OwnerID")), c.bound ? QStringLiteral("OWNERID") : QString());
+        EXPECT_EQ(Messages.PendingAnswers(), 0);
     }
 }
 
-// Set aside: the fixture file binds the owner-code column, so the drags find no unbound field.
-TEST_F(DbfImportWizard, DISABLED_ADragFromAnyOtherPlaceIsRefused)
+TEST_F(DbfImportWizard, ADragFromAnyOtherPlaceIsRefused)
 {
     const auto wizard = WizardOnBindingPage();
     ASSERT_TRUE(WizardListNames(*wizard->lvBottom).contains(QStringLiteral("NAME")));

@@ -1,23 +1,25 @@
 // An owner list loaded from the back office's DBF file with the import
-// wizard, in the program as InstallProgram() assembles it: the file is in the
-// DOS code page with a header that names none, so only "DOS - cp866" reads its
-// names right; the wizard binds, converts and loads it into the open owner
-// list, which then saves, and its file of version 3 validates against the
-// orders' schema and holds the owners.
+// wizard, in the program as InstallProgram() assembles it: the order 62 is
+// loaded from its file of version 3 as the user loads orders, the DBF file is
+// in the DOS code page with a header that names none, so only "DOS - cp866"
+// reads its names right; the wizard binds, converts and loads it into the
+// open owner list, which then saves, and the document written to its file
+// validates against the orders' schema and holds the owners.
 #include "ProgramWalkSupport.h"
 #include "TempDir.h"
 
+#include "core/Exceptions.h"
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/dbf/HalcUtil.h"
 #include "core/text/CodePages.h"
+#include "documents/manager/DocManager.h"
 #include "ownerlists/dbfimport/O62ImportDialog.h"
 #include "ownerlists/dbfimport/ImportSource.h"
 #include "ownerlists/model/DBOrder62.h"
-#include "ownerlists/unloader/Order62Versions.h"
-#include "ownerlists/unloader/RegisterOfShareholders.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XsdValidation.h"
+#include "xml/docs/DocToXML.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,16 +45,22 @@ protected:
                                 QFileInfo(m_folder->exe()).absoluteDir().filePath(library.fileName())));
     }
 
-    int AddOrder62()
+    // The owner list's file of version 3 as the depository's participant
+    // sends it: the header, the account with its section, the holder and
+    // the record date, no register list yet.
+    QString WriteOrder62File()
     {
-        const int doc = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
-                                              "doc_read, user_created) values (now(), 'ORDER', 'L-62', 'EDIT', 'WORK', "
-                                              "'N', 'Y') returning doc_id"))
-                            .toInt();
-        Exec(QStringLiteral("insert into ol_order62 (doc_id, account_code, section_code, owner_name, record_date) "
-                            "values (%1, '12345', 'S01', 'Держатель', '2026-03-10')")
-                 .arg(doc));
-        return doc;
+        const QString path = m_files.file(QStringLiteral("order62.xml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(UnicodeToAnsi(QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n"
+            "<REGISTER_OF_SHAREHOLDERS><version>3</version>"
+            "<header><doc_num>L-62</doc_num><doc_date><date>2026-03-10</date></doc_date></header>"
+            "<account_dtls><account_id><id>12345/KRZD/S01</id></account_id></account_dtls>"
+            "<account_holder><name>Держатель</name></account_holder>"
+            "<record_date>2026-03-10</record_date></REGISTER_OF_SHAREHOLDERS>\n")));
+        return path;
     }
 
     // The back office's file in CP866 whose header names no code page.
@@ -103,14 +111,31 @@ protected:
 
 TEST_F(OwnerListDbfImportJourney, TheWizardLoadsACp866FileIntoTheOpenListWhichSavesAndValidates)
 {
-    const int doc = AddOrder62();
+    const QString order62 = WriteOrder62File();
     const QString source = WriteOemFile();
     const QString written = m_files.file(QStringLiteral("list.xml"));
     QStringList names;
     QStringList captions;
     QStringList bound;
     bool accepted = false;
+    int doc = 0;
+    QString loadFailure;
     Walk([&](TfrmMain& window) {
+        try {
+            DocManager().LoadOrderFile(order62);
+        } catch (const Exception& e) {
+            loadFailure = e.message();
+            return;
+        }
+        doc = Scalar(QStringLiteral("select d.doc_id from documents d join orders o on o.doc_id = d.doc_id where "
+                                    "d.doc_num = 'L-62' and o.order_desc_id = 503"))
+                  .toInt();
+        ASSERT_NE(doc, 0);
+        EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', account_code, section_code, owner_name, "
+                                        "to_char(record_date, 'YYYY-MM-DD')) from ol_order62 where doc_id = %1")
+                             .arg(doc))
+                      .toString(),
+                  QStringLiteral("12345|S01|Держатель|2026-03-10"));
         TDBOrder62 order(doc);
         SetCurrentDBOrder62(&order);
         {
@@ -141,9 +166,9 @@ TEST_F(OwnerListDbfImportJourney, TheWizardLoadsACp866FileIntoTheOpenListWhichSa
         }
         SetCurrentDBOrder62(nullptr);
         order.UpdateChange();
-        TDBOrder62 saved(doc);
-        WriteRegisterOfShareholdersFile(saved, *Order62FileVersionOfType(503), written);
+        DocToXMLFile(doc, written, false, QStringLiteral("XML"));
     });
+    ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Импорт информации о Списке владельцев - Выбор файла"),
                                      QStringLiteral("Импорт информации о Списке владельцев - Отображение полей"),
                                      QStringLiteral("Импорт информации о Списке владельцев - Просмотр результатов")}));

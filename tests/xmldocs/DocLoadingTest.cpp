@@ -414,6 +414,8 @@ TEST_F(DocLoadingTest, AnOwnerListGoesToTheTransitKindWhenAnActiveDescriptorHasI
     } cases[] = {
         {"FCDR_13_01", "TRANZIT|335"},
         {"1.0", "ORDER|146"},
+        // The registrar's list shares the template of version 3, and is active.
+        {"3", "ORDER|503"},
     };
     int n = 0;
     for (const auto& c : cases) {

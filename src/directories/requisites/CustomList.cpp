@@ -514,6 +514,8 @@ void TfrmCustomList::ApplyColumns()
 
 bool TfrmCustomList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == grid && event->type() == QEvent::Show)
+        m_gridShown = true;
     if (watched == grid && event->type() == QEvent::Resize && !m_userSizedColumns)
         ApplyColumns();
     else if (watched == grid->horizontalHeader()->viewport()) {
@@ -550,6 +552,11 @@ void TfrmCustomList::ApplyColumn(const TColumn& column)
 
 void TfrmCustomList::SaveGridSettings(const QString& section, const QString& iniFileName)
 {
+    // A grid never shown (the hidden editor of a check, a list never opened)
+    // was never laid out: its widths are shares of no width, and keeping them
+    // would shrink the columns of every list opened after it to slivers.
+    if (!m_gridShown)
+        return;
     grid->SetIniSectionName(section);
     grid->SaveToIniFile(iniFileName);
 }

@@ -167,7 +167,7 @@ public:
     // its share: a list of many long captions scrolls instead of cutting them.
     void SetColumnsFitCaptions(bool Fit);
     // The column layout of the grid in a section of an ini file (empty: the
-    // profile folder's layout file).
+    // profile folder's layout file); a grid never shown keeps none.
     void SaveGridSettings(const QString& section, const QString& iniFileName);
     void LoadGridSettings(const QString& section, const QString& iniFileName);
     // Unless ReadOnly, deletes rows until the dataset is empty.
@@ -237,4 +237,6 @@ private:
     // Set once the user (or a kept layout) sized the columns: the shares stop following the grid.
     bool m_userSizedColumns = false;
     bool m_columnsFitCaptions = false;
+    // Set once the grid was shown: only a laid-out grid's widths are worth keeping.
+    bool m_gridShown = false;
 };

@@ -30,6 +30,8 @@ TBlockTypeListFrame::TBlockTypeListFrame(QWidget* parent)
     AddColumn(kBlockListCode, QStringLiteral("Вид обременения"), ftString, 20);
     AddColumn(kBlockListNameColumn, QStringLiteral("Расшифровка кода обременения"), ftString, 40);
     AddColumn(QStringLiteral("block_type_narrative"), QStringLiteral("Наименование вида обременения"), ftString, 40);
+    // The captions are longer than their shares of the dialog: they are shown whole.
+    SetColumnsFitCaptions(true);
     SetMinEntries(1);
     SetMinEtriesConstraintViolatedMsg(QStringLiteral("Блок \"%1\" обязателен для заполнения.").arg(caption));
     FTextColumns = new TRowTextColumns(*grid);

@@ -38,6 +38,8 @@ TfrmOlFrozen::TfrmOlFrozen(QWidget* parent)
     AddColumn(QStringLiteral("order_date"), QStringLiteral("Дата поручения депо"), ftDateTime, 12);
     AddColumn(QStringLiteral("order_reg_num"), QStringLiteral("Рег. номер КВБ"), ftString, 15);
     AddColumn(QStringLiteral("blocked_quantity"), QStringLiteral("Количество"), ftFloat, 13);
+    // The captions are longer than their shares of a narrow frame: they are shown whole.
+    SetColumnsFitCaptions(true);
     FTextColumns = new TRowTextColumns(*grid);
     FTextColumns->Add(kOlFrozenCodeColumn, [](const QModelIndex&) { return FrozenBalanceCode(); });
     FTextColumns->Add(kOlFrozenNameColumn, [](const QModelIndex&) {

@@ -54,6 +54,8 @@ TfrmOlSecBalances::TfrmOlSecBalances(QWidget* parent)
     AddColumn(kTotalQuantity, QStringLiteral("Количество"), ftFloat, 15);
     AddColumn(kBalanceBlockedColumn, QStringLiteral("Есть обременения"), ftString, 15);
     AddColumn(kBalanceFrozenColumn, QStringLiteral("Есть ЦБ в поставке"), ftString, 15);
+    // The captions are longer than their shares of a narrow frame: they are shown whole.
+    SetColumnsFitCaptions(true);
     FTextColumns = new TRowTextColumns(*grid);
     FTextColumns->Add(kBalanceNameColumn, [this](const QModelIndex& index) {
         TDBOrder62* doc = CurrentDBOrder62();

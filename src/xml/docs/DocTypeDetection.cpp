@@ -97,12 +97,21 @@ bool TOrderLoader::DetermineDocType(TLoadingDocType LoadingDocType, const QStrin
         return false;
     DocInfo.DescId.DocType =
         LoadingDocType == ldtTranzit ? dtTranzit : (LoadingDocType == ldtRepozit2 ? dtRepozit2 : dtOrder);
+    // The registrar's list (4RESTR08) shares the owner list's template of
+    // version "3" and is the active one of the two; a file the loader took for
+    // an owner list and not for a registrar's list is the order's, which
+    // would otherwise be stored under the registrar's descriptor without its
+    // transit row, and fail.
+    const QString notRegistrarsList = LoadingDocType == ldtPARTADOrder
+                                          ? QStringLiteral("and od.order_type_id <> '4RESTR08' ")
+                                          : QString();
     std::unique_ptr<TKVBQuery> row = FirstRow(
         QStringLiteral("select od.order_desc_id, od.body_table, od.xml_template_id, od.order_type_id "
                        "from order_descriptors od join xml_templates xt on od.xml_template_id = xt.xml_template_id "
-                       "where %1 = :P0 and xt.xml_version = :P1 "
+                       "where %1 = :P0 and xt.xml_version = :P1 %2"
                        "order by od.isactive desc nulls last, od.order_desc_id desc")
-            .arg(LoadingDocType == ldtOrder ? QStringLiteral("od.order_type_id") : QStringLiteral("xt.xml_template_name")),
+            .arg(LoadingDocType == ldtOrder ? QStringLiteral("od.order_type_id") : QStringLiteral("xt.xml_template_name"),
+                 notRegistrarsList),
         {XMLTemplateLocator, AVersion});
     if (!row && LoadingDocType == ldtTranzit) {
         row = FirstRow(QStringLiteral("select od.order_desc_id, od.body_table, od.xml_template_id, dv.doc_version_id, "

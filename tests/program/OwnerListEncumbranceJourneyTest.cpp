@@ -1,0 +1,264 @@
+// A shareholder's encumbrance with its pledgee and a part of his balance in
+// delivery added to an owner list in the program as InstallProgram()
+// assembles it: the order 62 is loaded from its file of version 3 as the
+// user loads orders, the rows are made through the balance lists and filled
+// in the dialogs of the list's format, the list saves, and the document
+// written to its file holds them and validates against the orders' schema.
+#include "DialogAnswers.h"
+#include "ProgramWalkSupport.h"
+#include "TempDir.h"
+
+#include "core/Exceptions.h"
+#include "core/data/DU.h"
+#include "core/data/KVBADOQuery.h"
+#include "core/settings/ParamStores.h"
+#include "core/text/CodePages.h"
+#include "documents/manager/DocManager.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/ports/OpenDocParams.h"
+#include "ownerlists/editor/BlockTypeListFrame.h"
+#include "ownerlists/editor/BlockTypeVer13_01Form.h"
+#include "ownerlists/editor/OlAllSecBalances.h"
+#include "ownerlists/editor/OlBlocked.h"
+#include "ownerlists/editor/OlBlockedItem.h"
+#include "ownerlists/editor/OlFrozen.h"
+#include "ownerlists/editor/OlFrozenItem.h"
+#include "ownerlists/model/DBOrder62.h"
+#include "xml/XMLDocHelper.h"
+#include "xml/XsdValidation.h"
+#include "xml/docs/DocToXML.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The order open in the edit window: the stored document of the order kind.
+class TOpenOrder62 final : public IOpenDocParams
+{
+public:
+    explicit TOpenOrder62(int docId)
+    {
+        m_params.SetPBNS(QStringLiteral("DocType"), QStringLiteral("ORDER"));
+        m_params.SetPBNI(QStringLiteral("DocID"), docId);
+        m_previous = SetOpenDocParams(this);
+    }
+    ~TOpenOrder62() override { SetOpenDocParams(m_previous); }
+    TOpenOrder62(const TOpenOrder62&) = delete;
+    TOpenOrder62& operator=(const TOpenOrder62&) = delete;
+    TParamStore* GetOpenDocParamStore() override { return &m_params; }
+
+private:
+    TParamStore m_params;
+    IOpenDocParams* m_previous = nullptr;
+};
+
+class OwnerListEncumbranceJourney : public ProgramWalk
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The update library beside the program, as the installation puts
+        // it: the start gives the database this build's orders' schema.
+        const QFileInfo library(QStringLiteral(KESTRIN_LIBRARY_PATH));
+        ASSERT_TRUE(QFile::link(library.absoluteFilePath(),
+                                QFileInfo(m_folder->exe()).absoluteDir().filePath(library.fileName())));
+    }
+
+    // The owner list's file of version 3 with one shareholder holding 100
+    // securities and nothing encumbered yet.
+    QString WriteOrder62File()
+    {
+        const QString path = m_files.file(QStringLiteral("order62.xml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(UnicodeToAnsi(QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n"
+            "<REGISTER_OF_SHAREHOLDERS><version>3</version>"
+            "<header><doc_num>E-62</doc_num><doc_date><date>2026-03-10</date></doc_date></header>"
+            "<account_dtls><account_id><id>12345/KRZD/S01</id></account_id></account_dtls>"
+            "<account_holder><name>Держатель</name></account_holder>"
+            "<record_date>2026-03-10</record_date>"
+            "<register_list><register_list_category>ADD</register_list_category><shareholder>"
+            "<shareholder_id><id>SH1_1</id></shareholder_id>"
+            "<account_dtls><account_id><id>SH1_01</id></account_id><account_type>01</account_type></account_dtls>"
+            "<shareholder_info><shareholder_dtls><id><id>SH1</id></id><name>Петров Пётр Петрович</name>"
+            "<individual_or_entity>INDV</individual_or_entity></shareholder_dtls></shareholder_info>"
+            "<security_balances><security_balance><security><proprietary_security_code><id>SEC62</id>"
+            "<issuer>TESK</issuer></proprietary_security_code></security><total><units>100</units></total>"
+            "</security_balance></security_balances></shareholder></register_list>"
+            "</REGISTER_OF_SHAREHOLDERS>\n")));
+        return path;
+    }
+
+    // A corporate action whose rests of type "2" are the depo debit orders
+    // of the list's account and security; its id.
+    int AddCorpActionWithDebitOrder()
+    {
+        const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
+                                                "keep_status, doc_read, user_created) values (now(), 'CORPACT', 'CA-62', "
+                                                "'OLNEW', 'WORK', 'N', 'Y') returning doc_id"))
+                              .toInt();
+        const int id = Scalar(QStringLiteral("select coalesce(max(corp_action_id), 0) + 1 from ol_corp_actions")).toInt();
+        Exec(QStringLiteral("insert into ol_corp_actions (corp_action_id, doc_id, reference) values (%1, %2, 'CA-62')")
+                 .arg(id)
+                 .arg(docId));
+        Exec(QStringLiteral("insert into ol_corp_action_rests (ol_carest_id, corp_action_id, rest_type, depo_acc_c, "
+                            "security_c, rest, reg_no, contr_d_id, create_dat) values ((select coalesce(max(ol_carest_id), "
+                            "0) + 1 from ol_corp_action_rests), %1, '2', '12345', 'SEC62', '10', 'R-1', 'OUT-1', "
+                            "'2026-03-01')")
+                 .arg(id));
+        return id;
+    }
+
+    QString SchemaFile(int descriptor)
+    {
+        const QByteArray bytes = Scalar(QStringLiteral("select s.xml_schema from xml_schemas s join order_descriptors d on "
+                                                       "d.xml_schema_id = s.xml_schema_id where d.order_desc_id = %1")
+                                            .arg(descriptor))
+                                     .toByteArray();
+        const QString name = m_files.file(QStringLiteral("schema%1.xsd").arg(descriptor));
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return name;
+    }
+
+    // The check of a dialog: whether it passed and the lines it reported.
+    static QString Checked(TfrmDirectoryItemBase& dialog)
+    {
+        OrderSyntaxChecker().BeginChecking();
+        const bool passed = dialog.SyntaxCheck();
+        const QString lines = OrderSyntaxChecker().ErrorLines().join(QLatin1Char('\n'));
+        return passed ? QString() : QStringLiteral("failed: ") + lines;
+    }
+
+    // A value typed into the open dialog's row.
+    static void Set(TDataSet& rows, const char* field, const QString& value)
+    {
+        if (rows.State() != dsEdit && rows.State() != dsInsert)
+            rows.Edit();
+        rows.FieldByName(QLatin1String(field)).SetAsString(value);
+    }
+
+    TempDir m_files;
+};
+
+TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliveryAreSavedAndWritten)
+{
+    const QString order62 = WriteOrder62File();
+    const QString written = m_files.file(QStringLiteral("list.xml"));
+    const int corpAction = AddCorpActionWithDebitOrder();
+    QString loadFailure;
+    int doc = 0;
+    QString format;
+    TPersonEditMode pledgeeMode = pemOrdinary;
+    QString frozenRow;
+    bool listsModified = false;
+    QStringList checks;
+    Walk([&](TfrmMain&) {
+        try {
+            DocManager().LoadOrderFile(order62);
+        } catch (const Exception& e) {
+            loadFailure = e.message();
+            return;
+        }
+        doc = Scalar(QStringLiteral("select d.doc_id from documents d join orders o on o.doc_id = d.doc_id where "
+                                    "d.doc_num = 'E-62' and o.order_desc_id = 503"))
+                  .toInt();
+        ASSERT_NE(doc, 0);
+        const TOpenOrder62 open(doc);
+        // The list under its header row, as the owner-list editor opens it.
+        TKVBADOQuery header(ThreadDU().prior());
+        header.SetSQLText(QStringLiteral("select * from ol_order62 where doc_id = %1").arg(doc));
+        header.Open();
+        TDBOrder62 order(doc);
+        order.SettblOrder62(&header);
+        order.SetCorpActionId(corpAction);
+        SetCurrentDBOrder62(&order);
+        for (int set : {int(o62RegisterList), int(o62Shareholders), int(o62SecBalances), int(o62Blocked),
+                        int(o62Frozen), int(o62BlockType)})
+            order.tbl(set).First();
+        TframeOlAllSecBalancesF balances;
+        balances.frmOlBlocked->SetForOrder62(true);
+        balances.SetDBOrder62(order);
+        balances.SetViewOnly(false);
+
+        // "Добавить" in the encumbered parts: the row's dialog opens, and in
+        // its list of encumbrances "Добавить" opens the format's dialog.
+        TDataSet& kinds = order.tbl(o62BlockType);
+        WhenShown<TfrmOlBlockedItem>([&](TfrmOlBlockedItem& item) {
+            format = item.DocVersion();
+            Set(order.tbl(o62Blocked), "blocked_quantity", QStringLiteral("40"));
+            WhenShown<TBlockTypeVer13_01Form>([&](TBlockTypeVer13_01Form& kind) {
+                pledgeeMode = kind.RegDocMode();
+                kind.RememberKindCode();
+                Set(kinds, "block_type_code", QStringLiteral("COLO"));
+                kind.BlockTypeCodeEditCodeChange(ccAfterDialog);
+                Set(kinds, "person_name", QStringLiteral("АО \"Залогодержатель\""));
+                Set(kinds, "individual_or_entity", QStringLiteral("LEGL"));
+                Set(kinds, "person_ogrn", QStringLiteral("1027700000001"));
+                checks << Checked(kind);
+            });
+            item.BlockTypeList->bt_AddClick();
+            checks << Checked(item);
+        });
+        balances.frmOlBlocked->bt_AddClick();
+
+        // A part in delivery: the depo debit order chosen among the
+        // corporate action's, which gives its number, date and quantity.
+        WhenShown<TfrmOlFrozenItem>([&](TfrmOlFrozenItem& item) {
+            TDataSet& frozen = order.tbl(o62Frozen);
+            // The order chosen in the lookup: its number into the row and the edit.
+            Set(frozen, "order_reg_num", QStringLiteral("R-1"));
+            item.edOrder->SetText(QStringLiteral("R-1"));
+            item.TakeOrder();
+            frozenRow = QStringList{frozen.FieldByName(QStringLiteral("order_num")).AsString().trimmed(),
+                                    frozen.FieldByName(QStringLiteral("order_date")).AsDateTime().date().toString(Qt::ISODate),
+                                    frozen.FieldByName(QStringLiteral("blocked_quantity")).AsString()}
+                            .join(QLatin1Char('|'));
+            checks << Checked(item);
+        });
+        balances.frmOlFrozen->bt_AddClick();
+        listsModified = balances.frmOlBlocked->Modified() && balances.frmOlFrozen->Modified();
+        SetCurrentDBOrder62(nullptr);
+        order.UpdateChange();
+        DocToXMLFile(doc, written, false, QStringLiteral("XML"));
+    });
+    ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
+    EXPECT_EQ(format, QStringLiteral("FCDR_13_01"));
+    // An order 62 of this format takes the pledgee's documents as for an encumbrance.
+    EXPECT_EQ(pledgeeMode, pemForEncumbrance);
+    EXPECT_EQ(frozenRow, QStringLiteral("OUT-1|2026-03-01|10"));
+    EXPECT_TRUE(listsModified);
+    // The encumbrance, the blocked row and the part in delivery each pass their dialog's check.
+    EXPECT_EQ(checks, (QStringList{QString(), QString(), QString()}))
+        << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select b.blocked_category || ':' || b.blocked_quantity || ':' || "
+                                    "coalesce(t.block_type_code, '-') || ':' || coalesce(t.person_name, '-') || ':' || "
+                                    "coalesce(b.order_reg_num, '-') from ol_blocked b join ol_sec_balances s on "
+                                    "s.ol_sec_balance_id = b.ol_sec_balance_id join ol_shareholders h on "
+                                    "h.ol_shareholder_id = s.ol_shareholder_id join ol_register_list r on "
+                                    "r.ol_register_id = h.ol_register_id left join ol_block_type t on t.ol_blocked_id = "
+                                    "b.ol_blocked_id where r.doc_id = %1 order by 1")
+                         .arg(doc)),
+              QStringLiteral("BLK:40:COLO:АО \"Залогодержатель\":-,FRZ:10:-:-:R-1"));
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = AnsiToUnicode(file.readAll()).simplified();
+    for (const char* shown :
+         {"<block_type_code>COLO</block_type_code>", "АО \"Залогодержатель\"", "<in_doc_num>R-1</in_doc_num>"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    TXMLParseError error;
+    const std::shared_ptr<const TCompiledSchema> schema = CompileSchema(SchemaFile(503), error);
+    ASSERT_TRUE(schema) << error.Reason.toStdString();
+    TXMLDocHelper xml;
+    xml.LoadFromFile(written);
+    EXPECT_EQ(schema->Validate(xml.Intf()).Reason, QString());
+}
+
+} // namespace
