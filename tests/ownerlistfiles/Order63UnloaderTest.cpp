@@ -110,6 +110,48 @@ TEST_F(Order63Unloader, TheFileLoadedBackGivesTheRowsAndIsWrittenAgainTheSame)
     }
 }
 
+// The closing step gives descriptor 533 the orders' schema, which holds
+// GF063: the written file is valid, a broken one is refused naming the
+// element at fault.
+TEST_F(Order63Unloader, TheOrdersSchemaTakesTheWrittenFileAndRefusesABrokenOne)
+{
+    EXPECT_EQ(Column(QStringLiteral("select xml_schema_id from order_descriptors where order_desc_id = %1").arg(kOrder63)),
+              QStringLiteral("1"));
+    const int doc = AddOrder63(QStringLiteral("00000000000000001"));
+    const QString written = Body(WrittenAs(doc));
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* element; // named by the fault; empty: valid
+    } cases[] = {
+        {"as written", "", "", ""},
+        {"the account alone", "A1/KRZD/00000000000000001", "A1", ""},
+        {"a 13-character account", "A1/KRZD/", "A1234567890123/KRZD/", "depo_acc_code"},
+        {"an 18-character section", "/KRZD/00000000000000001", "/KRZD/000000000000000001", "depo_acc_code"},
+        {"a record date that is no date", "2024-01-15", "15.01.2024", "fixing_date"},
+        {"a 17-character reference", "<reference>CA-63</reference>", "<reference>CA-6300000000000000</reference>",
+         "reference"},
+        {"an element the body does not have", "<base_on>", "<comment>x</comment><base_on>", "comment"},
+        {"the reference after the security", "<reference>CA-63</reference><security_code>SEC63</security_code>",
+         "<security_code>SEC63</security_code><reference>CA-63</reference>", "reference"},
+    };
+    ASSERT_TRUE(written.contains(QStringLiteral("<depo_acc_code>A1/KRZD/00000000000000001</depo_acc_code>")))
+        << written.toStdString();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = written;
+        text.replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        const QString reason = Checked(WriteText(QStringLiteral("case%1.xml").arg(++n), text));
+        if (*c.element)
+            EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
+        else
+            EXPECT_EQ(reason, QStringLiteral("(valid)"));
+    }
+}
+
 // The account field read back: the account before "/KRZD/", the section
 // after it (a section holding "/" stays whole), the account alone without it.
 TEST_F(Order63Unloader, TheAccountFieldIsSplitAtKrzd)
