@@ -12,10 +12,11 @@
 namespace {
 
 // A version-3 owner list of the participant's account: one removed
-// shareholder and one added with a balance; %1 is the added one's name.
+// shareholder and one added with a balance; %1 is the added one's name, %2
+// the order's date.
 const char* const kOwnerList =
     "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><REGISTER_OF_SHAREHOLDERS><version>3</version>"
-    "<header><doc_num>J-62</doc_num><doc_date><date>2026-12-01</date></doc_date><link><out_doc_num>UV-1</out_doc_num>"
+    "<header><doc_num>J-62</doc_num><doc_date><date>%2</date></doc_date><link><out_doc_num>UV-1</out_doc_num>"
     "<in_doc_num>UKWN</in_doc_num><out_doc_date><date>2026-11-20</date></out_doc_date></link></header>"
     "<issuer><id>ISS062</id><name>АО Эмитент</name></issuer>"
     "<account_dtls><account_id><id>MS0000000011/KRZD/00000000000000001</id></account_id></account_dtls>"
@@ -52,6 +53,10 @@ protected:
                             "'FCDR_13_01', 'Y', 'N' where not exists (select from partad_dicts where partad_dict_id = "
                             "'MESF' and kvb_code = 'NEWM')"));
     }
+
+    // The orders' list shows the documents of the current period: the loaded
+    // order is dated today.
+    static QDate Today() { return QDate::currentDate(); }
 
     QString Write(const QString& name, const QString& text)
     {
@@ -92,10 +97,23 @@ protected:
         return PdfText(pdfFile);
     }
 
-    // The category whose list shows the owner-list orders.
-    int OwnerListOrders()
+    // The document as the list of the first category of its type shows it
+    // once a click on its row makes it current; the current document's id.
+    int Listed(TfrmMain& window, int docId)
     {
-        return Scalar(QStringLiteral("select doc_category_id from doc_categories where code = 'kvbCorpListOrders'")).toInt();
+        const int category =
+            Scalar(QStringLiteral("select coalesce(min(cc.doc_category_id), 0) from doc_category_doc_type_codes cc "
+                                  "join doc_type_code_reference r on r.rec_id = cc.doc_type_code_rec_id "
+                                  "join orders o on o.doc_id = %1 join order_descriptors od on od.order_desc_id = "
+                                  "o.order_desc_id where r.order_type_id = od.order_type_id")
+                       .arg(docId))
+                .toInt();
+        TfrmMainView* view = window.ActiveListView();
+        if (!view)
+            return 0;
+        view->SetPosition(docId, category);
+        QTest::qWait(400);
+        return view->CurrentDocID();
     }
 
     QString Digest()
@@ -110,7 +128,8 @@ protected:
 TEST_F(Order62Journey, AVersionThreeFileIsLoadedListedCopiedAndPrinted)
 {
     const QString file =
-        Write(QStringLiteral("order62.xml"), QString::fromUtf8(kOwnerList).arg(QStringLiteral("Иванов Иван Иванович")));
+        Write(QStringLiteral("order62.xml"), QString::fromUtf8(kOwnerList)
+                                                 .arg(QStringLiteral("Иванов Иван Иванович"), Today().toString(Qt::ISODate)));
     int loaded = 0;
     int copy = 0;
     QString printed;
@@ -125,11 +144,7 @@ TEST_F(Order62Journey, AVersionThreeFileIsLoadedListedCopiedAndPrinted)
         ASSERT_GT(loaded, before) << Texts().join(QLatin1Char('/')).toStdString();
         // The owner-list orders' category lists it; the copy opens in the
         // edit window, where OK keeps it.
-        TfrmMainView* view = window.ActiveListView();
-        ASSERT_NE(view, nullptr);
-        view->SetPosition(loaded, OwnerListOrders());
-        QTest::qWait(400);
-        listed = view->CurrentDocID();
+        listed = Listed(window, loaded);
         DocManager().CopyDoc(loaded);
         copy = LastDocId();
         JourneyModalScript script;
@@ -146,17 +161,20 @@ TEST_F(Order62Journey, AVersionThreeFileIsLoadedListedCopiedAndPrinted)
               QStringLiteral("MS0000000011/00000000000000001/NEWM/CA-J62"));
     EXPECT_EQ(OwnerList(loaded), QStringLiteral("SH-NEW=ADD/Иванов Иван Иванович,SH-OLD=DEL/-"));
 
-    // The copy has the owner list under rows of its own.
+    // The copy has the owner list under rows of its own, each client code
+    // made unique by its new row's id.
     ASSERT_GT(copy, loaded);
-    EXPECT_EQ(OwnerList(copy).toStdString(), OwnerList(loaded).toStdString());
-    EXPECT_EQ(Column(QStringLiteral("select count(distinct sh.ol_shareholder_id) from ol_shareholders sh join "
-                                    "ol_register_list rl on rl.ol_register_id = sh.ol_register_id where rl.doc_id in "
-                                    "(%1, %2)")
-                         .arg(loaded)
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(sh.shareholder_category || '/' || coalesce(sh.name, '-') || '/' || "
+                                    "(sh.shareholder_code = coalesce(sh.sh_dtl_code, '') || '_' || sh.ol_shareholder_id)::text, "
+                                    "',' order by sh.shareholder_category) from ol_shareholders sh join ol_register_list rl "
+                                    "on rl.ol_register_id = sh.ol_register_id where rl.doc_id = %1")
                          .arg(copy)),
-              QStringLiteral("4"));
+              QStringLiteral("ADD/Иванов Иван Иванович/true,DEL/-/true"));
+    EXPECT_EQ(OwnerList(loaded), QStringLiteral("SH-NEW=ADD/Иванов Иван Иванович,SH-OLD=DEL/-"));
 
-    for (const char* part : {"Распоряжение № J-62 от 01.12.2026", "Назначение", "NEWM Новый список",
+    EXPECT_TRUE(printed.contains(QStringLiteral("Распоряжение № J-62 от ") + Today().toString(QStringLiteral("dd.MM.yyyy"))))
+        << printed.toStdString();
+    for (const char* part : {"Назначение", "NEWM Новый список",
                              "Референс КД КВБ", "Дата фиксации списка", "15.11.2026", "Счет депо", "MS0000000011",
                              "Эмитент/Управляющая компания", "АО Эмитент", "Инициатор", "Участник", "Получатель",
                              "Депозитарий", "Список / изменения", "Иванов Иван Иванович", "SH-OLD", "Удаление",
@@ -166,12 +184,15 @@ TEST_F(Order62Journey, AVersionThreeFileIsLoadedListedCopiedAndPrinted)
                                                                << texts.join(QLatin1Char('/')).toStdString();
 }
 
-// A file whose shareholder's name is longer than its column stops the load
-// half-way: no document, order, owner list or rest stays of it.
+// A file whose notification number is longer than the owner list takes stops
+// the load once the shareholders are read: no document, order, owner list or
+// rest stays of it.
 TEST_F(Order62Journey, AFileRefusedHalfWayLeavesEveryTableAsItWas)
 {
     const QString file = Write(QStringLiteral("refused62.xml"),
-                               QString::fromUtf8(kOwnerList).arg(QString(300, QLatin1Char('Я'))));
+                               QString::fromUtf8(kOwnerList)
+                                   .arg(QStringLiteral("Иванов Иван Иванович"), Today().toString(Qt::ISODate))
+                                   .replace(QStringLiteral("UV-1<"), QStringLiteral("UV-1234567890123<")));
     QString before;
     QString after;
     Journey([&](TfrmMain&) {
@@ -204,7 +225,15 @@ TEST_F(Order62Journey, AnOrder63GoesFromItsFileToItsPrint)
     QString printed;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        schemaFault = WrittenAndChecked(window, source, file);
+        EXPECT_EQ(Listed(window, source), source);
+        dialogs.saveName = file;
+        Trigger(window, "acSaveToFile");
+        try {
+            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, 533});
+            schemaFault.clear();
+        } catch (const Exception& e) {
+            schemaFault = e.message();
+        }
         loaded = LoadedBack(source, file);
         ASSERT_GT(loaded, 0) << Texts().join(QLatin1Char('/')).toStdString();
         JourneyModalScript script;
