@@ -2,7 +2,8 @@
 // the document manager becomes an order with its owner list, shown in the
 // orders' list, copied with new ids and printed through its form over the
 // printable owner list; a file the loader refuses half-way leaves every table
-// as it was. The order 63 goes from its file to its print the same way.
+// as it was (signing and sending the copy waits for the order's page). The
+// order 63 goes from its file to its print the same way.
 #include "EditWindowAnswers.h"
 #include "OrderJourney.h"
 
@@ -182,6 +183,61 @@ TEST_F(Order62Journey, AVersionThreeFileIsLoadedListedCopiedAndPrinted)
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n"
                                                                << printed.toStdString() << "\n"
                                                                << texts.join(QLatin1Char('/')).toStdString();
+}
+
+// A loaded order is the depository's to keep; its copy, signed with the
+// participant's key and sent over the exchange folder, goes in a package
+// holding the owner list, valid against the orders' schema.
+// Set aside: the check before signing opens the order's page "62_01", which is not built yet.
+TEST_F(Order62Journey, DISABLED_TheLoadedOrdersCopyIsSignedAndSentInTheOrdersSchema)
+{
+    const QString file = Write(QStringLiteral("order62.xml"), QString::fromUtf8(kOwnerList)
+                                                              .arg(QStringLiteral("Иванов Иван Иванович"),
+                                                                   Today().toString(Qt::ISODate)));
+    QStringList statuses;
+    QStringList sent;
+    QString packageFault = QStringLiteral("(not sent)");
+    QString orderXml;
+    EditWindowAnswers editWindow;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        ScopedDialogRunner runner([&](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                password->setText(kJourneyPassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        DocManager().LoadOrderFile(file);
+        DocManager().CopyDoc(LastDocId());
+        const int copy = LastDocId();
+        ASSERT_EQ(Listed(window, copy), copy);
+        JourneyModalScript script;
+        statuses = SignedAndSent(window, copy, script, sent);
+        const QMap<QString, QByteArray> opened =
+            sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
+            const QString content = m_exchange.file(QStringLiteral("content.xml"));
+            QByteArray xml;
+            ReadSignedXml(it.value(), m_exchange.file(QStringLiteral("signed.p7")), content, xml);
+            orderXml = AnsiToUnicode(xml);
+            try {
+                ValidateXMLFileAgainstSchema(content, TDocumentDescId{dtOrder, false, 503});
+                packageFault.clear();
+            } catch (const Exception& e) {
+                packageFault = e.message();
+            }
+        }
+    });
+    EXPECT_EQ(sent.size(), 1) << statuses.join(QLatin1Char(' ')).toStdString() << "\n"
+                              << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
+    EXPECT_TRUE(orderXml.contains(QStringLiteral("<name>Иванов Иван Иванович</name>"))) << orderXml.toStdString();
 }
 
 // A file whose notification number is longer than the owner list takes stops
