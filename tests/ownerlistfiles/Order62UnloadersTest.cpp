@@ -1,7 +1,7 @@
 // The owner-list orders' converters as the registry holds them: which files
 // and order types go to which, an order 62 written to its file and read back
-// into a new document in each version, and the order 63's Batch file with
-// its account field and its print additions.
+// into a new document in each version, the failed unload, the printable owner
+// list and the dictionaries' names (the order 63 has tests of its own).
 #include "OwnerListFileSupport.h"
 
 #include "../testsupport/ErrorOf.h"
