@@ -863,7 +863,8 @@ void walkForms(FormSink& sink)
         // (101); the obligations of the collateral service: 18/Z and 18/Y (132.4),
         // 18/54 (139.4), 18/4, 18/5, 18/54, 18/Z and 18/Y of format 7 (141),
         // 18/4 and 18/5 of format 8 (142.1) and the marking parameters 18/PAR
-        // (132.4); the owner lists of order 62 in their three versions (132.3);
+        // (132.4); the owner lists of order 62 in their three versions (132.3)
+        // and the cancelling of a registered owner list 63 (135);
         // the transfers with a counterparty 16/2 and 16/3 of formats 6 (132.4)
         // and 7 (143) and the 17 family of its second format (29) but for 17/6
         // and 17/7, which move no securities of their own (the schema wants a
@@ -896,6 +897,8 @@ void walkForms(FormSink& sink)
             {"132.4", "184, 185", "20"}, {"29", "112, 113", "30"},
             {"129", "178", "90ecs"}, {"36", "118", "01"}, {"36", "119", "03"}, {"101", "390, 391", "05"},
             {"119", "511", "06"}, {"101", "392", "90"}, {"150.1", "56", "91"},
+            // The cancelling of a registered owner list 63 in its Batch file.
+            {"135", "533", "63"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))

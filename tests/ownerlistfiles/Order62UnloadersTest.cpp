@@ -1,7 +1,7 @@
 // The owner-list orders' converters as the registry holds them: which files
 // and order types go to which, an order 62 written to its file and read back
-// into a new document in each version, and the order 63's Batch file with
-// its account field and its print additions.
+// into a new document in each version, the failed unload, the printable owner
+// list and the dictionaries' names (the order 63 has tests of its own).
 #include "OwnerListFileSupport.h"
 
 #include "../testsupport/ErrorOf.h"
@@ -95,6 +95,46 @@ TEST_F(Order62Unloaders, TheRegistryGivesEachVersionAndOrderTypeItsConverter)
         EXPECT_EQ(ClassOfFile(FileWith(QStringLiteral("kind.xml"), QString::fromUtf8(f.text))),
                   QLatin1String(f.className))
             << f.text;
+}
+
+// Each version's file loaded through its converter into a new document of
+// the same number and date (as the order loader makes it) gives the source's
+// rows, fractions and an odd tax flag included, and is written again byte for
+// byte; no "~" file stays. The section and the block type's restrictions are
+// carried by version 3 alone, so the source is without them for the older ones.
+TEST_F(Order62Unloaders, EachVersionsFileLoadedBackGivesTheRowsAndTheSameBytes)
+{
+    const TList list = MakeList();
+    KeepWhatTheFileCarries(list);
+    const struct
+    {
+        int orderType;
+        const char* version;
+        bool sectionAndRestrictions;
+    } versions[] = {{503, "3", true}, {501, "2", false}, {146, "1.0", false}};
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.version);
+        if (!v.sectionAndRestrictions)
+            Exec(QStringLiteral("update ol_order62 set section_code = null where doc_id = %1;"
+                                "update ol_block_type set restrictions = null")
+                     .arg(list.doc));
+        const QString source = Snapshot(list.doc);
+        ASSERT_TRUE(source.contains(QStringLiteral("\"fraction_numerator\": 2"))) << source.toStdString();
+        ASSERT_TRUE(source.contains(QStringLiteral("\"tax_exempt_indicator\": \"X\""))) << source.toStdString();
+        const QString first = m_dir.filePath(QStringLiteral("first.xml"));
+        const QString second = m_dir.filePath(QStringLiteral("second.xml"));
+        ByType(v.orderType)->UnloadToFile(list.doc, first, false);
+        const int loaded = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"),
+                                       QStringLiteral("N-62"));
+        ByType(v.orderType)->LoadFromFile(first, loaded, 0);
+        EXPECT_EQ(Snapshot(loaded).toStdString(), source.toStdString());
+        ByType(v.orderType)->UnloadToFile(loaded, second, false);
+        const QString written = AnsiToUnicode(Bytes(second));
+        EXPECT_EQ(written.toStdString(), AnsiToUnicode(Bytes(first)).toStdString());
+        EXPECT_TRUE(written.contains(QStringLiteral("<version>%1</version>").arg(QLatin1String(v.version))));
+        EXPECT_FALSE(QFileInfo::exists(first + QLatin1Char('~')));
+        EXPECT_FALSE(QFileInfo::exists(second + QLatin1Char('~')));
+    }
 }
 
 TEST_F(Order62Unloaders, AFileWithoutCurrencyRequisitesLeavesTheCurrencyEmpty)

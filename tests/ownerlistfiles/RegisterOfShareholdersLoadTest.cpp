@@ -57,86 +57,13 @@ protected:
         return error == QLatin1String("(no error)") ? QString() : error;
     }
 
-    // Every row of the document's tree without its keys and links, one line
-    // per row, in an order of their contents.
-    QString Snapshot(int docId)
-    {
-        const QString lists = QStringLiteral("(select ol_register_id from ol_register_list where doc_id = %1)").arg(docId);
-        const QString holders =
-            QStringLiteral("(select ol_shareholder_id from ol_shareholders where ol_register_id in %1)").arg(lists);
-        const QString balances =
-            QStringLiteral("(select ol_sec_balance_id from ol_sec_balances where ol_shareholder_id in %1)").arg(holders);
-        const QString blocked =
-            QStringLiteral("(select ol_blocked_id from ol_blocked where ol_sec_balance_id in %1)").arg(balances);
-        const QString types =
-            QStringLiteral("(select ol_block_type_id from ol_block_type where ol_blocked_id in %1)").arg(blocked);
-        const QString persons = QStringLiteral("((person_type = 'O2' and person_id in %1) or (person_type = 'O1' and "
-                                               "person_id = %2) or (person_type = 'PL' and person_id in %3))")
-                                    .arg(holders)
-                                    .arg(docId)
-                                    .arg(types);
-        struct TPart
-        {
-            QString table;
-            QString where;
-            QString keys;
-        };
-        const TPart parts[] = {
-            {QStringLiteral("ol_order62"), QStringLiteral("doc_id = %1").arg(docId), QStringLiteral("'doc_id'")},
-            {QStringLiteral("ol_register_list"), QStringLiteral("doc_id = %1").arg(docId),
-             QStringLiteral("'doc_id' - 'ol_register_id'")},
-            {QStringLiteral("ol_shareholders"), QStringLiteral("ol_shareholder_id in ") + holders,
-             QStringLiteral("'ol_register_id' - 'ol_shareholder_id'")},
-            {QStringLiteral("person_reg_docs"), persons, QStringLiteral("'person_reg_doc_id' - 'person_id'")},
-            {QStringLiteral("ol_codes"), persons, QStringLiteral("'ol_codes_id' - 'person_id'")},
-            {QStringLiteral("phones"), persons, QStringLiteral("'phone_id' - 'person_id'")},
-            {QStringLiteral("bank_props"), persons, QStringLiteral("'bank_prop_id' - 'person_id'")},
-            {QStringLiteral("ol_tax_exempts"), QStringLiteral("ol_shareholder_id in ") + holders,
-             QStringLiteral("'ol_tax_exempt_id' - 'ol_shareholder_id'")},
-            {QStringLiteral("ol_sec_balances"), QStringLiteral("ol_sec_balance_id in ") + balances,
-             QStringLiteral("'ol_sec_balance_id' - 'ol_shareholder_id'")},
-            {QStringLiteral("ol_blocked"), QStringLiteral("ol_blocked_id in ") + blocked,
-             QStringLiteral("'ol_blocked_id' - 'ol_sec_balance_id'")},
-            {QStringLiteral("ol_block_type"), QStringLiteral("ol_block_type_id in ") + types,
-             QStringLiteral("'ol_block_type_id' - 'ol_blocked_id'")},
-            {QStringLiteral("pg_ident_docs"), QStringLiteral("ol_blocked_id in ") + types,
-             QStringLiteral("'ident_doc_id' - 'ol_blocked_id'")},
-            {QStringLiteral("pg_emails"), QStringLiteral("ol_blocked_id in ") + types,
-             QStringLiteral("'email_id' - 'ol_blocked_id'")},
-        };
-        QStringList lines;
-        for (const TPart& part : parts) {
-            const QString rows = Column(QStringLiteral("select '%1: ' || (to_jsonb(t) - %2)::text from %1 t where %3 "
-                                                       "order by 1")
-                                            .arg(part.table, part.keys, part.where));
-            lines << rows;
-        }
-        return lines.join(QLatin1Char('\n'));
-    }
-
     QString Value(const QString& sql) { return Scalar(sql).toString(); }
 };
 
 TEST_F(RegisterOfShareholdersLoad, AWrittenListLoadsBackColumnByColumnFractionsIncluded)
 {
     const TList list = MakeList();
-    // What the file does not carry goes: the zero balance, the document of
-    // neither dictionary, the place of a registration document, an
-    // individual's type "INDV", the identity-only shareholder's name, flags
-    // other than Y and N.
-    Exec(QStringLiteral("delete from ol_blocked where ol_sec_balance_id in (select ol_sec_balance_id from "
-                        "ol_sec_balances where proprietary_security_code = 'ZERO');"
-                        "delete from ol_sec_balances where proprietary_security_code = 'ZERO';"
-                        "delete from person_reg_docs where doc_type = 'ZZZZ';"
-                        "update person_reg_docs set doc_place = null where doc_num = 'D-TLGL';"
-                        "update ol_shareholders set individual_type = null, tax_exempt_indicator = 'N', "
-                        "payment_from_nominee = 'Y' where ol_shareholder_id = %1;"
-                        "update ol_shareholders set name = null where ol_shareholder_id = %2;"
-                        "update ol_order62 set corp_action_id = null, section_code = 'S01', currency_code = 'USD' "
-                        "where doc_id = %3")
-             .arg(list.individual)
-             .arg(list.removed)
-             .arg(list.doc));
+    KeepWhatTheFileCarries(list);
     const QString source = Snapshot(list.doc);
     const QString fileName = m_dir.filePath(QStringLiteral("back.xml"));
     {

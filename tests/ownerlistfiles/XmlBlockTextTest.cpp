@@ -76,6 +76,9 @@ TEST(OwnerListBlockText, ReadingTakesNamesCaseAsItIsAndValuesByTheirKind)
         {"y", rkYesNo, 0, QStringLiteral("Y")},
         {"no", rkYesNo, 0, QStringLiteral("N")},
         {"x", rkYesNo, 0, QVariant()},
+        {"y", rkFlag, 0, QStringLiteral("Y")},
+        {"no", rkFlag, 0, QStringLiteral("N")},
+        {"x", rkFlag, 3, QStringLiteral("May")},
         {"e", rkText, 0, QVariant()},
         {"absent", rkText, 0, QVariant()},
     };

@@ -38,15 +38,38 @@ private:
     bool FSection;
 };
 
+// A field whose element is written even when its value is empty or not
+// found: the print form finds every place it prints, and the exchange file
+// loses the empty elements afterwards as it always does.
+template <class Field>
+class TKeptEmpty : public Field
+{
+public:
+    using Field::Field;
+
+    void WriteXML(const TDataSet& row, _xmlNode* node) override
+    {
+        this->ForceTarget(node);
+        Field::WriteXML(row, node);
+    }
+};
+
 IMappedFieldPtr Order63Text(TXMLDocHelper* doc, int length, const char* column)
 {
-    return std::make_shared<TStringField>(doc, length, QString::fromLatin1(column), QString::fromLatin1(column));
+    return std::make_shared<TKeptEmpty<TStringField>>(doc, length, QString::fromLatin1(column),
+                                                      QString::fromLatin1(column));
 }
 
 IMappedFieldPtr Order63Lookup(TXMLDocHelper* doc, const char* param, const char* sql, const char* element)
 {
-    return std::make_shared<TXMLLookupField>(doc, QStringList{QString::fromLatin1(param)}, QString::fromLatin1(sql),
-                                             QString::fromLatin1(element));
+    return std::make_shared<TKeptEmpty<TXMLLookupField>>(doc, QStringList{QString::fromLatin1(param)},
+                                                         QString::fromLatin1(sql), QString::fromLatin1(element));
+}
+
+IMappedFieldPtr Order63Moment(TXMLDocHelper* doc, const char* column)
+{
+    return TCustomDateTimeField::CreateDateTime<TKeptEmpty<TOrderDateTimeField>>(
+        doc, QString(), QString::fromLatin1(column), QString::fromLatin1(column));
 }
 
 const char* const kPersonName = "select short_name from persons where person_code = :p1";
@@ -74,7 +97,8 @@ void TOrder63Unloader::BuildBody(TMapping& document, TXMLDocHelper* doc, int doc
     body->SetForeignKey(key);
     body->AddField(Order63Text(doc, 16, "reference"));
     body->AddField(Order63Text(doc, 12, "security_code"));
-    body->AddField(std::make_shared<TXSDateField>(doc, 0, QStringLiteral("fixing_date"), QStringLiteral("fixing_date")));
+    body->AddField(
+        std::make_shared<TKeptEmpty<TXSDateField>>(doc, 0, QStringLiteral("fixing_date"), QStringLiteral("fixing_date")));
     body->AddField(Order63Text(doc, 12, "corp_type_code"));
     body->AddField(std::make_shared<TOrder63AccountField>(doc, 12, false, QStringLiteral("depo_acc_code")));
     body->AddField(std::make_shared<TOrder63AccountField>(doc, 17, true, QStringLiteral("section_code")));
@@ -102,8 +126,8 @@ void TOrder63Unloader::AdjustUnloadedKeepEmpty(TXMLDocHelper& doc, TMapping& map
     header->AddField(Order63Text(xml, 12, "contrag_c"));
     header->AddField(Order63Lookup(xml, "contrag_c", kPersonName, "contragent_name"));
     header->AddField(Order63Text(xml, 16, "contr_d_id"));
-    header->AddField(TCustomDateTimeField::CreateDate<TOrderDateField>(xml, QString(), QStringLiteral("createdate"),
-                                                                       QStringLiteral("createdate")));
+    header->AddField(TCustomDateTimeField::CreateDate<TKeptEmpty<TOrderDateField>>(
+        xml, QString(), QStringLiteral("createdate"), QStringLiteral("createdate")));
     header->AddField(std::make_shared<TStubField>(QStringLiteral("order_desc_id")));
     header->AddField(Order63Lookup(xml, "order_desc_id",
                                    "select order_type_id from order_descriptors where order_desc_id = :p1", "order_t_id"));
@@ -111,20 +135,17 @@ void TOrder63Unloader::AdjustUnloadedKeepEmpty(TXMLDocHelper& doc, TMapping& map
                                    "select oc.order_name from order_codes oc join order_descriptors od "
                                    "on od.order_type_id = oc.order_type_id where od.order_desc_id = :p1",
                                    "operation_name"));
-    header->AddField(TCustomDateTimeField::CreateDateTime<TOrderDateTimeField>(
-        xml, QString(), QStringLiteral("execute_dt"), QStringLiteral("execute_dt")));
-    header->AddField(TCustomDateTimeField::CreateDateTime<TOrderDateTimeField>(
-        xml, QString(), QStringLiteral("expirat_dt"), QStringLiteral("expirat_dt")));
+    header->AddField(Order63Moment(xml, "execute_dt"));
+    header->AddField(Order63Moment(xml, "expirat_dt"));
 
     auto* bottom = new TNavigationMap(&document, QStringLiteral("ORDER_BOTTOM_XSLT"), QStringLiteral("orders"));
     bottom->SetPrimaryKey(key);
     bottom->AddField(Order63Text(xml, 18, "reg_n"));
-    bottom->AddField(TCustomDateTimeField::CreateDateTime<TOrderDateTimeField>(xml, QString(), QStringLiteral("reg_dt"),
-                                                                               QStringLiteral("reg_dt")));
+    bottom->AddField(Order63Moment(xml, "reg_dt"));
     bottom->AddField(Order63Text(xml, 254, "rejected"));
     const auto parameter = [](const char* name) {
         return ParamStore() ? ParamStore()->GetPBNS(QString::fromLatin1(name)) : QString();
     };
-    bottom->AddField(std::make_shared<TXMLStaticField>(xml, parameter("SIGNER_FIO"), QStringLiteral("sign_fio")));
-    bottom->AddField(std::make_shared<TXMLStaticField>(xml, parameter("SIGNER_POS"), QStringLiteral("sign_pos")));
+    bottom->AddField(std::make_shared<TKeptEmpty<TXMLStaticField>>(xml, parameter("SIGNER_FIO"), QStringLiteral("sign_fio")));
+    bottom->AddField(std::make_shared<TKeptEmpty<TXMLStaticField>>(xml, parameter("SIGNER_POS"), QStringLiteral("sign_pos")));
 }

@@ -153,7 +153,10 @@ void TTaxCategoryBlock::Load(const xmlNode* node, int shareholderId, TOwnerListR
 {
     LoadValue(shareholder, node, QStringLiteral("tax_status_code"), QStringLiteral("tax_status_code"), rkText, 2);
     LoadValue(shareholder, node, QStringLiteral("nonresident_type"), QStringLiteral("nonresident_type"), rkText, 2);
-    LoadValue(shareholder, node, QStringLiteral("tax_exempt_indicator"), QStringLiteral("tax_exempt_indicator"), rkYesNo);
+    // The indicator goes out as stored when it is neither "Y" nor "N", so it
+    // comes back so: a file read and written again keeps it.
+    LoadValue(shareholder, node, QStringLiteral("tax_exempt_indicator"), QStringLiteral("tax_exempt_indicator"), rkFlag,
+              3);
     LoadValue(shareholder, node, QStringLiteral("narrative"), QStringLiteral("tax_narrative"), rkText, 254);
     for (const xmlNode* exempt : ChildrenNamed(node, QStringLiteral("tax_exempt")))
         FExempt.Load(exempt, shareholderId, rows);

@@ -178,6 +178,12 @@ QVariant NodeValue(const xmlNode* node, const QString& path, TReadKind kind, int
         if (text == QLatin1String("No"))
             return QStringLiteral("N");
         return QVariant();
+    case rkFlag:
+        if (text == QLatin1String("Yes"))
+            return QStringLiteral("Y");
+        if (text == QLatin1String("No"))
+            return QStringLiteral("N");
+        return limit > 0 ? text.left(limit) : text;
     }
     return QVariant();
 }

@@ -55,6 +55,7 @@ enum TReadKind {
     rkDecimal = 3, // "." turned into the current decimal separator
     rkYesNo = 4,   // "Yes" gives "Y", "No" "N", anything else nothing
     rkMax = 5,     // refused when longer than the limit
+    rkFlag = 6,    // "Yes" gives "Y", "No" "N", any other text as it stands, cut to the limit
 };
 
 // A number as the file writes it: an optional sign, digits and at most one

@@ -1,5 +1,5 @@
-// The stored selects that the workstation runs for the owner list's securities
-// file (rep62_6_v1 to rep62_6_v3) and for order 18/Y (XML18Y_v1,
+// The stored selects that the workstation runs for the owner list's report
+// files (its header, shareholders, codes and securities) and for order 18/Y (XML18Y_v1,
 // report18y_1), run as the workstation runs them on a finished database: the
 // encumbrance details come from ol_block_type, and the securities lines of an
 // order carry their depo account and section.
@@ -101,6 +101,54 @@ TEST_F(StoredReportTextsTest, OwnerListSecuritiesQueriesKeepTheirReportFileAndTh
     EXPECT_TRUE(v2.contains(QLatin1String("'' as BLOCK_TYPE")));
     EXPECT_FALSE(v2.contains(QLatin1String("cast(''")));
     EXPECT_TRUE(v2.contains(QLatin1String("left join ol_block_type")));
+}
+
+// The owner list's header, shareholders and shareholder codes files of the
+// first format (rep62_1_v1, rep62_2_v1) and the codes file of the third
+// (rep62_4_v3) run on the finished database and give the columns their report
+// files name, in their order, with the order's values.
+TEST_F(StoredReportTextsTest, OwnerListReportFilesGiveTheColumnsTheirTablesName)
+{
+    ownerListWithEncumbrances();
+    Exec(QStringLiteral("update documents set doc_num = 'N-62', doc_date = timestamp '2024-03-01 00:00:00' where "
+                        "doc_id = 7001;"
+                        "insert into orders (doc_id, order_desc_id, deposit_c, contrag_c) values (7001, 146, 'DEP', "
+                        "'INI');"
+                        "update ol_order62 set message_function = 'NEWM', account_code = 'ACC62' where doc_id = 7001;"
+                        "update ol_shareholders set shareholder_code = 'SH-1', sh_dtl_code = 'SH-1-D', "
+                        "shareholder_category = 'ADD', name = 'Владелец' where ol_shareholder_id = 11"));
+    const auto columns = [&](const char* sqlId) {
+        return text(QStringLiteral("select string_agg(k, ',') from (select json_object_keys(row_to_json(t)) k from "
+                                   "(select * from (%1) q limit 1) t) x")
+                        .arg(filledText(QLatin1String(sqlId), 7001)));
+    };
+    const struct
+    {
+        const char* sqlId;
+        const char* file;
+        const char* columns; // the first ones, in their order
+        const char* values;  // some of them, as rowsOf gives them
+        const char* valueColumns;
+    } cases[] = {
+        {"rep62_1_v1", "shhhdin.dbf",
+         "doc_num,doc_date,ord_tp_id,ord_tp_nam,message_fu,mess_fnc_n,receiver_c,receiver_n,init_code,init_name,"
+         "depo_acc_c,reg_dict_c,reg_dict_n,xml_ver,inquiry_no,inq_reg_no,inquiry_da,inq_reg_da,issuer_cod,issuer_nam,"
+         "reference,fixing_dat,crp_tp_cod,crp_tp_nam,outer_refe,currency_c,sign_fio,sign_pos",
+         "N-62|01.03.2024|62|NEWM|DEP|INI|ACC62|x", "doc_num,doc_date,ord_tp_id,message_fu,receiver_c,init_code,depo_acc_c,sign_fio"},
+        {"rep62_2_v1", "shhlsin.dbf", "rec_id,add_info,action,shareholde,sharehold_,shareh_sch,account_id",
+         "11|A|SH-1|Владелец", "rec_id,action,shareholde,name"},
+        {"rep62_4_v3", "shhcodin.dbf", "rec_id,sh_add_id,sh_add_iss,sh_add_sch", "11|SH-1-D", "rec_id,sh_add_id"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sqlId);
+        EXPECT_EQ(text(QStringLiteral("select lower(description) from sqls where sql_id = '%1'").arg(QLatin1String(c.sqlId))),
+                  QLatin1String(c.file));
+        EXPECT_TRUE(columns(c.sqlId).startsWith(QLatin1String(c.columns))) << columns(c.sqlId).toStdString();
+        EXPECT_EQ(rowsOf(QLatin1String(c.sqlId), 7001, QString::fromLatin1(c.valueColumns).split(QLatin1Char(',')),
+                         QStringLiteral("1")),
+                  QString::fromUtf8(c.values));
+    }
+    EXPECT_EQ(columns("rep62_2_v1").count(QLatin1Char(',')) + 1, 110);
 }
 
 TEST_F(StoredReportTextsTest, Order18YSelectsGiveEachSecuritiesLineWithItsAccountAndSection)
