@@ -168,9 +168,7 @@ TEST_F(Reestr08Journey, AListIsWrittenValidAndCopiedWithItsOwners)
               QStringLiteral("1"));
 }
 
-// Set aside until the registrars' form lays the owner list out: it shows only
-// the document's number, date and version today.
-TEST_F(Reestr08Journey, DISABLED_AListIsPrintedWithItsIssuerRecordDateAndOwners)
+TEST_F(Reestr08Journey, AListIsPrintedWithItsIssuerRecordDateAndOwners)
 {
     QString printed;
     Journey([&](TfrmMain& window) {
