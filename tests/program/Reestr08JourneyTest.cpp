@@ -179,7 +179,8 @@ TEST_F(Reestr08Journey, AListIsPrintedWithItsIssuerRecordDateAndOwners)
         JourneyModalScript print;
         printed = PreviewedPdf(window, print, QStringLiteral("reestr08.pdf"));
     });
-    for (const char* shown : {"АО Эмитент-Фонды", "15.01.2024", "ООО Ромашка", "Иванов Иван Иванович"})
+    for (const char* shown : {"АО Эмитент-Фонды", "Паевой инвестиционный фонд", "ПИФ Первый", "15.01.2024",
+                              "ООО Ромашка", "Иванов Иван Иванович"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
 }
 
