@@ -219,4 +219,34 @@ TEST_F(OrderFormatsInUse, EveryActiveDescriptorOfABuiltOrderReachesOnlyWrittenTe
     SetParamStore(nullptr);
 }
 
+
+// The registrar's owner list (4RESTR08, descriptor 335) at the current version:
+// the print forms of its document versions, its templates and statements,
+// each written; its page is another matter (it is not built yet).
+TEST_F(OrderFormatsInUse, TheRegistrarsOwnerListReachesOnlyWrittenFormsTemplatesAndStatements)
+{
+    InstallProgram();
+    QStringList reached = Values(QStringLiteral(
+        "select concat_ws(' ', 'form', r.print_form_id, 'of', coalesce(xs.version, '(every version)')) from rpt_rel_od r "
+        "left join doc_versions dv on dv.doc_version_id = r.doc_version_id left join xml_schemas xs on "
+        "xs.xml_schema_id = dv.xml_schema_id where r.order_desc_id = 335 and r.isactive = 'Y' "
+        "order by r.doc_version_id, r.print_form_id"));
+    reached << Values(QStringLiteral("select concat_ws(' ', 'template', t.xml_template_name, t.xml_version) from "
+                                     "order_descriptors od join xml_templates t on t.xml_template_id in "
+                                     "(od.xml_template_id, od.xml_print_template_id) where od.order_desc_id = 335 "
+                                     "order by 1"));
+    reached << Values(QStringLiteral("select distinct 'statement ' || sql_id from sql_descriptors where order_desc_id = "
+                                     "335 order by 1"));
+    // Every version prints through the registrars' one layout; the file is
+    // written by the unloader the template names.
+    EXPECT_EQ(reached.join(QStringLiteral("; ")),
+              QStringLiteral("form 57 of 2.0; form 66 of FRD_07_01; form 81 of FRD_11_01; form 98 of FCDR_2012_01; "
+                             "form 100 of FCDR_12_02; form 106 of FCDR_13_01; template REGISTER_OF_SHAREHOLDERS 3"));
+    QStringList lacks;
+    for (const QString& lack : Lacks(335))
+        if (!lack.startsWith(QLatin1String("page ")))
+            lacks << lack;
+    EXPECT_EQ(lacks, QStringList{});
+}
+
 } // namespace

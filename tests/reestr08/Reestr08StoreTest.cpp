@@ -134,6 +134,72 @@ TEST_F(Reestr08Store, ARegisterListCategoryIsTakenAndDefaultsToAdd)
                     .contains(QStringLiteral("превышает максимально допустимое значение 3")));
 }
 
+// A broken file stops the load with one error that names the file, the line
+// and, inside an owner, his ordinal in the file (the removed ones counted)
+// and his code; nothing of the document is left.
+TEST_F(Reestr08Store, ABrokenFileNamesWhereItBrokeAndTheOwnerAndLeavesNothing)
+{
+    // One owner a line: the removed one on the second, the third owner on the fourth.
+    const QString third = QStringLiteral(
+        "<shareholder><shareholder_id><id>SH-I</id></shareholder_id><shareholder_info><birthday>1980-06-30</birthday>"
+        "<postal_name><name>P</name></postal_name></shareholder_info><authorization_info>A</authorization_info>"
+        "<security_balance><security><state_reg_num>R-1</state_reg_num></security><total><units>5.5</units></total>"
+        "</security_balance></shareholder>");
+    const QString good = QStringLiteral(
+        "<REGISTER_OF_SHAREHOLDERS><version>FRD_07_01</version><register_list>\n"
+        "<shareholder_id><id>SH-D</id></shareholder_id>\n"
+        "<shareholder><shareholder_id><id>SH-L</id></shareholder_id></shareholder>\n%1\n"
+        "</register_list></REGISTER_OF_SHAREHOLDERS>").arg(third);
+    const auto inThird = [&](const char* from, const QString& to) {
+        return QString(good).replace(third, QString(third).replace(QLatin1String(from), to));
+    };
+    const QString owner = QStringLiteral("(владелец № 3, shareholder_id/id \"SH-I\")");
+    struct TCase
+    {
+        const char* name;
+        QString text;
+        const char* reason; // a part of the error
+        const char* line;   // the line it names
+        QString holder;     // the owner it names; empty: none
+    };
+    const TCase cases[] = {
+        {"a 121-character postal name", inThird("<name>P</name>", QStringLiteral("<name>%1</name>").arg(QString(121, QLatin1Char('P')))),
+         "Количество символов в поле name превышает максимально допустимое значение 120", "Строка 4", owner},
+        {"a 255-character authorization", inThird(">A<", QStringLiteral(">%1<").arg(QString(255, QLatin1Char('A')))),
+         "Количество символов в поле authorization_info превышает максимально допустимое значение 254", "Строка 4",
+         owner},
+        {"\"2024-13-01\" as a birthday", inThird("1980-06-30", QStringLiteral("2024-13-01")),
+         "'2024-13-01' - неверная дата в поле birthday", "Строка 4", owner},
+        {"\"1,5,0\" as units", inThird("5.5", QStringLiteral("1,5,0")), "'1,5,0' - неверное число в поле units",
+         "Строка 4", owner},
+        {"a tag left open", inThird("</authorization_info>", QString()), "", "Строка 4", owner},
+        {"a 4-character list category", QString(good).replace(QStringLiteral("<register_list>\n"),
+                                                              QStringLiteral("<register_list><register_list_category>ADDX"
+                                                                             "</register_list_category>\n")),
+         "Количество символов в поле register_list_category превышает максимально допустимое значение 3", "Строка 2",
+         QString()},
+    };
+    TReestrDoc stored;
+    ASSERT_EQ(Store(ReestrFile(good, QStringLiteral("good.xml")), QStringLiteral("FRD_07_01"), stored), QString());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.text, good);
+        const QString fileName = ReestrFile(c.text, QStringLiteral("broken.xml"));
+        TReestrDoc refused;
+        const QString error = Store(fileName, QStringLiteral("FRD_07_01"), refused);
+        ASSERT_NE(error, QString());
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("Файл \"%1\"").arg(fileName))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.line) + QLatin1Char('\r'))) << error.toStdString();
+        if (!c.holder.isEmpty())
+            EXPECT_TRUE(error.contains(c.holder)) << error.toStdString();
+        else
+            EXPECT_FALSE(error.contains(QStringLiteral("владелец №"))) << error.toStdString();
+        EXPECT_EQ(Count(QStringLiteral("pg_register_of_shareholders where tranzit_doc_id = %1").arg(refused.transit)), 0);
+        EXPECT_EQ(Count(QStringLiteral("ol_register_list where doc_id = %1").arg(refused.doc)), 0);
+    }
+}
+
 TEST_F(Reestr08Store, ACopyTakesTheListWithNewIdsTheFilesAndTheRests)
 {
     const TReestrDoc source = MakeReestrDoc();

@@ -58,7 +58,7 @@ TEST(RegistrarSchemaFiles, TheVersionsDifferOnlyInTheBlocksTheyChange)
             changed << it.key();
     EXPECT_EQ(changed.join(QLatin1Char(',')),
               QStringLiteral("AccountId,BlockType,ConfirmedTransaction,HolderId,Issuer,IssuerId,"
-                             "RegDocType,Transaction,Version"));
+                             "RegDocType,RsBlockType,RsInformationIndicator,RsIssuer,RsShareholder,Transaction,Version"));
 }
 
 TEST(RegistrarSchemaFiles, EachVersionDeclaresTheRootsOfItsDocuments)
@@ -75,16 +75,17 @@ TEST(RegistrarSchemaFiles, EachVersionDeclaresTheRootsOfItsDocuments)
     const QString three = both + QStringLiteral(" STATUS_PROCESSING_ADVICE");
     const QString withMessage = three + QStringLiteral(" FREE_FORMAT_MESSAGE_V02");
     const QString withSecondEdition = three + QStringLiteral(" INSTRUCTION_TO_DELIVER_V02 FREE_FORMAT_MESSAGE_V02");
+    const QString list = QStringLiteral(" REGISTER_OF_SHAREHOLDERS");
     EXPECT_EQ(roots, (QStringList{
                          QStringLiteral("PARTADXSD:") + both,
                          QStringLiteral("PARTADXSD_v1_1:") + both,
                          QStringLiteral("PARTADXSD_v1_2:") + both,
-                         QStringLiteral("PARTADXSD_v2_0:") + both,
-                         QStringLiteral("PARTADXSD_vFRD_07_01:") + three,
-                         QStringLiteral("PARTADXSD_vFRD_11_01:") + three,
-                         QStringLiteral("PARTADXSD_vFCDR_12_01:") + withMessage,
-                         QStringLiteral("PARTADXSD_vFCDR_12_02:") + withSecondEdition,
-                         QStringLiteral("PARTADXSD_vFCDR_13_01:") + withSecondEdition,
+                         QStringLiteral("PARTADXSD_v2_0:") + both + list,
+                         QStringLiteral("PARTADXSD_vFRD_07_01:") + three + list,
+                         QStringLiteral("PARTADXSD_vFRD_11_01:") + three + list,
+                         QStringLiteral("PARTADXSD_vFCDR_12_01:") + withMessage + list,
+                         QStringLiteral("PARTADXSD_vFCDR_12_02:") + withSecondEdition + list,
+                         QStringLiteral("PARTADXSD_vFCDR_13_01:") + withSecondEdition + list,
                          QStringLiteral("PARTADXSD_vFCDR_2017_02:") + withSecondEdition,
                      }));
 }

@@ -1,5 +1,6 @@
 #include "ownerlists/files/Reestr08Readers.h"
 
+#include "core/Exceptions.h"
 #include "core/data/DataSet.h"
 #include "core/data/KVBClientDataSet.h"
 #include "ownerlists/model/DBOrder62.h"
@@ -55,16 +56,22 @@ int TReestrOfShareholderReaderREESTR08::AddRegisterList(const QString& fragment)
 
 int TReestrOfShareholderReaderREESTR08::AddShareholder(const QString& fragment)
 {
-    FFragment.LoadFromString(kReestr08Declaration + fragment);
-    const int id = TXMLBlock::NewId(QStringLiteral("ol_shareholder_id"));
-    TOwnerListRows rows;
-    TOwnerListRow& shareholder = rows.Add(QStringLiteral("ol_shareholders"));
-    shareholder.Set(QStringLiteral("ol_register_id"), FRegisterId);
-    shareholder.Set(QStringLiteral("ol_shareholder_id"), id);
-    MakeShareholderBlock(&FFragment, FOrderTypeId, FVersion)->Load(FFragment.Root(), id, shareholder, rows);
-    // Nothing of a refused shareholder is sent: his rows go together.
-    rows.PutInto(FSink);
-    return id;
+    try {
+        FFragment.LoadFromString(kReestr08Declaration + fragment);
+        const int id = TXMLBlock::NewId(QStringLiteral("ol_shareholder_id"));
+        TOwnerListRows rows;
+        TOwnerListRow& shareholder = rows.Add(QStringLiteral("ol_shareholders"));
+        shareholder.Set(QStringLiteral("ol_register_id"), FRegisterId);
+        shareholder.Set(QStringLiteral("ol_shareholder_id"), id);
+        MakeShareholderBlock(&FFragment, FOrderTypeId, FVersion)->Load(FFragment.Root(), id, shareholder, rows);
+        // Nothing of a refused shareholder is sent: his rows go together.
+        rows.PutInto(FSink);
+        return id;
+    } catch (const std::exception& e) {
+        // In a list of thousands the user is told which owner to mend.
+        const auto* own = dynamic_cast<const Exception*>(&e);
+        throw Exception((own ? own->message() : QString::fromUtf8(e.what())) + ShareholderContext(fragment));
+    }
 }
 
 // --- merging ---

@@ -83,10 +83,13 @@ public:
     // FRD_11_01.
     static TPARTADVersion GetFilePartadVersion(const QString& fileName);
 
+protected:
+    // " (владелец № n, shareholder_id/id "x")" for the shareholder being read:
+    // a reader of its own shareholders names them in its errors the same way.
+    QString ShareholderContext(const QString& fragment) const;
+
 private:
     xmlNode* LoadFragment(const QString& fragment);
-    // " (владелец № n, shareholder_id/id "x")" for the shareholder being read.
-    QString ShareholderContext(const QString& fragment) const;
     void EnterShareholder(TState state);
 
     TPARTADVersion FVersion;
