@@ -104,6 +104,36 @@ QString ParserText(const TXMLParseError& error)
     return EXMLParse(error).message();
 }
 
+// The text without characters below code 32, trimmed, with "&", "<" and ">"
+// escaped, made in one pass: it is done for every value of a file of a
+// million elements.
+QString CleanText(const QString& text)
+{
+    const QChar* chars = text.constData();
+    const auto dropped = [](QChar c) { return c.unicode() < 32 || c.isSpace(); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && dropped(chars[begin]))
+        ++begin;
+    while (end > begin && dropped(chars[end - 1]))
+        --end;
+    QString clean;
+    clean.reserve(end - begin);
+    for (qsizetype i = begin; i < end; ++i) {
+        const QChar c = chars[i];
+        switch (c.unicode()) {
+        case '&': clean += QLatin1String("&amp;"); break;
+        case '<': clean += QLatin1String("&lt;"); break;
+        case '>': clean += QLatin1String("&gt;"); break;
+        default:
+            if (c.unicode() >= 32)
+                clean += c;
+            break;
+        }
+    }
+    return clean;
+}
+
 } // namespace
 
 void TSAXCommonHandler::StartDocument()
@@ -133,11 +163,10 @@ void TSAXCommonHandler::EndElement(const QString& name)
     const TOpenElement top = FStack.back();
     FStack.pop_back();
     if (top.noChildYet) {
-        QString text = QString::fromUtf8(FText);
-        FText.clear();
-        text.removeIf([](QChar c) { return c.unicode() < 32; });
+        const QString text = QString::fromUtf8(FText);
+        FText.resize(0); // its room is kept for the next element
         if (OnTextElement)
-            OnTextElement(name, XmlEscape(text.trimmed()));
+            OnTextElement(name, CleanText(text));
     } else if (OnParentEnd) {
         OnParentEnd(name);
     }
@@ -147,29 +176,51 @@ void TSAXCommonReader::ProcessNode(const QString&, bool)
 {
 }
 
+void TSAXCommonReader::ProcessText(const QString&, const QString&)
+{
+}
+
 void TSAXCommonReader::Parse(const QString& fileName)
 {
     Text.clear();
     LastHookError.clear();
-    const auto hook = [this](const QString& name, bool isEnd) {
+    const auto guarded = [this](const auto& call) {
         try {
-            ProcessNode(name, isEnd);
+            call();
         } catch (const std::exception& e) {
             const auto* own = dynamic_cast<const Exception*>(&e);
             LastHookError = own ? own->message() : QString::fromUtf8(e.what());
             throw;
         }
     };
+    const auto hook = [this, &guarded](const QString& name, bool isEnd) {
+        guarded([&] { ProcessNode(name, isEnd); });
+    };
     TSAXCommonHandler handler;
-    handler.OnTextElement = [this](const QString& name, const QString& value) {
-        Text += QLatin1Char('<') + name + QLatin1Char('>') + value + QStringLiteral("</") + name + QLatin1Char('>');
+    // Appended piece by piece into Text's own room, which the hook keeps
+    // when it empties Text.
+    const auto open = [this](const QString& name) {
+        Text += QLatin1Char('<');
+        Text += name;
+        Text += QLatin1Char('>');
     };
-    handler.OnParentStart = [this, &hook](const QString& name) {
+    const auto close = [this](const QString& name) {
+        Text += QLatin1String("</");
+        Text += name;
+        Text += QLatin1Char('>');
+    };
+    handler.OnTextElement = [&open, &close, &guarded, this](const QString& name, const QString& value) {
+        open(name);
+        Text += value;
+        close(name);
+        guarded([&] { ProcessText(name, value); });
+    };
+    handler.OnParentStart = [&open, &hook](const QString& name) {
         hook(name, false);
-        Text += QLatin1Char('<') + name + QLatin1Char('>');
+        open(name);
     };
-    handler.OnParentEnd = [this, &hook](const QString& name) {
-        Text += QStringLiteral("</") + name + QLatin1Char('>');
+    handler.OnParentEnd = [&close, &hook](const QString& name) {
+        close(name);
         hook(name, true);
     };
 

@@ -54,6 +54,10 @@ public:
 
     // The hook; the base does nothing.
     virtual void ProcessNode(const QString& name, bool isEnd);
+    // The hook of an element without child elements, called once it stands
+    // in Text, with its text as it stands there (escaped); the base does
+    // nothing.
+    virtual void ProcessText(const QString& name, const QString& text);
     // Reads the file. A file that cannot be read or is not well-formed, or a
     // hook that fails, raises Exception: the hook's message (empty when the hook
     // did not fail), CR, and the parser's text (code, reason, file, line, position).

@@ -272,12 +272,22 @@ void TXMLDocHelper::LoadFromFile(const QString& source, bool raiseOnParseError)
         throw Exception(QStringLiteral("failed to parse XML document [FileName: %1, Error: %2]").arg(source, error.Reason));
 }
 
+void TXMLDocHelper::SetKeepParser(bool value)
+{
+    if (!value)
+        FParser.reset();
+    else if (!FParser)
+        FParser = std::make_unique<TXmlMemoryParser>();
+}
+
 void TXMLDocHelper::LoadFromString(const QString& source)
 {
     // The text is read as the characters it holds (nothing lost to a code
     // page); the encoding its declaration names is kept for saving.
     TXMLParseError error;
-    xmlDocPtr doc = ParseXmlMemory(source.toUtf8(), QString(), "UTF-8", error, SafeParseOptions | XML_PARSE_IGNORE_ENC);
+    const int options = SafeParseOptions | XML_PARSE_IGNORE_ENC;
+    xmlDocPtr doc = FParser ? FParser->Parse(source.toUtf8(), QString(), "UTF-8", error, options)
+                            : ParseXmlMemory(source.toUtf8(), QString(), "UTF-8", error, options);
     if (doc) {
         const QString declared = DeclaredEncoding(source);
         xmlFree(const_cast<xmlChar*>(doc->encoding));

@@ -13,6 +13,7 @@
 #include <libxml/tree.h>
 
 #include <functional>
+#include <memory>
 
 class QIODevice;
 class TBcd;
@@ -63,6 +64,9 @@ public:
     // nodes may then be moved into another document.
     bool OwnMemory() const { return FOwnMemory; }
     void SetOwnMemory(bool value) { FOwnMemory = value; }
+    // On: LoadFromString keeps its parser between loads, for a helper that
+    // loads many small texts in turn (the fragments of a big file).
+    void SetKeepParser(bool value);
 
     // Loads the file; a file that is not well-formed leaves an empty document
     // and, with raiseOnParseError, raises "failed to parse XML document
@@ -246,6 +250,7 @@ private:
     std::unique_ptr<TXmlArena> FArena;
     bool FOwnMemory = false;
     bool FValidateOnParse = true;
+    std::unique_ptr<TXmlMemoryParser> FParser;
     bool FValidateOnSave = false;
     TXMLParseError FParseError;
 };

@@ -101,7 +101,14 @@ bool TNameTest::Matches(const xmlNode* node) const
 
 QString NodeText(const xmlNode* node)
 {
-    return node ? TakeXmlString(xmlNodeGetContent(node)) : QString();
+    if (!node)
+        return QString();
+    // An element holding one text: that text, without the copy that
+    // xmlNodeGetContent makes of it.
+    const xmlNode* child = node->children;
+    if (node->type == XML_ELEMENT_NODE && child && !child->next && child->type == XML_TEXT_NODE && child->content)
+        return FromXmlChars(child->content);
+    return TakeXmlString(xmlNodeGetContent(node));
 }
 
 void SetNodeText(xmlNode* node, const QString& text)

@@ -260,6 +260,36 @@ xmlDocPtr ParseXmlMemory(const QByteArray& bytes, const QString& url, const char
     return finishOutsideParse(doc, refusedAt, capture, url, error);
 }
 
+TXmlMemoryParser::TXmlMemoryParser()
+{
+    InitXmlLibraries();
+    FContext = xmlNewParserCtxt();
+    if (!FContext)
+        throw std::bad_alloc();
+}
+
+TXmlMemoryParser::~TXmlMemoryParser()
+{
+    xmlFreeParserCtxt(FContext);
+}
+
+xmlDocPtr TXmlMemoryParser::Parse(const QByteArray& bytes, const QString& url, const char* encoding,
+                                  TXMLParseError& error, int options)
+{
+    TXmlErrorCapture capture;
+    const TOutsideDataGuard guard;
+    const QByteArray name = url.toUtf8();
+    int refusedAt = 0;
+    // The handler a refusing parse set stays only for that parse.
+    FContext->sax->internalSubset = xmlSAX2InternalSubset;
+    options = prepareContext(FContext, options, &refusedAt);
+    // Reads with the context reset first, its dictionary kept.
+    xmlDocPtr doc = xmlCtxtReadMemory(FContext, bytes.constData(), int(bytes.size()),
+                                      name.isEmpty() ? nullptr : name.constData(), encoding, options);
+    FContext->_private = nullptr;
+    return finishOutsideParse(doc, refusedAt, capture, url, error);
+}
+
 xmlDocPtr ParseXmlFile(const QString& fileName, TXMLParseError& error, int options)
 {
     TXmlErrorCapture capture;

@@ -107,6 +107,24 @@ public:
 // well-formed or asks for an external load; the caller frees the document.
 xmlDocPtr ParseXmlMemory(const QByteArray& bytes, const QString& url, const char* encoding, TXMLParseError& error,
                          int options = SafeParseOptions);
+// Parses many documents from memory in turn, each as ParseXmlMemory does, with
+// one parser context kept between them (the names it has met stay interned):
+// for the many small fragments of a big file, each of which would otherwise
+// pay for a context of its own.
+class TXmlMemoryParser
+{
+public:
+    TXmlMemoryParser();
+    ~TXmlMemoryParser();
+    TXmlMemoryParser(const TXmlMemoryParser&) = delete;
+    TXmlMemoryParser& operator=(const TXmlMemoryParser&) = delete;
+
+    xmlDocPtr Parse(const QByteArray& bytes, const QString& url, const char* encoding, TXMLParseError& error,
+                    int options = SafeParseOptions);
+
+private:
+    xmlParserCtxtPtr FContext;
+};
 // Parses the file, read in pieces (never decompressed); as ParseXmlMemory.
 xmlDocPtr ParseXmlFile(const QString& fileName, TXMLParseError& error, int options = SafeParseOptions);
 

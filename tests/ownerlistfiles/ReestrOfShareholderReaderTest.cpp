@@ -141,6 +141,26 @@ TEST_F(ReestrOfShareholderReaderTest, EachStateStoresWhatItReadsInFileOrder)
               QStringLiteral("ACC-9/хвост"));
 }
 
+TEST_F(ReestrOfShareholderReaderTest, CountsRemovedAndAddedShareholdersWithOrWithoutProgress)
+{
+    const QString fileName = Write(File(List(QStringLiteral("ADD"), Removed(QStringLiteral("GONE")) +
+                                                                      Holder(QStringLiteral("NEW")) +
+                                                                      Removed(QStringLiteral("OLD")))));
+    for (const bool progress : {false, true}) {
+        SCOPED_TRACE(progress ? "with progress" : "without progress");
+        const int doc = NewDocument();
+        TCopyRowSink sink;
+        TReestrOfShareholderReader reader(pvFCDR_12_02, 501);
+        reader.SetDocId(doc);
+        reader.SetSink(&sink);
+        if (progress)
+            reader.OnProgress = [](int) {};
+        reader.Parse(fileName);
+        EXPECT_EQ(reader.Shareholders(), 3);
+        EXPECT_EQ(Lists(doc), QStringLiteral("ADD(DEL:GONE,ADD:NEW,DEL:OLD)"));
+    }
+}
+
 TEST_F(ReestrOfShareholderReaderTest, TwoLoadsInOneRunTakeEachFilesOwnCurrency)
 {
     const QString usd = QStringLiteral("<bank_prop_curr><ccy_code>USD</ccy_code></bank_prop_curr>");

@@ -11,6 +11,8 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -63,11 +65,95 @@ void CopyPgRows(const QString& copySql, const QByteArray& rows)
     SqlTraceExecuteComplete(connection, copySql, QSqlError(), nullptr);
 }
 
+namespace {
+
+// The bytes with backslash, tab, line feed and carriage return escaped.
+void AppendEscapedBytes(QByteArray& line, QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\': line += "\\\\"; break;
+        case '\t': line += "\\t"; break;
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        default: line += c; break;
+        }
+    }
+}
+
+// The text in UTF-8, escaped; its ASCII part (most of what a load sends) goes
+// character by character without a copy of its own.
+void AppendEscapedText(QByteArray& line, const QString& text)
+{
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i < size && chars[i].unicode() < 0x80; ++i) {
+        const char c = char(chars[i].unicode());
+        switch (c) {
+        case '\\': line += "\\\\"; break;
+        case '\t': line += "\\t"; break;
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        default: line += c; break;
+        }
+    }
+    if (i < size)
+        AppendEscapedBytes(line, QStringView(text).mid(i).toUtf8());
+}
+
+// "yyyy-MM-dd" for a year of four digits, as QDate::toString writes it.
+bool AppendPlainDate(QByteArray& line, const QDate& date)
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return false;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    line += text;
+    return true;
+}
+
+} // namespace
+
 void AppendCopyField(QByteArray& line, const QVariant& value)
 {
     if (!value.isValid() || value.isNull()) {
         line += "\\N";
         return;
+    }
+    // The kinds a load sends most are written straight into the line.
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(value.constData());
+        if (s.isNull())
+            line += "\\N";
+        else
+            AppendEscapedText(line, s);
+        return;
+    }
+    case QMetaType::Int: {
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof text, *static_cast<const int*>(value.constData())).ptr;
+        line.append(text, end - text);
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        const QTime time = dateTime.time();
+        if (time.isValid() && AppendPlainDate(line, dateTime.date())) {
+            char text[16];
+            std::snprintf(text, sizeof text, " %02d:%02d:%02d", time.hour(), time.minute(), time.second());
+            line += text;
+            return;
+        }
+        break;
+    }
+    case QMetaType::QDate:
+        if (AppendPlainDate(line, value.toDate()))
+            return;
+        break;
+    default:
+        break;
     }
     QByteArray text;
     switch (value.typeId()) {
@@ -77,27 +163,9 @@ void AppendCopyField(QByteArray& line, const QVariant& value)
     case QMetaType::QDate:
         text = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
         break;
-    case QMetaType::QString: {
-        const QString s = value.toString();
-        if (s.isNull()) {
-            line += "\\N";
-            return;
-        }
-        text = s.toUtf8();
-        break;
-    }
     default:
         text = value.toString().toUtf8();
         break;
     }
-    line.reserve(line.size() + text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += c; break;
-        }
-    }
+    AppendEscapedBytes(line, text);
 }

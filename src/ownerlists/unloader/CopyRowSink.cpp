@@ -11,43 +11,83 @@ TCopyRowSink::TCopyRowSink(qsizetype flushBytes) : FFlushBytes(flushBytes)
 {
 }
 
+namespace {
+
+bool SameColumns(const std::vector<QString>& columns, const std::vector<std::pair<QString, QVariant>>& values)
+{
+    if (columns.size() != values.size())
+        return false;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] != values[i].first)
+            return false;
+    return true;
+}
+
+} // namespace
+
+const TCopyRowSink::TLayout& TCopyRowSink::LayoutOf(const TOwnerListRow& row)
+{
+    const auto& values = row.Values();
+    for (const TLayout& layout : FLayouts)
+        if (layout.table == row.Table() && SameColumns(layout.columns, values))
+            return layout;
+    TLayout layout;
+    layout.table = row.Table();
+    QString key = layout.table;
+    for (const auto& [name, value] : values) {
+        const bool kept = OwnerListTableHasColumn(layout.table, name);
+        layout.columns.push_back(name);
+        layout.kept.push_back(kept);
+        if (kept)
+            key += QLatin1Char(',') + name;
+    }
+    if (key.size() > layout.table.size())
+        layout.buffer = BufferOf(layout.table, key);
+    FLayouts.push_back(std::move(layout));
+    return FLayouts.back();
+}
+
+int TCopyRowSink::BufferOf(const QString& table, const QString& key)
+{
+    auto found = FBufferOf.find(key);
+    if (found != FBufferOf.end())
+        return *found;
+    auto rank = FTableRank.find(table);
+    if (rank == FTableRank.end())
+        rank = FTableRank.insert(table, int(FTableRank.size()));
+    TBuffer buffer;
+    buffer.tableRank = *rank;
+    // The names as the file's blocks spell them; "index" is an ordinary
+    // name to PostgreSQL only when quoted.
+    QStringList columns = key.split(QLatin1Char(','));
+    columns.removeFirst();
+    for (QString& column : columns)
+        column = QLatin1Char('"') + column.toLower() + QLatin1Char('"');
+    buffer.copySql = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
+    FBuffers.push_back(std::move(buffer));
+    return *FBufferOf.insert(key, int(FBuffers.size()) - 1);
+}
+
 void TCopyRowSink::Put(const TOwnerListRow& row)
 {
-    const QString& table = row.Table();
-    QString key = table;
-    FLine.clear();
-    bool first = true;
-    for (const auto& [name, value] : row.Values()) {
-        if (!OwnerListTableHasColumn(table, name))
-            continue;
-        key += QLatin1Char(',') + name;
-        if (!first)
-            FLine += '\t';
-        first = false;
-        AppendCopyField(FLine, value);
-    }
-    if (first)
+    const TLayout& layout = LayoutOf(row);
+    if (layout.buffer < 0)
         return;
-    FLine += '\n';
-    auto found = FBufferOf.find(key);
-    if (found == FBufferOf.end()) {
-        auto rank = FTableRank.find(table);
-        if (rank == FTableRank.end())
-            rank = FTableRank.insert(table, int(FTableRank.size()));
-        TBuffer buffer;
-        buffer.tableRank = *rank;
-        // The names as the file's blocks spell them; "index" is an ordinary
-        // name to PostgreSQL only when quoted.
-        QStringList columns = key.split(QLatin1Char(','));
-        columns.removeFirst();
-        for (QString& column : columns)
-            column = QLatin1Char('"') + column.toLower() + QLatin1Char('"');
-        buffer.copySql = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
-        FBuffers.push_back(std::move(buffer));
-        found = FBufferOf.insert(key, int(FBuffers.size()) - 1);
+    // The line goes straight into its buffer.
+    QByteArray& lines = FBuffers[size_t(layout.buffer)].lines;
+    const qsizetype before = lines.size();
+    const auto& values = row.Values();
+    bool first = true;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!layout.kept[i])
+            continue;
+        if (!first)
+            lines += '\t';
+        first = false;
+        AppendCopyField(lines, values[i].second);
     }
-    FBuffers[size_t(*found)].lines += FLine;
-    FHeld += FLine.size();
+    lines += '\n';
+    FHeld += lines.size() - before;
     if (FHeld >= FFlushBytes)
         Flush();
 }

@@ -32,11 +32,24 @@ private:
         QString copySql;
         QByteArray lines;
     };
+    // The columns of rows as a block makes them (a table and its column
+    // names in order), with those the table has and the buffer they go to:
+    // found again for each row by comparing names, without building a key.
+    struct TLayout
+    {
+        QString table;
+        std::vector<QString> columns;
+        std::vector<bool> kept;
+        int buffer = -1; // -1: the table has none of the columns
+    };
+
+    const TLayout& LayoutOf(const TOwnerListRow& row);
+    int BufferOf(const QString& table, const QString& key);
 
     const qsizetype FFlushBytes;
     qsizetype FHeld = 0;
     std::vector<TBuffer> FBuffers;
+    std::vector<TLayout> FLayouts;
     QHash<QString, int> FBufferOf; // table and columns -> buffer
     QHash<QString, int> FTableRank;
-    QByteArray FLine;
 };

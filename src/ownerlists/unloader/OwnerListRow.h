@@ -12,7 +12,8 @@
 class TOwnerListRow
 {
 public:
-    explicit TOwnerListRow(const QString& table) : FTable(table) {}
+    // Room for the columns of most rows, taken once.
+    explicit TOwnerListRow(const QString& table) : FTable(table) { FValues.reserve(16); }
 
     const QString& Table() const { return FTable; }
     // Sets (or replaces) the column's value.

@@ -8,6 +8,7 @@
 
 #include "core/Exceptions.h"
 #include "core/locks/CounterList.h"
+#include "core/text/StrUtils.h"
 #include "xml/XmlNames.h"
 #include "xml/XmlParser.h"
 
@@ -32,22 +33,85 @@ QString ReaderErrorText(const std::exception& e)
 TReestrOfShareholderReader::TReestrOfShareholderReader(TPARTADVersion version, int orderTypeId)
     : FVersion(version), FOrderTypeId(orderTypeId), FOwnSink(std::make_unique<TCopyRowSink>()), FSink(FOwnSink.get())
 {
+    // A parse per shareholder: one parser serves them all.
+    FXml.SetKeepParser(true);
 }
 
 TReestrOfShareholderReader::~TReestrOfShareholderReader() = default;
 
 void TReestrOfShareholderReader::ProcessNode(const QString& name, bool isEnd)
 {
+    xmlNode* const root = FTreeRoot;
     OnElement(name, !isEnd);
+    // An element of the shareholder that neither started nor ended him.
+    if (!FTreeRoot || FTreeRoot != root)
+        return;
+    if (!isEnd) {
+        xmlNode* element = xmlNewDocNode(FXml.Intf(), nullptr, XmlChars(name.toUtf8()), nullptr);
+        xmlAddChild(FTreeAt, element);
+        FTreeAt = element;
+    } else if (FTreeAt == FTreeRoot) {
+        DropTree();
+    } else {
+        FTreeAt = FTreeAt->parent;
+    }
 }
 
-void TReestrOfShareholderReader::EnterShareholder(TState state)
+void TReestrOfShareholderReader::ProcessText(const QString& name, const QString& text)
+{
+    if (!FTreeRoot)
+        return;
+    // The text as parsing it would give it: Text holds it escaped.
+    const QByteArray content = (text.contains(QLatin1Char('&')) ? XmlUnescape(text) : text).toUtf8();
+    xmlAddChild(FTreeAt, xmlNewDocRawNode(FXml.Intf(), nullptr, XmlChars(name.toUtf8()),
+                                          content.isEmpty() ? nullptr : XmlChars(content)));
+}
+
+void TReestrOfShareholderReader::StartTree(const QString& name)
+{
+    xmlDocPtr doc = FXml.Intf();
+    FTreeRoot = xmlNewDocNode(doc, nullptr, XmlChars(name.toUtf8()), nullptr);
+    FTreeAt = FTreeRoot;
+    if (xmlNode* previous = xmlDocSetRootElement(doc, FTreeRoot))
+        xmlFreeNode(previous);
+}
+
+void TReestrOfShareholderReader::DropTree()
+{
+    FTreeRoot = nullptr;
+    FTreeAt = nullptr;
+}
+
+void TReestrOfShareholderReader::ForgetText()
+{
+    // Emptied, not released: the next shareholder's text fills the same room
+    // instead of growing its own from nothing.
+    Text.resize(0);
+    DropTree();
+}
+
+void TReestrOfShareholderReader::EnterShareholder(TState state, const QString& name)
 {
     FState = state;
     FInsideShareholder = true;
     ++FOrdinal;
     // What stood between two shareholders is no part of either.
-    Text.clear();
+    ForgetText();
+    StartTree(name);
+}
+
+void TReestrOfShareholderReader::ShareholderEnded(bool removed)
+{
+    // Whole when this end closes the tree's root, as it does unless the file
+    // broke the shareholder into pieces.
+    xmlNode* const whole = FTreeAt == FTreeRoot ? FTreeRoot : nullptr;
+    DropTree();
+    if (whole)
+        StoreShareholder(Text, whole, removed);
+    else if (removed)
+        AddDelShareholder(Text);
+    else
+        AddShareholder(Text);
 }
 
 void TReestrOfShareholderReader::OnElement(const QString& name, bool isStart)
@@ -63,7 +127,7 @@ void TReestrOfShareholderReader::OnElement(const QString& name, bool isStart)
             FHeaderDone = true;
             if (OnHeader)
                 OnHeader(Text + QStringLiteral("</%1>").arg(kReestrRoot));
-            Text.clear();
+            ForgetText();
             FState = rsInList;
         } else if (isEnd && isRoot) {
             // A file without register lists still has its header and tail.
@@ -77,15 +141,15 @@ void TReestrOfShareholderReader::OnElement(const QString& name, bool isStart)
     case rsInList:
         if (isStart && (isRemoved || isAdded)) {
             FRegisterId = AddRegisterList(Text + QStringLiteral("</register_list>"));
-            Text.clear();
-            EnterShareholder(isRemoved ? rsInRemoved : rsInAdded);
+            ForgetText();
+            EnterShareholder(isRemoved ? rsInRemoved : rsInAdded, name);
         } else if (isEnd && isList) {
             // A list without shareholders is stored as well, the last one too:
             // the writer writes such lists.
             FRegisterId = AddRegisterList(Text);
-            Text.clear();
+            ForgetText();
         } else if (isStart && isList) {
-            Text.clear();
+            ForgetText();
         } else if (isEnd && isRoot && OnAddInfo) {
             OnAddInfo(QStringLiteral("<%1>").arg(kReestrRoot) + Text);
         }
@@ -94,21 +158,18 @@ void TReestrOfShareholderReader::OnElement(const QString& name, bool isStart)
     case rsInAdded:
         if (isEnd && ((FState == rsInRemoved && isRemoved) || (FState == rsInAdded && isAdded))) {
             FInsideShareholder = false;
-            if (FState == rsInRemoved)
-                AddDelShareholder(Text);
-            else
-                AddShareholder(Text);
-            Text.clear();
+            ShareholderEnded(FState == rsInRemoved);
+            ForgetText();
         } else if (isEnd && isList) {
-            Text.clear();
+            ForgetText();
             FState = rsInList;
         } else if (isStart && isAdded) {
-            EnterShareholder(rsInAdded);
+            EnterShareholder(rsInAdded, name);
         } else if (isStart && isRemoved && !FInsideShareholder) {
             // A shareholder_id inside a shareholder is the shareholder's own;
             // one between shareholders is a removed shareholder, also after
             // an added one.
-            EnterShareholder(rsInRemoved);
+            EnterShareholder(rsInRemoved, name);
         }
         break;
     }
@@ -127,6 +188,7 @@ void TReestrOfShareholderReader::Parse(const QString& fileName)
     FRegisterId = 0;
     FHeaderDone = false;
     FInsideShareholder = false;
+    DropTree();
     try {
         TSAXCommonReader::Parse(fileName);
     } catch (const Exception& e) {
@@ -174,27 +236,24 @@ int TReestrOfShareholderReader::AddRegisterList(const QString& fragment)
 
 int TReestrOfShareholderReader::AddDelShareholder(const QString& fragment)
 {
-    try {
-        const xmlNode* root = LoadFragment(fragment);
-        const TShareholderBlock added(&FXml, FOrderTypeId, FVersion);
-        const TShareholderIDBlock removed(&FXml, FOrderTypeId, FVersion);
-        const int id = LoadListShareholder(root, true, FRegisterId, added, removed, *FSink);
-        if (OnProgress && ++FStored % 500 == 0)
-            OnProgress(FStored);
-        return id;
-    } catch (const std::exception& e) {
-        throw Exception(ReaderErrorText(e) + ShareholderContext(fragment));
-    }
+    return StoreShareholder(fragment, nullptr, true);
 }
 
 int TReestrOfShareholderReader::AddShareholder(const QString& fragment)
 {
+    return StoreShareholder(fragment, nullptr, false);
+}
+
+int TReestrOfShareholderReader::StoreShareholder(const QString& fragment, const xmlNode* root, bool removed)
+{
     try {
-        const xmlNode* root = LoadFragment(fragment);
+        if (!root)
+            root = LoadFragment(fragment);
         TShareholderBlock added(&FXml, FOrderTypeId, FVersion);
-        added.SetCalculator(FCalculator);
-        const TShareholderIDBlock removed(&FXml, FOrderTypeId, FVersion);
-        const int id = LoadListShareholder(root, false, FRegisterId, added, removed, *FSink);
+        if (!removed)
+            added.SetCalculator(FCalculator);
+        const TShareholderIDBlock removedBlock(&FXml, FOrderTypeId, FVersion);
+        const int id = LoadListShareholder(root, removed, FRegisterId, added, removedBlock, *FSink);
         if (++FStored % 500 == 0 && OnProgress)
             OnProgress(FStored);
         return id;

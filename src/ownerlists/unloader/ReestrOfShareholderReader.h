@@ -40,8 +40,11 @@ public:
         rsInAdded = 3,     // inside a shareholder
     };
 
-    // The base's hook, as OnElement.
+    // The base's hook, as OnElement; inside a shareholder the element also
+    // goes into the shareholder's tree.
     void ProcessNode(const QString& name, bool isEnd) override;
+    // An element without children of a shareholder goes into its tree.
+    void ProcessText(const QString& name, const QString& text) override;
     // A start (isStart) or end of an element that has child elements.
     virtual void OnElement(const QString& name, bool isStart);
     // Forgets the id blocks the counters hold, empties the currency holder,
@@ -54,6 +57,11 @@ public:
     virtual int AddDelShareholder(const QString& fragment);
     // A shareholder element: the new shareholder's id.
     virtual int AddShareholder(const QString& fragment);
+    // A shareholder read whole from the file is stored from the tree of his
+    // elements made as they were read, the tree his text parses into: a
+    // million shareholders are not written out as text and parsed again.
+    // The two above parse the text, for a shareholder whose elements did not
+    // come whole (a file broken around him).
 
     // The header: the text before the first register list, closed
     // ("...</REGISTER_OF_SHAREHOLDERS>"); the whole file when it has no list.
@@ -90,7 +98,15 @@ protected:
 
 private:
     xmlNode* LoadFragment(const QString& fragment);
-    void EnterShareholder(TState state);
+    // The shareholder of the fragment, from its tree (nullptr: parsed from
+    // the fragment).
+    int StoreShareholder(const QString& fragment, const xmlNode* root, bool removed);
+    // The shareholder's element ended: stored from his tree when it is whole.
+    void ShareholderEnded(bool removed);
+    void StartTree(const QString& name);
+    void DropTree();
+    void EnterShareholder(TState state, const QString& name);
+    void ForgetText();
 
     TPARTADVersion FVersion;
     int FOrderTypeId;
@@ -106,4 +122,8 @@ private:
     int FStored = 0;
     bool FHeaderDone = false;
     bool FInsideShareholder = false; // between a shareholder's start and end
+    // The tree of the shareholder being read, in FXml's document: what Text
+    // holds since the shareholder's start (nullptr when none is made).
+    xmlNode* FTreeRoot = nullptr;
+    xmlNode* FTreeAt = nullptr; // the element open in it
 };

@@ -73,7 +73,7 @@ namespace {
 // NodeName(node) == name, without making the node's name a text for an
 // element without a prefix: the blocks ask it for every child of every
 // element of every shareholder of a list.
-bool NodeNameEquals(const xmlNode* node, const QString& name)
+bool NodeNameEquals(const xmlNode* node, QStringView name)
 {
     if (node->type != XML_ELEMENT_NODE || (node->ns && node->ns->prefix))
         return NodeName(node) == name;
@@ -89,9 +89,7 @@ bool NodeNameEquals(const xmlNode* node, const QString& name)
     return i == name.size() && !bytes[i];
 }
 
-} // namespace
-
-xmlNode* ChildNamed(const xmlNode* node, const QString& name)
+xmlNode* ChildNamedView(const xmlNode* node, QStringView name)
 {
     for (xmlNode* child = node ? FirstChildElement(node) : nullptr; child; child = NextElement(child))
         if (NodeNameEquals(child, name))
@@ -99,16 +97,61 @@ xmlNode* ChildNamed(const xmlNode* node, const QString& name)
     return nullptr;
 }
 
+// The date of a "yyyy-mm-dd" text as QDate::fromString with that format
+// reads it; the plain digits, which files hold, without its parser.
+QDate FileDate(const QString& text)
+{
+    const auto digit = [&text](qsizetype i) { return text.at(i).unicode() - u'0'; };
+    const auto isDigit = [&text](qsizetype i) { return text.at(i) >= u'0' && text.at(i) <= u'9'; };
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-' && isDigit(0) && isDigit(1) && isDigit(2) &&
+        isDigit(3) && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9))
+        return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                     digit(8) * 10 + digit(9));
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+// Whether the text is a number of plain digits with an optional sign and at
+// most one separator, as the pattern of FileNumber has it.
+bool PlainNumber(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    qsizetype before = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+        ++before;
+    qsizetype after = 0;
+    bool separator = false;
+    if (i < text.size() && (text.at(i) == u'.' || text.at(i) == u',')) {
+        separator = true;
+        for (++i; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+            ++after;
+    }
+    return i == text.size() && (before > 0 || (separator && after > 0));
+}
+
+} // namespace
+
+xmlNode* ChildNamed(const xmlNode* node, const QString& name)
+{
+    return ChildNamedView(node, name);
+}
+
 xmlNode* NodeAt(const xmlNode* node, const QString& path)
 {
     const xmlNode* current = node;
-    if (!path.isEmpty())
-        for (const QString& word : path.split(QLatin1Char('/'))) {
-            current = ChildNamed(current, word);
-            if (!current)
-                return nullptr;
-        }
-    return const_cast<xmlNode*>(current);
+    if (path.isEmpty())
+        return const_cast<xmlNode*>(current);
+    // The words between the slashes, walked without splitting the path.
+    for (qsizetype from = 0;;) {
+        const qsizetype slash = path.indexOf(QLatin1Char('/'), from);
+        current = ChildNamedView(current, QStringView(path).mid(from, slash < 0 ? path.size() - from : slash - from));
+        if (!current)
+            return nullptr;
+        if (slash < 0)
+            return const_cast<xmlNode*>(current);
+        from = slash + 1;
+    }
 }
 
 std::vector<xmlNode*> ChildrenNamed(const xmlNode* node, const QString& name)
@@ -137,7 +180,7 @@ TBcd FileNumber(const QString& text, const QString& element)
     // Blanks group the digits ("1 234,5"), as files written by hand have them.
     QString trimmed = text.trimmed();
     trimmed.remove(QLatin1Char(' ')).remove(QChar(0x00A0));
-    if (!number.match(trimmed).hasMatch())
+    if (!PlainNumber(trimmed) && !number.match(trimmed).hasMatch())
         throw EConvertError(QStringLiteral("'%1' - неверное число в поле %2").arg(trimmed, element));
     return TBcd::parse(QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')));
 }
@@ -163,7 +206,7 @@ QVariant NodeValue(const xmlNode* node, const QString& path, TReadKind kind, int
             throw Exception(LengthMessage(NodeName(element), limit));
         return text;
     case rkDate: {
-        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate date = FileDate(text.left(10));
         if (!date.isValid())
             throw EConvertError(QStringLiteral("'%1' - неверная дата в поле %2").arg(text, NodeName(element)));
         return date.startOfDay();
