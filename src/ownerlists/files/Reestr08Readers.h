@@ -29,6 +29,8 @@ public:
 
 protected:
     virtual std::unique_ptr<TShareholderBlockREESTR08> MakeShareholderBlock(TXMLDocHelper* xml, int orderTypeId, TPARTADVersion version) const;
+    // The registrar's shareholders are stored by their own blocks.
+    bool StoresShareholderTrees() const override { return false; }
 
 private:
     TPARTADVersion FVersion;
@@ -72,6 +74,8 @@ public:
 
 protected:
     virtual std::unique_ptr<TShareholderBlockREESTR08> MakeShareholderBlock(TXMLDocHelper* xml, int orderTypeId, TPARTADVersion version) const;
+    // The shareholders are merged by their own blocks.
+    bool StoresShareholderTrees() const override { return false; }
 
 private:
     TPARTADVersion FVersion;

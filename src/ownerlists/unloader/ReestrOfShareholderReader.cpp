@@ -97,7 +97,8 @@ void TReestrOfShareholderReader::EnterShareholder(TState state, const QString& n
     ++FOrdinal;
     // What stood between two shareholders is no part of either.
     ForgetText();
-    StartTree(name);
+    if (StoresShareholderTrees())
+        StartTree(name);
 }
 
 void TReestrOfShareholderReader::ShareholderEnded(bool removed)

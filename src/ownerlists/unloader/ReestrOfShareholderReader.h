@@ -92,6 +92,11 @@ public:
     static TPARTADVersion GetFilePartadVersion(const QString& fileName);
 
 protected:
+    // Whether a shareholder read whole is stored from the tree built as the
+    // file is read. A reader that stores shareholders its own way (through
+    // AddShareholder and AddDelShareholder) answers false: it gets each
+    // shareholder's text, as the file holds it.
+    virtual bool StoresShareholderTrees() const { return true; }
     // " (владелец № n, shareholder_id/id "x")" for the shareholder being read:
     // a reader of its own shareholders names them in its errors the same way.
     QString ShareholderContext(const QString& fragment) const;
