@@ -5,27 +5,13 @@
 
 #include "core/startup/FormatSwitchOver.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
 
-class FirstStartWalk : public ProgramWalk
+class FirstStartWalk : public ProgramWalkWithUpdateLibrary
 {
 protected:
     // An empty database, as createdb leaves it.
     QString templateName() const override { return TestDatabase::BaseTemplate; }
-
-    void SetUp() override
-    {
-        ProgramWalk::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // The update library lies beside the program, as the installation puts it.
-        const QFileInfo library(QStringLiteral(KESTRIN_LIBRARY_PATH));
-        ASSERT_TRUE(QFile::link(library.absoluteFilePath(),
-                                QFileInfo(m_folder->exe()).absoluteDir().filePath(library.fileName())));
-    }
 
     // The start-up adds the operating-system user itself.
     void PrepareUsers() override {}

@@ -15,25 +15,12 @@
 #include "xml/XsdValidation.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
-class Order62SchemaInProgram : public ProgramWalk
+class Order62SchemaInProgram : public ProgramWalkWithUpdateLibrary
 {
 protected:
-    void SetUp() override
-    {
-        ProgramWalk::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // The update library lies beside the program, as the installation
-        // puts it: the start refreshes the resources of a database with it.
-        const QFileInfo library(QStringLiteral(KESTRIN_LIBRARY_PATH));
-        ASSERT_TRUE(QFile::link(library.absoluteFilePath(),
-                                QFileInfo(m_folder->exe()).absoluteDir().filePath(library.fileName())));
-    }
-
     // A document with one register list and one shareholder with a balance;
     // its id.
     int AddList()

@@ -23,28 +23,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
 namespace {
 
-class OwnerListDbfImportJourney : public ProgramWalk
+class OwnerListDbfImportJourney : public ProgramWalkWithUpdateLibrary
 {
 protected:
-    void SetUp() override
-    {
-        ProgramWalk::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // The update library beside the program, as the installation puts
-        // it: the start gives the database this build's orders' schema.
-        const QFileInfo library(QStringLiteral(KESTRIN_LIBRARY_PATH));
-        ASSERT_TRUE(QFile::link(library.absoluteFilePath(),
-                                QFileInfo(m_folder->exe()).absoluteDir().filePath(library.fileName())));
-    }
-
     // The owner list's file of version 3 as the depository's participant
     // sends it: the header, the account with its section, the holder and
     // the record date, no register list yet.

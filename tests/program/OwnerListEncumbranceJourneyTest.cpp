@@ -30,7 +30,6 @@
 #include "xml/docs/DocToXML.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -54,21 +53,9 @@ private:
     IOpenDocParams* m_previous = nullptr;
 };
 
-class OwnerListEncumbranceJourney : public ProgramWalk
+class OwnerListEncumbranceJourney : public ProgramWalkWithUpdateLibrary
 {
 protected:
-    void SetUp() override
-    {
-        ProgramWalk::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // The update library beside the program, as the installation puts
-        // it: the start gives the database this build's orders' schema.
-        const QFileInfo library(QStringLiteral(KESTRIN_LIBRARY_PATH));
-        ASSERT_TRUE(QFile::link(library.absoluteFilePath(),
-                                QFileInfo(m_folder->exe()).absoluteDir().filePath(library.fileName())));
-    }
-
     // The owner list's file of version 3 with one shareholder holding 100
     // securities and nothing encumbered yet.
     QString WriteOrder62File()

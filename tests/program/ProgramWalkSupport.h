@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
@@ -286,6 +288,24 @@ private:
     IFileDialogs* m_previousDialogs = nullptr;
     int m_firstOfScenario = 0;
 };
+
+#ifdef KESTRIN_LIBRARY_PATH
+// A walk whose program finds the delivered update library beside it, as the
+// installation puts it: the start updates and refreshes the database with it.
+class ProgramWalkWithUpdateLibrary : public ProgramWalk
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QFileInfo library(QStringLiteral(KESTRIN_LIBRARY_PATH));
+        ASSERT_TRUE(QFile::link(library.absoluteFilePath(),
+                                QFileInfo(m_folder->exe()).absoluteDir().filePath(library.fileName())));
+    }
+};
+#endif
 
 // An order of type 63, dated today and to be executed today, as its
 // descriptor's template reads it.
