@@ -37,17 +37,7 @@ protected:
     // the record date, no register list yet.
     QString WriteOrder62File()
     {
-        const QString path = m_files.file(QStringLiteral("order62.xml"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(UnicodeToAnsi(QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n"
-            "<REGISTER_OF_SHAREHOLDERS><version>3</version>"
-            "<header><doc_num>L-62</doc_num><doc_date><date>2026-03-10</date></doc_date></header>"
-            "<account_dtls><account_id><id>12345/KRZD/S01</id></account_id></account_dtls>"
-            "<account_holder><name>Держатель</name></account_holder>"
-            "<record_date>2026-03-10</record_date></REGISTER_OF_SHAREHOLDERS>\n")));
-        return path;
+        return WriteOwnerListFile(m_files.file(QStringLiteral("order62.xml")), QStringLiteral("L-62"));
     }
 
     // The back office's file in CP866 whose header names no code page.

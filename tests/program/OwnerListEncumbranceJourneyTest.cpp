@@ -60,26 +60,16 @@ protected:
     // securities and nothing encumbered yet.
     QString WriteOrder62File()
     {
-        const QString path = m_files.file(QStringLiteral("order62.xml"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(UnicodeToAnsi(QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n"
-            "<REGISTER_OF_SHAREHOLDERS><version>3</version>"
-            "<header><doc_num>E-62</doc_num><doc_date><date>2026-03-10</date></doc_date></header>"
-            "<account_dtls><account_id><id>12345/KRZD/S01</id></account_id></account_dtls>"
-            "<account_holder><name>Держатель</name></account_holder>"
-            "<record_date>2026-03-10</record_date>"
-            "<register_list><register_list_category>ADD</register_list_category><shareholder>"
-            "<shareholder_id><id>SH1_1</id></shareholder_id>"
-            "<account_dtls><account_id><id>SH1_01</id></account_id><account_type>01</account_type></account_dtls>"
-            "<shareholder_info><shareholder_dtls><id><id>SH1</id></id><name>Петров Пётр Петрович</name>"
-            "<individual_or_entity>INDV</individual_or_entity></shareholder_dtls></shareholder_info>"
-            "<security_balances><security_balance><security><proprietary_security_code><id>SEC62</id>"
-            "<issuer>TESK</issuer></proprietary_security_code></security><total><units>100</units></total>"
-            "</security_balance></security_balances></shareholder></register_list>"
-            "</REGISTER_OF_SHAREHOLDERS>\n")));
-        return path;
+        return WriteOwnerListFile(m_files.file(QStringLiteral("order62.xml")), QStringLiteral("E-62"),
+                                  QStringLiteral(
+                                      "<register_list><register_list_category>ADD</register_list_category><shareholder>"
+                                      "<shareholder_id><id>SH1_1</id></shareholder_id>"
+                                      "<account_dtls><account_id><id>SH1_01</id></account_id><account_type>01</account_type></account_dtls>"
+                                      "<shareholder_info><shareholder_dtls><id><id>SH1</id></id><name>Петров Пётр Петрович</name>"
+                                      "<individual_or_entity>INDV</individual_or_entity></shareholder_dtls></shareholder_info>"
+                                      "<security_balances><security_balance><security><proprietary_security_code><id>SEC62</id>"
+                                      "<issuer>TESK</issuer></proprietary_security_code></security><total><units>100</units></total>"
+                                      "</security_balance></security_balances></shareholder></register_list>"));
     }
 
     // A corporate action whose rests of type "2" are the depo debit orders

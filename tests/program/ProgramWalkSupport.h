@@ -7,6 +7,7 @@
 // name belongs to one fixture class).
 #include "core/MsgDialogs.h"
 #include "core/settings/SystemFoldersLib.h"
+#include "core/text/CodePages.h"
 #include "coreui/ZeltStartup.h"
 #include "documents/manager/DocManager.h"
 #include "documents/ports/FileDialogs.h"
@@ -288,6 +289,24 @@ private:
     IFileDialogs* m_previousDialogs = nullptr;
     int m_firstOfScenario = 0;
 };
+
+// An owner list's file of version 3 as the depository's participant sends
+// it, written to path: the header under the number, the account with its
+// section, the holder and the record date, then the register lists given.
+inline QString WriteOwnerListFile(const QString& path, const QString& number, const QString& registerLists = {})
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(UnicodeToAnsi(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n"
+                       "<REGISTER_OF_SHAREHOLDERS><version>3</version>"
+                       "<header><doc_num>%1</doc_num><doc_date><date>2026-03-10</date></doc_date></header>"
+                       "<account_dtls><account_id><id>12345/KRZD/S01</id></account_id></account_dtls>"
+                       "<account_holder><name>Держатель</name></account_holder>"
+                       "<record_date>2026-03-10</record_date>%2</REGISTER_OF_SHAREHOLDERS>\n")
+            .arg(number, registerLists)));
+    return path;
+}
 
 #ifdef KESTRIN_LIBRARY_PATH
 // A walk whose program finds the delivered update library beside it, as the
