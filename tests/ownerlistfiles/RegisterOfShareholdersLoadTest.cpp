@@ -180,7 +180,7 @@ TEST_F(RegisterOfShareholdersLoad, OverAMaxLimitNothingIsStoredOverACutLimitTheT
         const int list = Scalar(QStringLiteral("select ol_register_id from ol_register_list where doc_id = %1").arg(doc)).toInt();
         EXPECT_EQ(Value(QString::fromLatin1(c.stored).arg(list)), QString(c.limit, QChar(0x416)));
     }
-    // A value the Part lets through that its column cannot hold stops the
+    // A value the format's limits let through that its column cannot hold stops the
     // load with the database's error.
     {
         int doc = 0;

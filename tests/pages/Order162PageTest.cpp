@@ -131,7 +131,7 @@ TEST_F(Order170PageTest, TheAgreementButtonShowsOnlyForAnOrderLinkedToAnAgreemen
     EXPECT_EQ(page->GetAgrementDocID(), agreement);
     EXPECT_EQ(page->OpenAgrement->text(), QStringLiteral("Договор"));
 
-    // "Договор" shows the agreement's row in the history window under the Part's caption.
+    // "Договор" shows the agreement's row in the history window under its own caption.
     struct TRecording final : ITranzitAgreementHistory
     {
         void ShowTranzitAgreementHistory(TDataSet& rows, const QString& orderType, const QString& caption) override
