@@ -67,18 +67,22 @@ void CopyPgRows(const QString& copySql, const QByteArray& rows)
 
 namespace {
 
-// The bytes with backslash, tab, line feed and carriage return escaped.
+// One byte, with backslash, tab, line feed and carriage return escaped.
+void AppendEscapedByte(QByteArray& line, char c)
+{
+    switch (c) {
+    case '\\': line += "\\\\"; break;
+    case '\t': line += "\\t"; break;
+    case '\n': line += "\\n"; break;
+    case '\r': line += "\\r"; break;
+    default: line += c; break;
+    }
+}
+
 void AppendEscapedBytes(QByteArray& line, QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += c; break;
-        }
-    }
+    for (const char c : bytes)
+        AppendEscapedByte(line, c);
 }
 
 // The text in UTF-8, escaped; its ASCII part (most of what a load sends) goes
@@ -88,16 +92,8 @@ void AppendEscapedText(QByteArray& line, const QString& text)
     const QChar* chars = text.constData();
     const qsizetype size = text.size();
     qsizetype i = 0;
-    for (; i < size && chars[i].unicode() < 0x80; ++i) {
-        const char c = char(chars[i].unicode());
-        switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += c; break;
-        }
-    }
+    for (; i < size && chars[i].unicode() < 0x80; ++i)
+        AppendEscapedByte(line, char(chars[i].unicode()));
     if (i < size)
         AppendEscapedBytes(line, QStringView(text).mid(i).toUtf8());
 }
