@@ -81,21 +81,7 @@ protected:
     // rendered to the PDF file named; its text.
     QString PrintPreviewed(JourneyModalScript& script, int docId, const QString& pdfName)
     {
-        const QString pdfFile = m_exchange.file(pdfName);
-        script.Then([&](QWidget& modal) {
-            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
-            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
-            THtml2Pdf pdf;
-            pdf.Viewer = preview->Browser->document();
-            pdf.Render(pdfFile);
-            const QString keep = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
-            if (!keep.isEmpty())
-                QFile::copy(pdfFile, keep + QLatin1Char('/') + pdfName);
-            preview->reject();
-        });
-        DocManager().ShowXMLPrintForm(docId, true);
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        return PdfText(pdfFile);
+        return PdfOfPreview(script, pdfName, [&] { DocManager().ShowXMLPrintForm(docId, true); });
     }
 
     // The document as the list of the first category of its type shows it

@@ -622,6 +622,13 @@ protected:
     // "Просмотр" of the document current in the list, as PrintedThroughPreview.
     QString PreviewedPdf(TfrmMain& window, JourneyModalScript& script, const QString& pdfName)
     {
+        return PdfOfPreview(script, pdfName, [&] { Trigger(window, "acPreviewDoc"); });
+    }
+
+    // The preview that open shows rendered to the PDF file named (kept in
+    // ZELT_SCREENSHOT_DIR when asked for); its text.
+    QString PdfOfPreview(JourneyModalScript& script, const QString& pdfName, const std::function<void()>& open)
+    {
         const QString pdfFile = m_exchange.file(pdfName);
         script.Then([&](QWidget& modal) {
             auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
@@ -634,7 +641,7 @@ protected:
                 QFile::copy(pdfFile, keep + QLatin1Char('/') + pdfName);
             preview->reject();
         });
-        Trigger(window, "acPreviewDoc");
+        open();
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
         return PdfText(pdfFile);
