@@ -71,15 +71,7 @@ protected:
 
     QString SchemaFile(int descriptor)
     {
-        const QByteArray bytes = Scalar(QStringLiteral("select s.xml_schema from xml_schemas s join order_descriptors d on "
-                                                       "d.xml_schema_id = s.xml_schema_id where d.order_desc_id = %1")
-                                            .arg(descriptor))
-                                     .toByteArray();
-        const QString name = m_files.file(QStringLiteral("schema%1.xsd").arg(descriptor));
-        QFile file(name);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return name;
+        return WriteDescriptorSchema(descriptor, m_files.file(QStringLiteral("schema%1.xsd").arg(descriptor)));
     }
 
     static inline const QString kDepositor = QStringLiteral("DEP000000001");

@@ -323,6 +323,19 @@ protected:
         ASSERT_TRUE(QFile::link(library.absoluteFilePath(),
                                 QFileInfo(m_folder->exe()).absoluteDir().filePath(library.fileName())));
     }
+
+    // The schema the update gave the descriptor, written to path; the path.
+    QString WriteDescriptorSchema(int descriptor, const QString& path)
+    {
+        const QByteArray bytes = Scalar(QStringLiteral("select s.xml_schema from xml_schemas s join order_descriptors d on "
+                                                       "d.xml_schema_id = s.xml_schema_id where d.order_desc_id = %1")
+                                            .arg(descriptor))
+                                     .toByteArray();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
 };
 #endif
 
