@@ -1,6 +1,7 @@
 #include "core/data/KVBBatchQuery.h"
 
 #include "core/data/FieldDefs.h"
+#include "core/data/PgCopy.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +16,7 @@ const QString NoActiveTransaction = QStringLiteral("25P01");
 
 void Run(const QSqlDatabase& db, const QString& sql)
 {
+    AwaitPgCopyInFlight();
     QSqlQuery q(db);
     if (!q.exec(sql))
         throw SqlErrorOf(q.lastError(), sql);

@@ -3,6 +3,7 @@
 #include "core/text/Bcd.h"
 #include "core/data/FieldDefs.h"
 #include "core/data/KVBADOQuery.h"
+#include "core/data/PgCopy.h"
 #include "core/text/StrUtils.h"
 
 #include <QDateTime>
@@ -28,6 +29,7 @@ const QString NoProviderText = QStringLiteral("Нет поставщика да�
 // Runs a statement with its values bound to $1, $2 ...; a failure raises ESqlError.
 QSqlQuery Run_KVBClientDataSet(const QSqlDatabase& db, const QString& sql, const QVector<QVariant>& binds = {})
 {
+    AwaitPgCopyInFlight();
     QSqlQuery q(db);
     bool ok = false;
     if (binds.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/data/DU.h"
 #include "core/data/PgConnection.h"
+#include "core/data/PgCopy.h"
 #include "core/data/SqlDataSet.h"
 #include "core/data/SqlTrace.h"
 
@@ -62,6 +63,7 @@ QVariant ExecPgStatement(const QString& sql, const QVariantList& values)
         data[size_t(i)] = texts[size_t(i)].constData();
         lengths[size_t(i)] = int(texts[size_t(i)].size());
     }
+    AwaitPgCopyInFlight();
     SqlTraceWillExecute(connection);
     const QByteArray text = sql.toUtf8();
     const std::unique_ptr<PGresult, TResultFree> result(

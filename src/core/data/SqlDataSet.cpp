@@ -2,6 +2,7 @@
 
 #include "core/text/Bcd.h"
 #include "core/data/PgConnection.h"
+#include "core/data/PgCopy.h"
 #include "core/data/SqlTrace.h"
 
 #include <QDate>
@@ -553,6 +554,7 @@ void TSqlDataSet::RunQuery(QSqlQuery& query, const QString& sql, const QVector<Q
     query.setForwardOnly(false);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok = false;
+    AwaitPgCopyInFlight();
     SqlTraceWillExecute(m_connection);
     if (binds.isEmpty()) {
         ok = query.exec(sql);

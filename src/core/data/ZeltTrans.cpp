@@ -3,6 +3,7 @@
 #include "core/data/DU.h"
 #include "core/data/PgConnection.h"
 #include "core/settings/ParamStores.h"
+#include "core/data/PgCopy.h"
 #include "core/data/SqlDataSet.h"
 #include "core/data/SqlTrace.h"
 #include "core/log/ZeltLogFile.h"
@@ -18,6 +19,7 @@ thread_local std::unique_ptr<TZeltTransaction> t_transaction;
 
 void beginTrans(QSqlDatabase& db)
 {
+    AwaitPgCopyInFlight();
     if (!db.transaction())
         throw SqlErrorOf(db, QStringLiteral("BEGIN"));
     SqlTraceTransaction(db, TSqlTransStep::Begin);
@@ -25,6 +27,7 @@ void beginTrans(QSqlDatabase& db)
 
 void commitTrans(QSqlDatabase& db)
 {
+    AwaitPgCopyInFlight();
     if (!db.commit())
         throw SqlErrorOf(db, QStringLiteral("COMMIT"));
     SqlTraceTransaction(db, TSqlTransStep::Commit);
@@ -32,6 +35,8 @@ void commitTrans(QSqlDatabase& db)
 
 void rollbackTrans(QSqlDatabase& db)
 {
+    // The transaction goes whatever the copies in flight answer.
+    AwaitPgCopyInFlight(false);
     if (!db.rollback())
         throw SqlErrorOf(db, QStringLiteral("ROLLBACK"));
     SqlTraceTransaction(db, TSqlTransStep::Rollback);

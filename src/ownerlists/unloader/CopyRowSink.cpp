@@ -11,6 +11,8 @@ TCopyRowSink::TCopyRowSink(qsizetype flushBytes) : FFlushBytes(flushBytes)
 {
 }
 
+TCopyRowSink::~TCopyRowSink() = default;
+
 namespace {
 
 bool SameColumns(const std::vector<QString>& columns, const std::vector<std::pair<QString, QVariant>>& values)
@@ -89,24 +91,39 @@ void TCopyRowSink::Put(const TOwnerListRow& row)
     lines += '\n';
     FHeld += lines.size() - before;
     if (FHeld >= FFlushBytes)
-        Flush();
+        SendHeld();
 }
 
-void TCopyRowSink::Flush()
+void TCopyRowSink::SendHeld()
 {
     std::vector<size_t> order(FBuffers.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
                      [this](size_t a, size_t b) { return FBuffers[a].tableRank < FBuffers[b].tableRank; });
+    std::vector<TPgCopySender::TBatch> batches;
     for (const size_t i : order) {
         TBuffer& buffer = FBuffers[i];
         if (buffer.lines.isEmpty())
             continue;
         // Taken out first: a refused copy must not be sent again.
-        const QByteArray lines = std::move(buffer.lines);
+        batches.push_back({buffer.copySql, std::move(buffer.lines)});
         buffer.lines = QByteArray();
-        FHeld -= lines.size();
-        CopyPgRows(buffer.copySql, lines);
     }
     FHeld = 0;
+    if (batches.empty())
+        return;
+    if (!FSender)
+        FSender = std::make_unique<TPgCopySender>();
+    FSender->Send(std::move(batches));
+}
+
+void TCopyRowSink::Flush()
+{
+    SendHeld();
+    if (!FSender)
+        return;
+    // The sender goes with its last rows, so that no other sink of the
+    // thread finds it in flight.
+    const std::unique_ptr<TPgCopySender> sender = std::move(FSender);
+    sender->Wait();
 }

@@ -6,21 +6,26 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+class TPgCopySender;
 
 // The sink of a big load: rows are kept, per table and set of columns, as
 // lines of the COPY text format and sent with COPY ... FROM STDIN on the
 // thread's connection (inside the load's transaction) once the lines held
 // reach a fixed size, and at Flush; so the memory a load holds does not grow
-// with the file. The buffers go tables of masters first (in the order their
+// with the file. The lines go on a sending thread while the next ones are
+// made (at most one lot in flight), and Flush waits for them all. The buffers go tables of masters first (in the order their
 // first rows came), so that a row's master is always there before it.
 // Columns a table lacks are left out, as the bound insert leaves them out.
 // Rows not yet sent when the sink is destroyed are dropped: a load that
-// failed sends nothing more.
+// failed sends nothing more (a lot already in flight is waited for).
 class TCopyRowSink : public TOwnerListRowSink
 {
 public:
     explicit TCopyRowSink(qsizetype flushBytes = 4 * 1024 * 1024);
+    ~TCopyRowSink() override;
 
     void Put(const TOwnerListRow& row) override;
     void Flush() override;
@@ -44,6 +49,7 @@ private:
     };
 
     const TLayout& LayoutOf(const TOwnerListRow& row);
+    void SendHeld();
     int BufferOf(const QString& table, const QString& key);
 
     const qsizetype FFlushBytes;
@@ -52,4 +58,5 @@ private:
     std::vector<TLayout> FLayouts;
     QHash<QString, int> FBufferOf; // table and columns -> buffer
     QHash<QString, int> FTableRank;
+    std::unique_ptr<TPgCopySender> FSender;
 };
