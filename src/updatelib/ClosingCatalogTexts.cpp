@@ -11,6 +11,7 @@
 #include "updatelib/ZeltSSUtils.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 #include <functional>
 #include <vector>
@@ -102,12 +103,35 @@ std::vector<CatalogText> catalogTemplates()
     return texts;
 }
 
+// The statements descriptors link that no step gave a row: the steps of
+// the creditors' baskets 18/BASK link their earlier format's statements and
+// the copy of both formats without taking them from the catalog, so that
+// such an order could be neither written nor copied. Each gets its row from
+// the catalog where the catalog has its text; the refresh then knows it as
+// its own.
+void addLinkedStatements(const std::vector<CatalogText>& texts)
+{
+    if (!TableExists(QStringLiteral("SQL_descriptors")))
+        return;
+    QSet<QString> missing;
+    QSqlQuery& query = OpenQuery(QStringLiteral("select distinct lower(d.sql_id) from sql_descriptors d where not exists "
+                                                "(select from sqls s where lower(s.sql_id) = lower(d.sql_id))"));
+    while (query.next())
+        missing.insert(query.value(0).toString());
+    CloseQuery();
+    for (const CatalogText& t : texts)
+        if (missing.contains(t.key.toLower()))
+            t.write();
+}
+
 } // namespace
 
 void RefreshCatalogTexts()
 {
     int written = 0;
     int kept = 0;
+    if (TableExists(QStringLiteral("SQLs")))
+        addLinkedStatements(catalogStatements());
     if (TableExists(QStringLiteral("SQLs")))
         refreshTexts(QStringLiteral("sqls.sql_str"),
                      ReadRowTexts(QStringLiteral("SQLs"), QStringLiteral("SQL_ID"), QStringLiteral("convert_to(SQL_str, 'UTF8')")),

@@ -899,6 +899,9 @@ void walkForms(FormSink& sink)
             {"119", "511", "06"}, {"101", "392", "90"}, {"150.1", "56", "91"},
             // The cancelling of a registered owner list 63 in its Batch file.
             {"135", "533", "63"},
+            // The creditors' baskets 18/BASK, the creditor's questionnaire
+            // 18/CAR and the selection of collateral securities 18/GET.
+            {"135", "235, 532", "18g"}, {"139.4", "250", "18c"}, {"142.1", "269", "18b"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
@@ -927,7 +930,9 @@ void walkForms(FormSink& sink)
     // withdrawal 30 and 31 the print data of order 85, in forms over the
     // orders' common layout; the marking parameters 18/PAR the print data
     // their converter writes (no print statement: the converter reads the
-    // order itself). A descriptor given print data of its
+    // order itself); the creditors' baskets 18/BASK their exchange data
+    // between the header and the bottom with the owner's name, in the form
+    // of the collateral service's orders. A descriptor given print data of its
     // own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
@@ -965,6 +970,8 @@ void walkForms(FormSink& sink)
         {"150.1", "90ecs", "(178)", "AF090_PRINT", "6", "report90_v6", 134, true, true},
         {"150.1", "91", "(56)", "AF090_2_PRINT", "1", "report91_v6", 134, true, true},
         {"132.4", "18p", "(192)", "MF18P", "2", nullptr, 143, false},
+        {"135", "18b2", "(532)", "MF18B_PRINT", "2", "report18b_v2", 124, true, true},
+        {"142.1", "18b3", "(269)", "MF18B_PRINT", "2", "report18b_v3", 254, true, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))

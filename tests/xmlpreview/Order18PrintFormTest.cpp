@@ -123,4 +123,53 @@ TEST_F(Order18PrintFormTest, EveryFormatPrintsItsObligation)
     }
 }
 
+// The creditor orders of the collateral service print in the same form as
+// the obligations: the basket with its requirements under the list's
+// columns (its owner's name from the print statement), the creditor's
+// questionnaire and the selection of securities with the account's owner.
+TEST_F(Order18PrintFormTest, TheCreditorOrdersPrintTheirFieldsUnderThePagesCaptions)
+{
+    Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent) values "
+                        "('DEPO00000269', 'Владелец корзины', 'Y'), ('DEPO00000250', 'Кредитор РЕПО', 'Y') "
+                        "on conflict do nothing"));
+    const struct
+    {
+        int descriptor;
+        const char* form;
+        const char* fixture;
+        std::vector<const char*> shown;
+        std::vector<const char*> hidden;
+    } cases[] = {
+        {269, "195,254", "order18_bask",
+         {"Поручение № TR-18-BASK", "Владелец корзины DEPO00000269 Владелец корзины", "Код корзины BSK-01/A",
+          "Наименование корзины Корзина облигаций", "Требования к ц/б корзины", "Приоритет типа цены",
+          "RU000A0JX0J2", "Включить", "15.5", "MARKET;BID", "Исключить", "ISSR00000269", "BOND", "USD",
+          "Главный специалист", "Петров П. П."},
+         {"Не публичная"}},
+        {532, "124,195", "order18_bask", {"Код корзины BSK-01/A", "Требования к ц/б корзины", "SEC18A"}, {}},
+        {250, "193,195", "order18_car",
+         {"Поручение № TR-18-CAR", "Анкета кредитора", "Депонент DEPO00000250 Кредитор РЕПО", "Трешхолд 12.5",
+          "Поиск заменяемых бумаг в сделках с конечными кредиторами Да",
+          "Код корзины ценных бумаг по умолчанию BSK-01/A"},
+         {"Сохранять в сделках исключенные"}},
+        {235, "156,195", "order18_get",
+         {"Поручение № TR-18-GET", "Раздел / субсчёт подбора", "Идентификатор раздела счёта депо 12345678",
+          "Сумма к подбору 1500000.5", "Количество / лимит подбора", "SEC18A", "100", "SEC18B", "2500"},
+         {"Код раздела / субсчет подбора"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        EXPECT_EQ(Column(QStringLiteral("select string_agg(print_form_id::text, ',' order by print_form_id) from "
+                                        "rpt_rel_od where order_desc_id = %1 and isactive = 'Y'")
+                             .arg(c.descriptor)),
+                  QString::fromLatin1(c.form));
+        const QString text = Printed(c.descriptor, c.fixture);
+        ASSERT_FALSE(text.isEmpty());
+        for (const char* expected : c.shown)
+            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected))) << expected;
+        for (const char* absent : c.hidden)
+            EXPECT_FALSE(ShowsText(text, QString::fromUtf8(absent))) << absent;
+    }
+}
+
 } // namespace
