@@ -66,10 +66,6 @@ protected:
         page.SyntaxCheck(docId);
         QStringList texts;
         for (const TErrorInfo& info : OrderSyntaxChecker().ListError()) {
-            // The security lookups of the hidden row editor do not find this
-            // copy's securities: the directory's verdicts are left to another test.
-            if (info.Description.contains(QStringLiteral("справочнике")))
-                continue;
             const auto* row = dynamic_cast<const TDefaultErrorInfo*>(&info);
             texts << (row && !row->KeyValues.isEmpty()
                           ? QStringLiteral("%1 @ %2").arg(info.Description, row->KeyValues.first().toString())

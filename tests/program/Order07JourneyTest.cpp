@@ -50,30 +50,6 @@ protected:
                             "where not exists (select 1 from currencies where currency_code = 'USD')"));
     }
 
-    // The dialog of the class that open() shows, answered by act (which closes
-    // it) from the dialog's own loop; False when it never opened.
-    template <class Dialog>
-    static bool Answered(const std::function<void(Dialog&)>& act, const std::function<void()>& open)
-    {
-        bool answered = false;
-        QTimer watch;
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (answered || !dialog || !dialog->isVisible())
-                return;
-            answered = true;
-            act(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        watch.start();
-        open();
-        watch.stop();
-        QApplication::processEvents();
-        return answered;
-    }
-
     // A ruble set added as the user adds it: the requisites typed, one line
     // with the depo account, OK. The texts shown while the dialog stayed open.
     QStringList AddRubleSet(TfrmOrder07Page& page, const QString& account)

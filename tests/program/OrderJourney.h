@@ -547,6 +547,30 @@ protected:
             window, docId, [&](TfrmEditOrder& edit, JourneyModalScript&) { inWindow(edit); }, height);
     }
 
+    // The dialog of the class that open() shows, answered by act (which closes
+    // it) from the dialog's own loop; False when it never opened.
+    template <class Dialog>
+    static bool Answered(const std::function<void(Dialog&)>& act, const std::function<void()>& open)
+    {
+        bool answered = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (answered || !dialog || !dialog->isVisible())
+                return;
+            answered = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        watch.start();
+        open();
+        watch.stop();
+        QApplication::processEvents();
+        return answered;
+    }
+
     // A new order made as the user makes it: the command opens the new-order
     // dialog, the order type is typed there and OK pressed; the edit window
     // that opens is sized to show the page whole and the handler runs in it,

@@ -26,6 +26,12 @@ const QString kRule_Order18BASKCriterion = QStringLiteral("rule");
 const QString kDiscount_Order18BASKCriterion = QStringLiteral("discount");
 const QString kNotFound_Order18BASKCriterion = QStringLiteral("Не найден в справочнике");
 const QString kSecurityCaption_Order18BASKCriterion = QStringLiteral("Код ценной бумаги");
+// The security dialog's columns after the code and the name.
+const PageBuilder::TLookupColumn kSecurityColumns_Order18BASKCriterion[] = {
+    {.field = "isin_code", .caption = "ISIN"},
+    {.field = "issue_type", .caption = "Вид ц.б."},
+    {.field = "issuer_code", .caption = "Эмитент"},
+};
 
 bool Editing_Order18BASKCriterion(const TDataSet& d)
 {
@@ -73,10 +79,8 @@ TOrder18BASKCriterionForm::TOrder18BASKCriterionForm(QWidget* parent) : TfrmDire
                                "order by 1"),
          .notFound = kNotFound_Order18BASKCriterion,
          .codeCaption = QStringLiteral("Код ц.б."),
-         .nameCaption = QStringLiteral("Краткое наименование")});
-    PageBuilder::SetLookupColumns(*SecurityCodeCodeEdit, {{.field = "isin_code", .caption = "ISIN"},
-                                                          {.field = "issue_type", .caption = "Вид ц.б."},
-                                                          {.field = "issuer_code", .caption = "Эмитент"}});
+         .nameCaption = QStringLiteral("Краткое наименование"),
+         .columns = kSecurityColumns_Order18BASKCriterion});
     auto* securityName = PageBuilder::NameEdit(pnBody, QStringLiteral("SecurityNameEdit"), SecurityCodeCodeEdit, 240);
     SecurityTypeCodeEdit = PageBuilder::CodeEdit(
         pnBody, QStringLiteral("SecurityTypeCodeEdit"), QStringLiteral("security_type"),
@@ -212,7 +216,10 @@ bool TOrder18BASKCriterionForm::SyntaxCheck()
         Report_Order18BASKCriterion(Order18InvalidCharsMessage(kSecurityCaption_Order18BASKCriterion),
                                     SecurityCodeCodeEdit);
     if (!security.isEmpty()) {
-        const TDataSet* found = SecurityCodeCodeEdit->Find() ? SecurityCodeCodeEdit->DictionarySQL() : nullptr;
+        // The row's own code is looked up, not the edit's text: the list's
+        // check runs over rows this editor may not be showing.
+        SecurityCodeCodeEdit->GetInfoWithoutDialogByText(security);
+        const TDataSet* found = SecurityCodeCodeEdit->Found() ? SecurityCodeCodeEdit->DictionarySQL() : nullptr;
         if (!found || !found->Active()) {
             // The declared check may have told it already: it is told once.
             const QString text = Order18NotFoundMessage(kSecurityCaption_Order18BASKCriterion);

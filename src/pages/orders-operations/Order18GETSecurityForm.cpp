@@ -19,6 +19,8 @@ const QString kQuantity_Order18GETSecurity = QStringLiteral("security_q");
 const QString kCodeCaption_Order18GETSecurity = QStringLiteral("Код ценной бумаги");
 // The quantity's caption in two lines as the editor shows it; the checks name it in one.
 const QString kQuantityCaption_Order18GETSecurity = QStringLiteral("Количество / лимит подбора");
+// The dialog's columns after the code and the name.
+const PageBuilder::TLookupColumn kSecurityColumns_Order18GETSecurity[] = {{.field = "isin_code", .caption = "Код ISIN"}};
 
 } // namespace
 
@@ -36,8 +38,8 @@ TOrder18GETSecurityForm::TOrder18GETSecurityForm(QWidget* parent) : TfrmDirector
          .sql = QStringLiteral("select security_c, short_name, isin_code from securities where isactive = 'Y' "
                                "order by security_c"),
          .notFound = QString(),
-         .codeCaption = kCodeCaption_Order18GETSecurity});
-    PageBuilder::SetLookupColumns(*SecurityCodeEdit, {{.field = "isin_code", .caption = "Код ISIN"}});
+         .codeCaption = kCodeCaption_Order18GETSecurity,
+         .columns = kSecurityColumns_Order18GETSecurity});
     SecurityNameEdit = PageBuilder::NameEdit(pnBody, QStringLiteral("SecurityNameEdit"), SecurityCodeEdit, 300);
     QuantityEdit = PageBuilder::DecimalEdit(pnBody, QStringLiteral("QuantityEdit"), kQuantity_Order18GETSecurity, 30, 0);
     PageBuilder::GridRow(*grid, kCodeCaption_Order18GETSecurity, SecurityCodeEdit);
