@@ -270,12 +270,14 @@ QList<TOwnerCode> OwnerCodes(int shareholderId)
 QString RegisteredOwnersSql(TInstructionList list, const QString& actionIdent, const QString& isin,
                             QList<QVariant>& values)
 {
-    values = {actionIdent};
+    // A lookup binds its values in the order the statement names them.
+    values.clear();
     QString balances;
     if (!isin.isEmpty()) {
-        balances = QStringLiteral(" and sb.isin_identifier = :p1");
+        balances = QStringLiteral(" and sb.isin_identifier = :p0");
         values << isin;
     }
+    values << actionIdent;
     return QStringLiteral("select sh.account_code, sh.account_type, cast(sh.name as varchar) as name, sh.country, "
                           "sh.\"index\", sh.address, sh.sh_dtl_code, sb.total_quantity, ca.doc_id, sh.ol_shareholder_id "
                           "from ol_shareholders sh "
@@ -284,9 +286,10 @@ QString RegisteredOwnersSql(TInstructionList list, const QString& actionIdent, c
                           "join ol_advice oa on oa.corp_action_id = ca.corp_action_id "
                           "join ol_advice_detl oad on oad.doc_id = oa.doc_id "
                           "left join ol_sec_balances sb on sh.ol_shareholder_id = sb.ol_shareholder_id%1 "
-                          "where sh.account_type %2 '01' and oad.ca_ref_ln = :p0 "
+                          "where sh.account_type %2 '01' and oad.ca_ref_ln = :p%3 "
                           "order by sh.account_code")
-        .arg(balances, list == TInstructionList::UnopenedList ? QStringLiteral("<>") : QStringLiteral("="));
+        .arg(balances, list == TInstructionList::UnopenedList ? QStringLiteral("<>") : QStringLiteral("="))
+        .arg(values.size() - 1);
 }
 
 bool QuestionLabelLess(const QString& a, const QString& b)
