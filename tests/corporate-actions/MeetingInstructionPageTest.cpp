@@ -13,7 +13,10 @@
 #include "editing/controls/kvbEditReadOnly.h"
 #include "pages/corporate-actions/meetings/ISOInstructionEditors.h"
 #include "pages/corporate-actions/meetings/ISOInstructionFrames.h"
+#include "pages/corporate-actions/meetings/ISOAddressFrame.h"
+#include "pages/corporate-actions/meetings/ISORightsHolderForm.h"
 #include "pages/corporate-actions/meetings/ISORightsHoldersFrame.h"
+#include "editing/checks/CheckCollection.h"
 #include "pages/corporate-actions/meetings/MeetingInstructionPage.h"
 #include "pages/corporate-actions/meetings/MeetingInstructionPages.h"
 
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 
 #include <functional>
@@ -241,6 +245,64 @@ TEST_F(MeetingInstructionPageTest, AReadOnlyPageOpensItsListsReadOnlyAndChangesN
     EXPECT_EQ(page->RightsHolderQuery()->LockType(), ltReadOnly);
     EXPECT_EQ(page->VotingDetailsQuery(), nullptr) << "the not-voted list keeps no votes";
     EXPECT_FALSE(page->IsModified());
+}
+
+TEST_F(MeetingInstructionPageTest, TheEditorsRequireTheStorageBicTheVotesAndANamedHoldersAddress)
+{
+    auto page = Open();
+    QStringList reported;
+    bool storageBicFor[3] = {};
+    bool sixthLine = true;
+    // A meeting with an owner list but without a bulletin: the instruction gets no votes.
+    AddOwner(AddOwnerList(QStringLiteral("NO BULLETIN")), QStringLiteral("ACC-NAMED"), QStringLiteral("01"), kLongName,
+             QStringLiteral("Москва"), QStringLiteral("150"));
+    page->ListFrame->ActionIdent = QStringLiteral("NO BULLETIN");
+    InEditor([&](TISOInstructionEditor& editor) {
+        const auto bicRequired = [&editor] {
+            return editor.Checks().CheckIsDefine(QStringLiteral("storage_bic"), ctRequired);
+        };
+        editor.StorageCodeComboBox->setCurrentText(QStringLiteral("NCSD"));
+        storageBicFor[0] = bicRequired();
+        editor.StorageCodeComboBox->setCurrentText(QStringLiteral("ICSD"));
+        storageBicFor[1] = bicRequired();
+        editor.StorageCodeComboBox->setCurrentText(QStringLiteral("CUST"));
+        storageBicFor[2] = bicRequired();
+        TypeIntoEdit(editor.InstructionIdentEdit, QStringLiteral("INSTR-9"));
+        TypeIntoEdit(editor.AccountIdentCodeEdit, QStringLiteral("ACC-NAMED"));
+
+        // The named holder's address: five lines at most, and one at least.
+        TKVBBatchQuery& holders = *page->RightsHolderQuery();
+        TKVBBatchQuery& lines = *page->AddressQuery();
+        holders.First();
+        TISORightsHolderForm holder;
+        holder.AddressDataset = &lines;
+        holder.SetDataSet(&holders);
+        lines.First();
+        while (!lines.IsEmpty())
+            lines.Delete();
+        OrderSyntaxChecker().BeginChecking();
+        holder.SyntaxCheck();
+        reported << Texts_MeetingInstructionPageTest(Reported());
+        for (int i = 0; i < kMaxAddressLines; ++i) {
+            holder.ISOAddressFrame->AddRecordWithKeys();
+            lines.FieldByName(QStringLiteral("address")).SetAsString(QStringLiteral("line"));
+            lines.Post();
+        }
+        holder.ISOAddressFrame->UpdateButtons();
+        sixthLine = holder.ISOAddressFrame->bt_Add->isEnabled();
+
+        OrderSyntaxChecker().BeginChecking();
+        editor.SyntaxCheck();
+        reported << Texts_MeetingInstructionPageTest(Reported());
+    });
+    page->ListFrame->bt_AddClick();
+    EXPECT_TRUE(storageBicFor[0]);
+    EXPECT_TRUE(storageBicFor[1]);
+    EXPECT_FALSE(storageBicFor[2]) << "CUST drops the requirement";
+    EXPECT_FALSE(sixthLine) << "a sixth address line cannot be added";
+    EXPECT_TRUE(reported.contains(QStringLiteral("Должен быть указан Адрес"))) << reported.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(reported.contains(QStringLiteral("Необходимо указать детали голосования")))
+        << reported.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MeetingInstructionPageTest, ThePageAndTheInstructionEditorAsTheyLook)
