@@ -161,6 +161,24 @@ TEST_F(MeetingInstructionPageTest, TheNewestBulletinOfTheMeetingIsAnsweredAndThe
     EXPECT_FALSE(page->IsinCodeEdit->Found()) << "no bulletin, no security";
 }
 
+TEST_F(MeetingInstructionPageTest, TheChosenIsinBringsItsDescriptionAndTheSameOneChosenAgainChangesNothing)
+{
+    Exec(QStringLiteral("insert into securities (security_c, short_name, isin_code, state_regi, dc, isactive) values "
+                        "('MTGSEC', 'Акция собрания', '%1', '1-01-00001-A', 'KVB', 'Y')")
+             .arg(kMeetingIsin));
+    Exec(QStringLiteral("update iso_voting_instructions set isin = null where doc_id = %1").arg(docId));
+    auto page = Open();
+    TypeIntoEdit(page->IsinCodeEdit, kMeetingIsin);
+    ASSERT_TRUE(page->IsinCodeEdit->Found());
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("security_desc")).AsString(),
+              QStringLiteral("MTGSEC#RU#1-01-00001-A#Акция собрания"));
+    EXPECT_EQ(page->ListFrame->SecurityISIN, kMeetingIsin);
+    page->UpdateEdit();
+    ASSERT_FALSE(page->IsModified());
+    TypeIntoEdit(page->IsinCodeEdit, kMeetingIsin);
+    EXPECT_FALSE(page->IsModified()) << "the same security leaves an unchanged description alone";
+}
+
 TEST_F(MeetingInstructionPageTest, AnInstructionTakesTheOwnersBalanceHoldersAndTheBulletinsQuestions)
 {
     auto page = Open();
