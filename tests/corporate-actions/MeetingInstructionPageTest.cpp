@@ -155,6 +155,19 @@ TEST_F(MeetingInstructionPageTest, TheNewestBulletinOfTheMeetingIsAnsweredAndThe
     EXPECT_EQ(page->ListFrame->ActionIdent, kMeeting);
     EXPECT_EQ(page->ListFrame->SecurityISIN, kMeetingIsin);
 
+    // The instructing party is one of the participant's own accounts or its entrustors'.
+    Exec(QStringLiteral("insert into persons (person_code, short_name, is_entrustor) values ('MTGOWN', 'Участник', 'N'), "
+                        "('MTGTRUST', 'Доверитель', 'Y'), ('MTGOTHER', 'Чужой', 'N');"
+                        "insert into accounts (account_code, person_code, account_type) values ('MS0000000041', 'MTGOWN', "
+                        "'01'), ('MS0000000042', 'MTGTRUST', '01'), ('MS0000000043', 'MTGOTHER', '01');"
+                        "update control set varvalue = 'MTGOWN' where systemid = 'SYS' and varname = 'OWN_CODE'"));
+    page->FindBulletin();
+    for (const auto& [account, found] : {std::pair{"MS0000000041", true}, std::pair{"MS0000000042", true},
+                                         std::pair{"MS0000000043", false}}) {
+        TypeIntoEdit(page->InstructingPartyCodeEdit, QLatin1String(account));
+        EXPECT_EQ(page->InstructingPartyCodeEdit->Found(), found) << account;
+    }
+
     TypeIntoEdit(page->Control(QStringLiteral("ActionIdentEdit")), QStringLiteral("UNKNOWN"));
     EXPECT_EQ(page->BulletinDocId(), -1);
     TypeIntoEdit(page->IsinCodeEdit, kMeetingIsin);
