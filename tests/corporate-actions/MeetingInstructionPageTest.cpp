@@ -221,6 +221,19 @@ TEST_F(MeetingInstructionPageTest, AnInstructionTakesTheOwnersBalanceHoldersAndT
         lengths << int(line.size());
     EXPECT_EQ(lengths, (QList<int>{70, 70, 10}));
 
+    // The page's check walks every instruction through its editor: the owner with one holder is
+    // reported, each instruction's unanswered question "2" is a warning, the votes pass.
+    OrderSyntaxChecker().BeginChecking();
+    page->SyntaxCheck(docId);
+    const QStringList reported = Reported();
+    EXPECT_TRUE(reported.contains(QStringLiteral("Должно быть указано не менее 2 держателей прав @1")))
+        << reported.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(reported.count(QStringLiteral("Инструкция содержит вопросы, по которым не указано ни одного голоса @1")), 2)
+        << reported.join(QLatin1Char('|')).toStdString();
+    for (const QString& text : reported)
+        EXPECT_FALSE(text.contains(QStringLiteral("голос")) && !text.startsWith(QStringLiteral("Инструкция содержит")))
+            << text.toStdString();
+
     // Saved with an editor's filter left on: the rows of every instruction are written.
     votes.SetFilter(QStringLiteral("instructions_id = -1"));
     votes.SetFiltered(true);
