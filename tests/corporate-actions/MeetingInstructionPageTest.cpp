@@ -319,6 +319,12 @@ TEST_F(MeetingInstructionPageTest, TheEditorsRequireTheStorageBicTheVotesAndANam
         TKVBBatchQuery& lines = *page->AddressQuery();
         holders.First();
         TISORightsHolderForm holder;
+        // The owners' directory with their LEI codes and the countries read on the schema.
+        for (TCodeEdit* lookup : {static_cast<TCodeEdit*>(holder.HolderIdentCodeEdit),
+                                  static_cast<TCodeEdit*>(holder.CountryCodeEdit)}) {
+            QSqlQuery query(db());
+            EXPECT_TRUE(query.exec(lookup->SQLText())) << query.lastError().text().toStdString();
+        }
         holder.AddressDataset = &lines;
         holder.SetDataSet(&holders);
         lines.First();
