@@ -102,6 +102,10 @@
 #include "pages/corporate-actions/reports/ReportView.h"
 #include "pages/corporate-actions/reports/ReportViewIS4A1.h"
 #include "pages/corporate-actions/tax/TaxDisclosureForm.h"
+#include "pages/corporate-actions/meetings/ISOAddressForm.h"
+#include "pages/corporate-actions/meetings/ISOInstructionEditors.h"
+#include "pages/corporate-actions/meetings/ISORightsHolderForm.h"
+#include "pages/corporate-actions/meetings/ISOVotingDetailForm.h"
 #include "pages/orders-accounts/InputQueryForm.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
 #include "pages/corporate-actions/beneficiary/Order653BeneficiaryForm.h"
@@ -418,6 +422,14 @@ protected:
              }},
             {QStringLiteral("TfrmReportCA014View"), [] { return std::make_unique<TfrmReportCA014View>(0); }},
             {QStringLiteral("TTaxDisclosureForm"), [] { return std::make_unique<TTaxDisclosureForm>(); }},
+            {QStringLiteral("TISOVotingDetailForm"), [] { return std::make_unique<TISOVotingDetailForm>(); }},
+            {QStringLiteral("TISOAddressForm"), [] { return std::make_unique<TISOAddressForm>(); }},
+            {QStringLiteral("TISORightsHolderForm"), [] { return std::make_unique<TISORightsHolderForm>(); }},
+            {QStringLiteral("TISOInstructionEditor"),
+             [] { return std::make_unique<TISOInstructionEditor>(TInstructionList::UnopenedList, nullptr); }},
+            {QStringLiteral("TISOInstructionForm"), [] { return std::make_unique<TISOInstructionForm>(); }},
+            {QStringLiteral("TISONotVotedOwnersForm"), [] { return std::make_unique<TISONotVotedOwnersForm>(); }},
+            {QStringLiteral("TISOUnopenedListForm"), [] { return std::make_unique<TISOUnopenedListForm>(); }},
             {QStringLiteral("TfrmReportTables"),
              [] { return std::make_unique<TfrmReportTables>(QStringLiteral("/no-report-folder"), QStringLiteral("Отчет")); }},
             {QStringLiteral("TClientInfoF"), [] { return std::make_unique<TClientInfoF>(); }},

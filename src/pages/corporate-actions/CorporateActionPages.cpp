@@ -3,6 +3,7 @@
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/corporate-actions/beneficiary/BeneficiaryOrderPages.h"
 #include "pages/corporate-actions/lei/OrderAC023Pages.h"
+#include "pages/corporate-actions/meetings/MeetingInstructionPages.h"
 #include "pages/corporate-actions/tax/GF652Pages.h"
 
 void RegisterCorporateActionPages()
@@ -11,4 +12,5 @@ void RegisterCorporateActionPages()
     RegisterGF652Pages(registry);
     RegisterBeneficiaryOrderPages();
     RegisterIdentVerifPages();
+    RegisterMeetingInstructionPages();
 }
