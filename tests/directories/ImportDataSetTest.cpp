@@ -11,6 +11,7 @@
 #include "directories/editors/DialogSelectTypePerson.h"
 #include "directories/requisites/import/ImportDataSet.h"
 #include "directories/requisites/import/ImportDbfToZelt.h"
+#include "documents/ports/FileDialogs.h"
 
 #include <memory>
 #include <utility>
@@ -369,10 +370,11 @@ TEST_F(ImportDataSetTest, IncomePaidToTheDepositoryNeedsRequisitesOnlyInARegistr
     {
         const char* name;
         const char* payee;
-        const char* tranzitType;
+        const char* tranzitType; // nullptr: read from the open document, of which there is none
         QString account;
         int bankRows;
     } cases[] = {
+        {"the depository, no document open", "ЗАО \"КВБ\"", nullptr, QStringLiteral("Y:Y"), 0},
         {"the depository", "ЗАО \"КВБ\"", "", QStringLiteral("Y:Y"), 0},
         {"the depository for a registrar", "ЗАО \"КВБ\"", "4RESTR08", QStringLiteral("Y:Y"), 1},
         {"another payee", "ООО \"Получатель\"", "", QStringLiteral("N:"), 1},
@@ -395,7 +397,8 @@ TEST_F(ImportDataSetTest, IncomePaidToTheDepositoryNeedsRequisitesOnlyInARegistr
             tables.back()->Open();
         }
         TImportDbfToZelt mapper;
-        mapper.SetTranzitType(QString::fromUtf8(c.tranzitType));
+        if (c.tranzitType)
+            mapper.SetTranzitType(QString::fromUtf8(c.tranzitType));
         mapper.DbfAccountToOwnerList(*source, *tables[0], owner, *tables[1], *tables[2]);
         EXPECT_EQ(Scalar(QStringLiteral("select transfer_income || ':' || coalesce(authorizat_receipt, '') from "
                                         "rd_owner_account where owner_list_id = %1")
@@ -453,6 +456,34 @@ TEST_F(ImportDataSetTest, AFileIsReadFromItsDataPacketAndABadOneWritesNothing)
               QStringLiteral("REGN:2002-07-01"));
     EXPECT_EQ(OwnerColumn(QStringLiteral("RQ2"), "person_type"), QStringLiteral("LEGL"));
     EXPECT_EQ(OwnerColumn(QStringLiteral("RQ1"), "person_type"), QStringLiteral("INDV"));
+}
+
+// The import asks for its file under its own title; a cancelled dialog
+// imports nothing and says nothing.
+TEST_F(ImportDataSetTest, TheFileIsAskedForUnderItsTitleAndCancellingDoesNothing)
+{
+    struct TitledDialogs final : IFileDialogs
+    {
+        QStringList OpenFiles(const QString&, const QString&, bool) override { return {}; }
+        QString OpenFileTitled(const QString& title, const QString& filter, const QString&) override
+        {
+            asked << title << filter;
+            return answer;
+        }
+        QString SaveFile(const QString&, const QString&, const QString&, const QString&, int&) override { return {}; }
+        QString SelectFolder(const QString&, const QString&) override { return {}; }
+        QStringList asked;
+        QString answer;
+    } dialogs;
+    IFileDialogs* previous = SetFileDialogs(&dialogs);
+    EXPECT_FALSE(ImportClientRequisites());
+    EXPECT_EQ(dialogs.asked, (QStringList{QStringLiteral("Загрузить файл"), QStringLiteral("файл cds|*.cds|Все файлы|*.*")}));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    dialogs.answer = QStringLiteral(ZELT_FIXTURES_DIR "/client_requisites/clients.cds");
+    EXPECT_TRUE(ImportClientRequisites());
+    EXPECT_EQ(Directory(), (QStringList{QStringLiteral("RQ1 Смирнов Иван Петрович"), QStringLiteral("RQ2 ООО \"Ромашка\"")}));
+    SetFileDialogs(previous);
 }
 
 } // namespace

@@ -102,11 +102,11 @@ TImportDataSet::~TImportDataSet() = default;
 
 void TImportDataSet::LoadData()
 {
-    const QStringList chosen =
-        FileDialogs().OpenFiles(QStringLiteral("файл cds|*.cds|Все файлы|*.*"), QString(), false);
+    const QString chosen = FileDialogs().OpenFileTitled(QStringLiteral("Загрузить файл"),
+                                                        QStringLiteral("файл cds|*.cds|Все файлы|*.*"), QString());
     if (chosen.isEmpty())
         return;
-    Load(chosen.first());
+    Load(chosen);
 }
 
 void TImportDataSet::Load(const QString& fileName)
