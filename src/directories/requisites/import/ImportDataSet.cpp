@@ -120,7 +120,7 @@ void TImportDataSet::Load(const QString& fileName)
     try {
         LoadDataPacket(fileName, *FCS);
     } catch (const std::exception& e) {
-        Finish(fileName, &e);
+        Finish(&e);
         return;
     }
     Import(fileName, *FCS);
@@ -144,15 +144,14 @@ void TImportDataSet::Import(const QString& fileName, TDataSet& clients)
         AddToActionLog(QStringLiteral("Завершение процесса импорта справочника реквизитов клиентов из файла - ") +
                        fileName);
     } catch (const std::exception& e) {
-        Finish(fileName, &e);
+        Finish(&e);
         return;
     }
-    Finish(fileName, nullptr);
+    Finish(nullptr);
 }
 
-void TImportDataSet::Finish(const QString& fileName, const std::exception* failure)
+void TImportDataSet::Finish(const std::exception* failure)
 {
-    Q_UNUSED(fileName);
     const QStringList lines = GetActionLogLines();
     CloseActionLog();
     if (!failure) {

@@ -56,7 +56,7 @@ private:
     // The user's answer about replacing an existing client; False ends the run.
     bool DecideReplace(const QString& label, bool& replace);
     // The run's closing message, or the messages of a run an error stopped.
-    void Finish(const QString& fileName, const std::exception* failure);
+    void Finish(const std::exception* failure);
 
     std::unique_ptr<TKVBClientDataSet> FCS;
     TAskPersonKind FAskPersonKind;
