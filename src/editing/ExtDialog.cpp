@@ -2,8 +2,10 @@
 
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
+#include "core/MsgSeries.h"
 #include "coreui/DialogRunner.h"
 #include "editing/checks/ErrorListFrames.h"
+#include "editing/forms/MessageDialogYesNoToAll.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -136,6 +139,19 @@ void TfrmExtDialog::ShowDetails(bool Value)
 bool TfrmExtDialog::Details() const
 {
     return DetailsPanel->isVisibleTo(this);
+}
+
+int TExtDialogMessageService::ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
+                                          QObject* control)
+{
+    // Another thread's question comes back here on the main thread.
+    if ((flags & 0x0F) != MB_YESNOTOALLCANCEL || !qApp || QThread::currentThread() != qApp->thread())
+        return TWidgetMessageService::ShowMessage(kind, caption, text, flags, control);
+    TfrmMessageDialogYesNoToAll dialog(QApplication::activeWindow());
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
+    dialog.SetTextMessage(text);
+    return ExecDialog(dialog);
 }
 
 int TExtDialogMessageService::ShowDetailedMessage(const TDetailedMessage& message)

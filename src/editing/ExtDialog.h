@@ -52,6 +52,10 @@ private:
 class TExtDialogMessageService : public TWidgetMessageService
 {
 public:
+    // The question of a series that can be cancelled (MB_YESNOTOALLCANCEL) in
+    // TfrmMessageDialogYesNoToAll; every other box as the widget service shows it.
+    int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
+                    QObject* control) override;
     int ShowDetailedMessage(const TDetailedMessage& message) override;
 };
 

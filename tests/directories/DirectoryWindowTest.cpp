@@ -417,7 +417,9 @@ TEST_F(DirectoryDeponentsTest, TheDependentDirectoryNeedsTheRightAndOpensTheRows
     SetShowDirectoryHook(previous);
 }
 
-TEST_F(DirectoryWindowTest, TheImportSaysItCannotRunAndShowsTheOwnersAgain)
+// The import's note, then its file: the owners are shown again from a new
+// plug-in, with the clients imported.
+TEST_F(DirectoryWindowTest, TheImportNotesItsFileAndShowsTheOwnersAgain)
 {
     GrantEditing();
     TfrmDirectory form;
@@ -427,13 +429,16 @@ TEST_F(DirectoryWindowTest, TheImportSaysItCannotRunAndShowsTheOwnersAgain)
     EXPECT_TRUE(form.tbExportXlsx->isVisibleTo(&form));
     EXPECT_FALSE(form.tbExportXML->isVisibleTo(&form));
     ASSERT_NE(form.Reminder(), nullptr);
-    const TDirectory* before = form.Plugin();
+    EXPECT_FALSE(form.DataSet()->Locate(QStringLiteral("person_code"), QStringLiteral("RQ1")));
+    files.opened = {QStringLiteral(ZELT_FIXTURES_DIR "/client_requisites/clients.cds")};
     form.btImport->click();
     ASSERT_EQ(Texts().size(), 2);
-    EXPECT_EQ(Texts().at(1), QStringLiteral("Не найдена библиотека midas.dll, запуск функции импорта невозможен"));
+    EXPECT_EQ(Texts().at(0), QStringLiteral("Укажите файл реквизитов инвесторов (*.cds), сохраненный программой "
+                                            "редактирования списка владельцев."));
+    EXPECT_TRUE(Texts().at(1).startsWith(QStringLiteral("Импорт справочника реквизитов клиентов закончен")));
     ASSERT_NE(dynamic_cast<TOwnerListDir*>(form.Plugin()), nullptr);
-    EXPECT_NE(form.Plugin(), before);
     EXPECT_EQ(form.DataSet(), form.Plugin()->GetDataSet());
+    EXPECT_TRUE(form.DataSet()->Locate(QStringLiteral("person_code"), QStringLiteral("RQ1")));
     form.btCancel->click();
 }
 

@@ -40,7 +40,8 @@ public:
     QString answer;
     QString proposed;
     QString filter;
-    QStringList OpenFiles(const QString&, const QString&, bool) override { return {}; }
+    QStringList opened; // the files chosen to open
+    QStringList OpenFiles(const QString&, const QString&, bool) override { return opened; }
     QString SaveFile(const QString& proposedName, const QString& filterText, const QString&, const QString&,
                      int&) override
     {

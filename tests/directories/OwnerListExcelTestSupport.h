@@ -164,10 +164,10 @@ inline bool Named(xmlNode* node, const char* name)
     return node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name));
 }
 
-inline Sheet ReadSheet(const QString& workbook)
+inline Sheet ReadSheet(const QString& workbook, const char* part = kSheetPart)
 {
     Sheet sheet;
-    const QByteArray data = ReadEntry(workbook, kSheetPart);
+    const QByteArray data = ReadEntry(workbook, part);
     xmlDoc* doc = xmlReadMemory(data.constData(), int(data.size()), nullptr, nullptr, XML_PARSE_HUGE);
     if (!doc)
         return sheet;

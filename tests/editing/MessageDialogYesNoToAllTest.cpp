@@ -1,6 +1,9 @@
 #include "editing/forms/MessageDialogYesNoToAll.h"
 
 #include "core/MsgDialogs.h"
+#include "core/MsgSeries.h"
+#include "coreui/DialogRunner.h"
+#include "editing/ExtDialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +47,25 @@ TEST(MessageDialogYesNoToAll, EscapeCancelsAndTheCaptionIsTheProgramsTitle)
     EXPECT_FALSE(dialog.Img->pixmap().isNull());
     QTimer::singleShot(0, &dialog, &QDialog::reject);
     EXPECT_EQ(dialog.exec(), IDCANCEL);
+}
+
+// The program's message service asks the question of a series that can be
+// cancelled in this dialog; other questions stay plain boxes.
+TEST(MessageDialogYesNoToAll, TheProgramsServiceAsksACancellableSeriesInIt)
+{
+    TExtDialogMessageService service;
+    ScopedMessageService scoped(service);
+    QString shown;
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* question = dynamic_cast<TfrmMessageDialogYesNoToAll*>(&dialog);
+        shown = question ? question->TextMessage() : QStringLiteral("another dialog");
+        return question ? IDYESTOALL : int(QDialog::Rejected);
+    });
+    EXPECT_EQ(MsgYesNoToAllCancel(QStringLiteral("Клиент с таким кодом существует, заменить?")), IDYESTOALL);
+    EXPECT_EQ(shown, QStringLiteral("Клиент с таким кодом существует, заменить?"));
+    shown.clear();
+    MsgYesNoToAll(QStringLiteral("Заменить все?"));
+    EXPECT_NE(shown, QStringLiteral("Заменить все?"));
 }
 
 } // namespace

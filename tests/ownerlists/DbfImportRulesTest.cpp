@@ -4,7 +4,7 @@
 // the depository file's recoded classes; the text routines.
 #include "core/MsgDialogs.h"
 #include "core/settings/ParamStores.h"
-#include "directories/window/ImportDbfToZelt.h"
+#include "directories/requisites/import/ImportDbfToZelt.h"
 #include "ownerlists/dbfimport/ImportBinding.h"
 #include "ownerlists/dbfimport/ImportConvert.h"
 #include "ownerlists/dbfimport/ImportOptions.h"

@@ -10,7 +10,7 @@
 #include "core/MsgDialogs.h"
 #include "core/dbf/HalcUtil.h"
 #include "core/text/Bcd.h"
-#include "directories/window/ImportDbfToZelt.h"
+#include "directories/requisites/import/ImportDbfToZelt.h"
 #include "ownerlists/dbfimport/ImportBinding.h"
 #include "ownerlists/dbfimport/ImportConvert.h"
 #include "ownerlists/dbfimport/ImportLoad.h"

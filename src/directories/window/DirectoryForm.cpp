@@ -17,7 +17,7 @@
 #include "directories/items/Plugin.h"
 #include "directories/items/ReestrContragents.h"
 #include "directories/items/Reminder.h"
-#include "directories/window/ClientRequisitesImport.h"
+#include "directories/requisites/import/ImportDataSet.h"
 #include "directories/window/DeponentsXml.h"
 #include "directories/window/DirectoryConfig.h"
 #include "directories/window/DirectoryEditors.h"

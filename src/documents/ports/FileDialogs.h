@@ -20,6 +20,13 @@ public:
         Q_UNUSED(filterIndex);
         return OpenFiles(filter, folder, several);
     }
+    // The one file chosen to open in a dialog of the title; empty when cancelled.
+    virtual QString OpenFileTitled(const QString& title, const QString& filter, const QString& folder)
+    {
+        Q_UNUSED(title);
+        const QStringList files = OpenFiles(filter, folder, false);
+        return files.isEmpty() ? QString() : files.first();
+    }
     // The name chosen to save under, with an overwrite prompt; empty when
     // cancelled. filterIndex: the chosen filter, from 1. The default
     // extension (without dot) completes a name given without one.

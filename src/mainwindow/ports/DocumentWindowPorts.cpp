@@ -1,5 +1,6 @@
 #include "mainwindow/ports/DocumentWindowPorts.h"
 
+#include "coreui/DialogRunner.h"
 #include "coreui/ShellOpen.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/export/WinWord.h"
@@ -43,6 +44,15 @@ QStringList TWidgetFileDialogs::OpenFilesWithFilter(const QString& filter, const
         return {};
     filterIndex = filters.indexOf(dialog.selectedNameFilter()) + 1;
     return dialog.selectedFiles();
+}
+
+QString TWidgetFileDialogs::OpenFileTitled(const QString& title, const QString& filter, const QString& folder)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, folder, DialogFilter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 QString TWidgetFileDialogs::SaveFile(const QString& proposedName, const QString& filter, const QString& defaultExt,

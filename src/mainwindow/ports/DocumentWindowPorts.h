@@ -14,6 +14,7 @@ class TWidgetFileDialogs final : public IFileDialogs
 public:
     QStringList OpenFiles(const QString& filter, const QString& folder, bool several) override;
     QStringList OpenFilesWithFilter(const QString& filter, const QString& folder, bool several, int& filterIndex) override;
+    QString OpenFileTitled(const QString& title, const QString& filter, const QString& folder) override;
     QString SaveFile(const QString& proposedName, const QString& filter, const QString& defaultExt,
                      const QString& folder, int& filterIndex) override;
     QString SelectFolder(const QString& caption, const QString& folder) override;

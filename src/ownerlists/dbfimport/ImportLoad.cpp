@@ -10,7 +10,7 @@
 #include "core/locks/CounterList.h"
 #include "core/text/Bcd.h"
 #include "core/text/StrUtils.h"
-#include "directories/window/ImportDbfToZelt.h"
+#include "directories/requisites/import/ImportDbfToZelt.h"
 #include "editing/LogViewer.h"
 #include "ownerlists/dbfimport/ImportTargets.h"
 #include "ownerlists/model/DBOrder62.h"

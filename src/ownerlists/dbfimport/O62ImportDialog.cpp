@@ -5,7 +5,7 @@
 #include "core/data/KVBClientDataSet.h"
 #include "core/dbf/HalcUtil.h"
 #include "core/settings/ParamStores.h"
-#include "directories/window/ImportDbfToZelt.h"
+#include "directories/requisites/import/ImportDbfToZelt.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/ports/OpenDocParam.h"
 #include "ownerlists/dbfimport/ImportConvert.h"

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "directories/requisites/import/DbfRequisiteCodes.h"
 #include "documents/codes/BankPropUtil.h"
 
 #include <QDate>
 #include <QString>
 
-#include <utility>
 #include <vector>
 
 class TDataSet;
@@ -19,34 +19,27 @@ class TDataSet;
 // fields are matched without regard to case and missing ones are skipped. Ids
 // come from the counters named like the id columns.
 
-// Source field, destination column.
-using TFieldMappingCollection = std::vector<std::pair<QString, QString>>;
+// One pair of a map: the field of the source record and the column of the
+// destination row it fills.
+struct TFieldMappingItem
+{
+    QString Source;
+    QString Target;
+};
 
-// The code translations of the client files' values.
-namespace DbfCodes {
-// "2" is a legal entity ("LEGL"), anything else an individual ("INDV").
-QString PersonTypeFromDbf(const QString& type);
-// "0".."3" → "01".."04"; anything else "01".
-QString AccountTypeFromDbf(const QString& depoType);
-QString TaxCategoryFromDbf(const QString& taxType, const QString& type);
-QString NonresidentTypeFromDbf(const QString& taxType, const QString& type);
-QString TaxTypeFromDbf(const QString& type, const QString& taxType);
-QString PayTypeFromDbf(const QString& type);
-QString OwnStatusFromDbf(const QString& type);
-// The document type code of the client's document (docum with Type, Country,
-// Tax_type, Ser, NNDoc and the issue date).
-QString DocTypeCodeFromDbf(const QString& docum, const QString& type, const QString& country,
-                           const QString& taxType, const QString& series, const QString& number,
-                           const QDate& issued);
-QString DocTypeNameFromDbf(const QString& docum, const QString& docTypeCode);
-// A client of Type "1" or "3".
-bool IsIndividual(const QString& type);
-} // namespace DbfCodes
+// The pairs of one map, in the order they are copied.
+class TFieldMappingCollection
+{
+public:
+    void Add(const QString& source, const QString& target) { FItems.push_back({source, target}); }
+    int Count() const { return int(FItems.size()); }
+    const TFieldMappingItem& Item(int i) const { return FItems.at(size_t(i)); }
+    auto begin() const { return FItems.cbegin(); }
+    auto end() const { return FItems.cend(); }
 
-// The ISO two-letter code of a three-letter country code: "RUS" is "RU"
-// without asking; otherwise the countries table's, looked up once per code for
-// the process (bound), empty when it has none.
-QString CountryFromDbf(const QString& alpha3);
+private:
+    std::vector<TFieldMappingItem> FItems;
+};
 
 // The tax exemption of a record: written only when the source has both fields
 // tax_exempt and tax_doc, which is decided on the first record for the whole run.
@@ -55,20 +48,6 @@ class TTaxExemptImporter
 public:
     // False (nothing written) when the source lacks the fields.
     bool DbfTaxExemptToOrder62(const TDataSet& source, TDataSet& taxExempts, TDataSet& shareholder);
-
-    // The directory of client requisites. The owner row (rd_owner_list) has
-    // its owner_list_id; the questionnaire is written into it and posted.
-    void DbfAnketaToOwnerList(const TDataSet& source, TDataSet& owner);
-    // A "BIZZ" phone of the record's Phone, when it has one, for the client.
-    void DbfPhoneToOwnerList(const TDataSet& source, TDataSet& phones, const TDataSet& owner);
-    // The record's document, when any of its five fields is filled.
-    void DbfPersonRegDocToOwnerList(const TDataSet& source, TDataSet& regDocs, const TDataSet& owner);
-    // A new row of bank requisites of the client, posted and left current.
-    void DbfBanksToOwnerList(const TDataSet& source, TDataSet& bankProps, const TDataSet& owner);
-    // The client's account "<OwnerID>_01"; unless the payee is the depository
-    // itself (outside a REESTR08 list), also his bank requisites bound to it.
-    void DbfAccountToOwnerList(const TDataSet& source, TDataSet& accounts, const TDataSet& owner,
-                               TDataSet& bankPropAccounts, TDataSet& bankProps);
 
 private:
     int FHasFields = -1; // -1: not looked at yet
@@ -119,9 +98,12 @@ public:
     void DbfAccountToOwnerList(const TDataSet& source, TDataSet& accounts, const TDataSet& owner,
                                TDataSet& bankPropAccounts, TDataSet& bankProps);
 
+    // The payee's name of a bank row or a shareholder row: the client's NAME
+    // when empty, then ", " and the source's OPER_NAME when it has one.
+    void FillPayName(const TDataSet& source, TDataSet& row);
+
 private:
     QString TranzitType();
-    void FillPayName(const TDataSet& source, TDataSet& row);
 
     TFieldMappingCollection FMapAnketaOwnerList;
     TFieldMappingCollection FMapAnketaOrder62;

@@ -1,15 +1,17 @@
 // Investors' requisites put into the directory of client requisites: the rows
 // one client becomes, the replacement of existing clients as the user answers,
-// a run that fails undone whole, clients of unknown kind asked about, codes
-// with quotes and wildcards taken as values, and an owner list refused.
+// a client that fails undone alone while the others stay, clients of unknown
+// kind asked about, codes with quotes and wildcards taken as values, and an
+// owner list refused.
 #include "OwnerListTestSupport.h"
 
 #include "core/MsgDialogs.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/KVBADOQuery.h"
 #include "directories/editors/DialogSelectTypePerson.h"
-#include "directories/window/ClientRequisitesImport.h"
-#include "directories/window/ImportDbfToZelt.h"
+#include "directories/requisites/import/ImportDataSet.h"
+#include "directories/requisites/import/ImportDbfToZelt.h"
+#include "documents/ports/FileDialogs.h"
 
 #include <memory>
 #include <utility>
@@ -42,7 +44,7 @@ std::unique_ptr<TKVBClientDataSet> RequisitesClients(const QStringList& fields, 
 
 const QStringList kRequisitesNameFields{QStringLiteral("OwnerID"), QStringLiteral("Name"), QStringLiteral("Type")};
 
-class ClientRequisitesImportTest : public OwnerListTest
+class ImportDataSetTest : public OwnerListTest
 {
 protected:
     // A client of the directory with a phone, a document, an account with a
@@ -114,16 +116,17 @@ protected:
 
     // The run over the clients; a client of no known kind is asked about as
     // given, else the question is cancelled.
-    bool Run(TDataSet& clients, TClientRequisitesImport::TAskPersonKind ask = {})
+    bool Run(TDataSet& clients, TImportDataSet::TAskPersonKind ask = {})
     {
         if (!ask)
             ask = [](const QString&) { return kPersonKindCancelled; };
-        TClientRequisitesImport import(std::move(ask));
-        return import.Run(QStringLiteral("clients.cds"), clients);
+        TImportDataSet import(std::move(ask));
+        import.Import(QStringLiteral("clients.cds"), clients);
+        return ClientRequisitesImported();
     }
 };
 
-TEST_F(ClientRequisitesImportTest, ANewClientBecomesHisDirectoryRowsWithEveryRequisite)
+TEST_F(ImportDataSetTest, ANewClientBecomesHisDirectoryRowsWithEveryRequisite)
 {
     const QStringList fields{QStringLiteral("OwnerID"),   QStringLiteral("Name"),      QStringLiteral("Type"),
                              QStringLiteral("TAX_TYPE"),  QStringLiteral("INN"),       QStringLiteral("Ident_No"),
@@ -186,7 +189,7 @@ TEST_F(ClientRequisitesImportTest, ANewClientBecomesHisDirectoryRowsWithEveryReq
               QStringLiteral("Банк:044525225:40702810000000000001:123:ООО \"О'Хара\", Отделение 5:01:f1_01"));
 }
 
-TEST_F(ClientRequisitesImportTest, ExistingClientsAreReplacedOrKeptAsTheUserAnswers)
+TEST_F(ImportDataSetTest, ExistingClientsAreReplacedOrKeptAsTheUserAnswers)
 {
     const struct
     {
@@ -237,51 +240,61 @@ TEST_F(ClientRequisitesImportTest, ExistingClientsAreReplacedOrKeptAsTheUserAnsw
     }
 }
 
-TEST_F(ClientRequisitesImportTest, ARunThatFailsIsUndoneWholeAndSaysWhy)
+TEST_F(ImportDataSetTest, AClientThatCannotBeWrittenIsLeftAsHeWasAndTheOthersStay)
 {
-    // The directory refuses one client, or refuses to let one go.
+    // The directory refuses one client's requisites, or refuses to let one go.
     Exec(QStringLiteral("create function requisites_refuse() returns trigger language plpgsql as $$ begin "
-                        "raise exception 'клиент % не принят', coalesce(new.person_code, old.person_code); end $$"));
-    Exec(QStringLiteral("create trigger requisites_refuse_insert before insert on rd_owner_list for each row when "
-                        "(new.person_code = 'BAD') execute function requisites_refuse()"));
-    Exec(QStringLiteral("create trigger requisites_refuse_delete before delete on rd_owner_list for each row when "
-                        "(old.person_code = 'KEEP') execute function requisites_refuse()"));
-    AddFullClient(100, QStringLiteral("A1"));
-    AddFullClient(300, QStringLiteral("KEEP"));
+                        "raise exception 'реквизиты % не приняты', tg_table_name; end $$"));
+    const QStringList fields{QStringLiteral("OwnerID"), QStringLiteral("Name"), QStringLiteral("Type"),
+                             QStringLiteral("BANK_NAME")};
     const struct
     {
         const char* name;
         const char* failing;
-        const char* text;
+        const char* bank;
     } cases[] = {
-        {"an insert fails", "BAD", "клиент BAD не принят"},
-        {"a delete fails", "KEEP", "клиент KEEP не принят"},
+        {"an insert fails", "A1", "Плохой банк"},
+        {"a delete fails", "KEEP", "Банк"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.Reset();
+        ClearDirectory();
+        AddFullClient(100, QStringLiteral("A1"));
+        AddFullClient(300, QStringLiteral("KEEP"));
+        Exec(QStringLiteral("create trigger requisites_refuse_insert before insert on rd_bank_prop for each row when "
+                            "(new.bank_name = 'Плохой банк') execute function requisites_refuse(); "
+                            "create trigger requisites_refuse_delete before delete on rd_owner_list for each row when "
+                            "(old.person_code = 'KEEP') execute function requisites_refuse()"));
         const QStringList before = Directory();
         const auto clients = RequisitesClients(
-            kRequisitesNameFields, {{QStringLiteral("N1"), QStringLiteral("Новый"), QStringLiteral("1")},
-                                    {QStringLiteral("A1"), QStringLiteral("Первый"), QStringLiteral("1")},
-                                    {QString::fromUtf8(c.failing), QStringLiteral("Последний"), QStringLiteral("2")}});
+            fields, {{QStringLiteral("N1"), QStringLiteral("Новый"), QStringLiteral("1"), QStringLiteral("Банк")},
+                     {QString::fromUtf8(c.failing), QStringLiteral("Сбойный"), QStringLiteral("1"),
+                      QString::fromUtf8(c.bank)},
+                     {QStringLiteral("N2"), QStringLiteral("Последний"), QStringLiteral("2"), QStringLiteral("Банк")}});
         messages.Answer(IDYESTOALL);
-        EXPECT_FALSE(Run(*clients));
-        EXPECT_FALSE(ClientRequisitesImported());
-        const auto& failed = messages.Messages().back();
-        EXPECT_EQ(failed.kind, TMessageKind::Error);
-        EXPECT_TRUE(failed.text.startsWith(QStringLiteral("Импорт прерван.\nОшибка:   \n"))) << failed.text.toStdString();
-        EXPECT_TRUE(failed.text.contains(QString::fromUtf8(c.text))) << failed.text.toStdString();
-        EXPECT_TRUE(failed.details.contains(QStringLiteral(" Добавление  (N1) Новый")));
-        // Neither the new client nor the replacement of A1 stays.
-        EXPECT_EQ(Directory(), before);
-        EXPECT_EQ(DetailRowsOf(100), 6);
-        EXPECT_EQ(DetailRowsOf(300), 6);
+        EXPECT_TRUE(Run(*clients));
+        const auto& done = messages.Messages().back();
+        EXPECT_TRUE(done.text.startsWith(QStringLiteral("Импорт справочника реквизитов клиентов закончен")));
+        const QString failedLine = QStringLiteral("[Ошибка]Клиент (%1) Сбойный не загружен: ").arg(QString::fromUtf8(c.failing));
+        EXPECT_TRUE(done.details.contains(failedLine)) << done.details.toStdString();
+        EXPECT_TRUE(done.details.contains(QStringLiteral("не приняты"))) << done.details.toStdString();
+        // The failing client is as he was, whole; the others are in.
+        QStringList expected = before;
+        expected << QStringLiteral("N1 Новый") << QStringLiteral("N2 Последний");
+        expected.sort();
+        EXPECT_EQ(Directory(), expected);
+        EXPECT_EQ(DetailRowsOf(c.failing == QByteArray("A1") ? 100 : 300), 6);
+        EXPECT_EQ(Count(QStringLiteral("rd_owner_list where person_code = '%1'").arg(QString::fromUtf8(c.failing))), 1);
+        EXPECT_EQ(Count(QStringLiteral("rd_bank_prop where bank_name = 'Плохой банк'")), 0);
+        EXPECT_EQ(Count(QStringLiteral("rd_owner_account where account_code in ('N1_01', 'N2_01')")), 2);
         EXPECT_EQ(messages.PendingAnswers(), 0);
+        Exec(QStringLiteral("drop trigger requisites_refuse_insert on rd_bank_prop; "
+                            "drop trigger requisites_refuse_delete on rd_owner_list"));
     }
 }
 
-TEST_F(ClientRequisitesImportTest, CodesWithQuotesAndWildcardsAreValuesNotStatementText)
+TEST_F(ImportDataSetTest, CodesWithQuotesAndWildcardsAreValuesNotStatementText)
 {
     AddFullClient(100, QStringLiteral("AB1"));
     AddFullClient(200, QStringLiteral("O'B"));
@@ -297,7 +310,7 @@ TEST_F(ClientRequisitesImportTest, CodesWithQuotesAndWildcardsAreValuesNotStatem
     EXPECT_EQ(DetailRowsOf(100), 6);
 }
 
-TEST_F(ClientRequisitesImportTest, AClientOfNoKnownKindIsAskedAbout)
+TEST_F(ImportDataSetTest, AClientOfNoKnownKindIsAskedAbout)
 {
     const struct
     {
@@ -334,7 +347,7 @@ TEST_F(ClientRequisitesImportTest, AClientOfNoKnownKindIsAskedAbout)
     }
 }
 
-TEST_F(ClientRequisitesImportTest, AFileWithNothingToImportOrAnOwnerListWritesNothing)
+TEST_F(ImportDataSetTest, AFileWithNothingToImportOrAnOwnerListWritesNothing)
 {
     const auto unnamed =
         RequisitesClients(kRequisitesNameFields, {{QString(), QStringLiteral("Без кода"), QStringLiteral("1")}});
@@ -351,16 +364,17 @@ TEST_F(ClientRequisitesImportTest, AFileWithNothingToImportOrAnOwnerListWritesNo
     EXPECT_EQ(Directory(), QStringList());
 }
 
-TEST_F(ClientRequisitesImportTest, IncomePaidToTheDepositoryNeedsRequisitesOnlyInARegistrarsList)
+TEST_F(ImportDataSetTest, IncomePaidToTheDepositoryNeedsRequisitesOnlyInARegistrarsList)
 {
     const struct
     {
         const char* name;
         const char* payee;
-        const char* tranzitType;
+        const char* tranzitType; // nullptr: read from the open document, of which there is none
         QString account;
         int bankRows;
     } cases[] = {
+        {"the depository, no document open", "ЗАО \"КВБ\"", nullptr, QStringLiteral("Y:Y"), 0},
         {"the depository", "ЗАО \"КВБ\"", "", QStringLiteral("Y:Y"), 0},
         {"the depository for a registrar", "ЗАО \"КВБ\"", "4RESTR08", QStringLiteral("Y:Y"), 1},
         {"another payee", "ООО \"Получатель\"", "", QStringLiteral("N:"), 1},
@@ -383,7 +397,8 @@ TEST_F(ClientRequisitesImportTest, IncomePaidToTheDepositoryNeedsRequisitesOnlyI
             tables.back()->Open();
         }
         TImportDbfToZelt mapper;
-        mapper.SetTranzitType(QString::fromUtf8(c.tranzitType));
+        if (c.tranzitType)
+            mapper.SetTranzitType(QString::fromUtf8(c.tranzitType));
         mapper.DbfAccountToOwnerList(*source, *tables[0], owner, *tables[1], *tables[2]);
         EXPECT_EQ(Scalar(QStringLiteral("select transfer_income || ':' || coalesce(authorizat_receipt, '') from "
                                         "rd_owner_account where owner_list_id = %1")
@@ -393,6 +408,82 @@ TEST_F(ClientRequisitesImportTest, IncomePaidToTheDepositoryNeedsRequisitesOnlyI
         EXPECT_EQ(Count(QStringLiteral("rd_bank_prop where owner_list_id = %1").arg(id)), c.bankRows);
         EXPECT_EQ(Count(QStringLiteral("rd_bank_prop_acc where account_code = 'P%1_01'").arg(id)), c.bankRows);
     }
+}
+
+// The investors' file as the directory window hands it over: read from its
+// data packet, and refused with nothing written when it is missing, an owner
+// list or no data packet at all.
+TEST_F(ImportDataSetTest, AFileIsReadFromItsDataPacketAndABadOneWritesNothing)
+{
+    const QString folder = QStringLiteral(ZELT_FIXTURES_DIR "/client_requisites/");
+    const struct
+    {
+        const char* name;
+        QString file;
+        TMessageKind kind;
+        QString text;
+        QStringList directory;
+    } cases[] = {
+        {"missing", folder + QStringLiteral("none.cds"), TMessageKind::Warning,
+         QStringLiteral("Файл - ") + folder + QStringLiteral("none.cds - не существует"), {}},
+        {"owner list", folder + QStringLiteral("ownerlist.cds"), TMessageKind::Warning,
+         QStringLiteral("Импорт реквизитов невозможен.\nУказанный Вами файл содержит список владельцев ценных бумаг."), {}},
+        {"binary", folder + QStringLiteral("binary.cds"), TMessageKind::Warning,
+         QStringLiteral("Импорт прерван. \n Возможная причина - неверный формат файла.\nОшибка: Файл не является "
+                        "XML-пакетом данных клиентского набора: файл не в формате XML"),
+         {}},
+        {"clients", folder + QStringLiteral("clients.cds"), TMessageKind::Info,
+         QStringLiteral("Импорт справочника реквизитов клиентов закончен"),
+         {QStringLiteral("RQ1 Смирнов Иван Петрович"), QStringLiteral("RQ2 ООО \"Ромашка\"")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Reset();
+        ClearDirectory();
+        TImportDataSet import;
+        import.Load(c.file);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages().back().kind, c.kind);
+        EXPECT_TRUE(messages.Texts().last().startsWith(c.text)) << messages.Texts().last().toStdString();
+        EXPECT_EQ(Directory(), c.directory);
+        EXPECT_EQ(ClientRequisitesImported(), !c.directory.isEmpty());
+    }
+    // The values of the packet's types reach the directory: a date and a number.
+    EXPECT_EQ(Scalar(QStringLiteral("select d.doc_type || ':' || to_char(d.doc_date, 'YYYY-MM-DD') from person_reg_docs d "
+                                    "join rd_owner_list o on o.owner_list_id = d.person_id and d.person_type = 'DO' "
+                                    "where o.person_code = 'RQ2'"))
+                  .toString(),
+              QStringLiteral("REGN:2002-07-01"));
+    EXPECT_EQ(OwnerColumn(QStringLiteral("RQ2"), "person_type"), QStringLiteral("LEGL"));
+    EXPECT_EQ(OwnerColumn(QStringLiteral("RQ1"), "person_type"), QStringLiteral("INDV"));
+}
+
+// The import asks for its file under its own title; a cancelled dialog
+// imports nothing and says nothing.
+TEST_F(ImportDataSetTest, TheFileIsAskedForUnderItsTitleAndCancellingDoesNothing)
+{
+    struct TitledDialogs final : IFileDialogs
+    {
+        QStringList OpenFiles(const QString&, const QString&, bool) override { return {}; }
+        QString OpenFileTitled(const QString& title, const QString& filter, const QString&) override
+        {
+            asked << title << filter;
+            return answer;
+        }
+        QString SaveFile(const QString&, const QString&, const QString&, const QString&, int&) override { return {}; }
+        QString SelectFolder(const QString&, const QString&) override { return {}; }
+        QStringList asked;
+        QString answer;
+    } dialogs;
+    IFileDialogs* previous = SetFileDialogs(&dialogs);
+    EXPECT_FALSE(ImportClientRequisites());
+    EXPECT_EQ(dialogs.asked, (QStringList{QStringLiteral("Загрузить файл"), QStringLiteral("файл cds|*.cds|Все файлы|*.*")}));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    dialogs.answer = QStringLiteral(ZELT_FIXTURES_DIR "/client_requisites/clients.cds");
+    EXPECT_TRUE(ImportClientRequisites());
+    EXPECT_EQ(Directory(), (QStringList{QStringLiteral("RQ1 Смирнов Иван Петрович"), QStringLiteral("RQ2 ООО \"Ромашка\"")}));
+    SetFileDialogs(previous);
 }
 
 } // namespace

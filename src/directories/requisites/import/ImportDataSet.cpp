@@ -1,4 +1,4 @@
-#include "directories/window/ClientRequisitesImport.h"
+#include "directories/requisites/import/ImportDataSet.h"
 
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
@@ -7,13 +7,17 @@
 #include "core/data/DU.h"
 #include "core/data/DataSet.h"
 #include "core/data/KVBADOQuery.h"
+#include "core/data/KVBClientDataSet.h"
 #include "core/data/ZeltTrans.h"
 #include "core/locks/CounterList.h"
 #include "directories/editors/DialogSelectTypePerson.h"
-#include "directories/window/ImportDbfToZelt.h"
+#include "directories/requisites/import/DataPacketReader.h"
+#include "directories/requisites/import/ImportDbfToZelt.h"
+#include "documents/ports/FileDialogs.h"
 #include "editing/LogViewer.h"
 #include "editing/controls/WaitCursor.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -78,7 +82,8 @@ const QString kRequisitesOwnerListFileText = QStringLiteral(
 bool ImportClientRequisites()
 {
     ImportedFlag() = false;
-    MsgWarning(QStringLiteral("Не найдена библиотека midas.dll, запуск функции импорта невозможен"));
+    TImportDataSet import;
+    import.LoadData();
     return ImportedFlag();
 }
 
@@ -87,19 +92,48 @@ bool ClientRequisitesImported()
     return ImportedFlag();
 }
 
-TClientRequisitesImport::TClientRequisitesImport(TAskPersonKind askPersonKind)
-    : FAskPersonKind(askPersonKind ? std::move(askPersonKind) : TAskPersonKind(&SelectPersonKind))
+TImportDataSet::TImportDataSet(TAskPersonKind askPersonKind)
+    : FCS(std::make_unique<TKVBClientDataSet>()),
+      FAskPersonKind(askPersonKind ? std::move(askPersonKind) : TAskPersonKind(&SelectPersonKind))
 {
 }
 
-bool TClientRequisitesImport::Run(const QString& fileName, TDataSet& clients)
+TImportDataSet::~TImportDataSet() = default;
+
+void TImportDataSet::LoadData()
+{
+    const QString chosen = FileDialogs().OpenFileTitled(QStringLiteral("Загрузить файл"),
+                                                        QStringLiteral("файл cds|*.cds|Все файлы|*.*"), QString());
+    if (chosen.isEmpty())
+        return;
+    Load(chosen);
+}
+
+void TImportDataSet::Load(const QString& fileName)
+{
+    ImportedFlag() = false;
+    ClearActionLog();
+    if (!QFileInfo(fileName).isFile()) {
+        MsgWarning(QStringLiteral("Файл - ") + fileName + QStringLiteral(" - не существует"));
+        return;
+    }
+    try {
+        LoadDataPacket(fileName, *FCS);
+    } catch (const std::exception& e) {
+        Finish(&e);
+        return;
+    }
+    Import(fileName, *FCS);
+}
+
+void TImportDataSet::Import(const QString& fileName, TDataSet& clients)
 {
     ImportedFlag() = false;
     ClearActionLog();
     // An owner list carries a record date; requisites never do.
     if (clients.FindField(QStringLiteral("FIXDATE"))) {
         MsgWarning(kRequisitesOwnerListFileText);
-        return false;
+        return;
     }
     try {
         AddToActionLog(QStringLiteral("Начало процесса импорта справочника реквизитов клиентов из файла - ") + fileName);
@@ -109,31 +143,37 @@ bool TClientRequisitesImport::Run(const QString& fileName, TDataSet& clients)
         }
         AddToActionLog(QStringLiteral("Завершение процесса импорта справочника реквизитов клиентов из файла - ") +
                        fileName);
+    } catch (const std::exception& e) {
+        Finish(&e);
+        return;
+    }
+    Finish(nullptr);
+}
+
+void TImportDataSet::Finish(const std::exception* failure)
+{
+    const QStringList lines = GetActionLogLines();
+    CloseActionLog();
+    if (!failure) {
         TDetailedMessage done;
         done.text = QStringLiteral("Импорт справочника реквизитов клиентов закончен");
         done.flags = MB_ICONINFORMATION;
-        done.lines = GetActionLogLines();
+        done.lines = lines;
         done.cancelEnabled = false;
-        CloseActionLog();
         MsgDetailed(done);
-    } catch (const std::exception& e) {
-        const QStringList lines = GetActionLogLines();
-        CloseActionLog();
-        if (lines.isEmpty()) {
-            MsgWarning(QStringLiteral("Импорт прерван. \n Возможная причина - неверный формат файла.\nОшибка: ") +
-                       RequisitesFailureText(e));
-        } else {
-            TDetailedMessage failed;
-            failed.text = QStringLiteral("Импорт прерван.\nОшибка:   \n") + RequisitesFailureText(e);
-            failed.flags = MB_ICONSTOP;
-            failed.lines = lines;
-            MsgDetailed(failed);
-        }
+    } else if (lines.isEmpty()) {
+        MsgWarning(QStringLiteral("Импорт прерван. \n Возможная причина - неверный формат файла.\nОшибка: ") +
+                   RequisitesFailureText(*failure));
+    } else {
+        TDetailedMessage failed;
+        failed.text = QStringLiteral("Импорт прерван.\nОшибка:   \n") + RequisitesFailureText(*failure);
+        failed.flags = MB_ICONSTOP;
+        failed.lines = lines;
+        MsgDetailed(failed);
     }
-    return ImportedFlag();
 }
 
-void TClientRequisitesImport::ImportClients(TDataSet& clients)
+void TImportDataSet::ImportClients(TDataSet& clients)
 {
     const std::unique_ptr<TKVBADOQuery> owners = OpenRequisitesTable("rd_owner_list");
     const std::unique_ptr<TKVBADOQuery> phones = OpenRequisitesTable("phones");
@@ -143,44 +183,54 @@ void TClientRequisitesImport::ImportClients(TDataSet& clients)
     const std::unique_ptr<TKVBADOQuery> bankPropAccounts = OpenRequisitesTable("rd_bank_prop_acc");
     TImportDbfToZelt mapper;
     FAnswerForAll = 0;
-    bool imported = false;
-    // One transaction: a client is never left half deleted or half written,
-    // and a failure takes back the clients before it too.
-    InThreadTransaction([&] {
-        for (clients.First(); !clients.Eof(); clients.Next()) {
-            if (CheckClientType(clients))
+    for (clients.First(); !clients.Eof(); clients.Next()) {
+        if (CheckClientType(clients))
+            break;
+        const QString code = RequisitesClientText(clients, "OwnerID");
+        if (code.isEmpty())
+            continue;
+        const QString label = QStringLiteral(" (") + code + QStringLiteral(") ") + RequisitesClientText(clients, "Name");
+        // Codes are kept in capitals, so "a1" is the client "A1".
+        const QVariant existing = GetParamValue(
+            QStringLiteral("select owner_list_id from rd_owner_list where upper(person_code) = upper(:P0) "
+                           "order by owner_list_id limit 1"),
+            {code});
+        bool replace = false;
+        if (existing.isValid() && !existing.isNull()) {
+            if (!DecideReplace(label, replace))
                 break;
-            const QString code = RequisitesClientText(clients, "OwnerID");
-            if (code.isEmpty())
+            if (!replace)
                 continue;
-            const QString label = QStringLiteral(" (") + code + QStringLiteral(") ") + RequisitesClientText(clients, "Name");
-            // Codes are kept in capitals, so "a1" is the client "A1".
-            const QVariant existing = GetParamValue(
-                QStringLiteral("select owner_list_id from rd_owner_list where upper(person_code) = upper(:P0) "
-                               "order by owner_list_id limit 1"),
-                {code});
-            bool replace = false;
-            if (existing.isValid() && !existing.isNull()) {
-                if (!DecideReplace(label, replace))
-                    break;
-                if (!replace)
-                    continue;
-                DeleteDirectoryClient(existing.toInt());
-            }
-            AddToActionLog(replace ? QStringLiteral("Замена ") + label : QStringLiteral(" Добавление ") + label);
-            owners->Append();
-            owners->FieldByName(QStringLiteral("owner_list_id")).SetValue(GetCounterList()->GetNextID(QStringLiteral("owner_list_id")));
-            mapper.DbfAnketaToOwnerList(clients, *owners);
-            mapper.DbfPhoneToOwnerList(clients, *phones, *owners);
-            mapper.DbfPersonRegDocToOwnerList(clients, *regDocs, *owners);
-            mapper.DbfAccountToOwnerList(clients, *accounts, *owners, *bankPropAccounts, *bankProps);
-            imported = true;
         }
-    });
-    ImportedFlag() = ImportedFlag() || imported;
+        AddToActionLog(replace ? QStringLiteral("Замена ") + label : QStringLiteral(" Добавление ") + label);
+        // The client's old rows go and his new ones come together or not at
+        // all: a failure leaves him as he was, and the others go on.
+        try {
+            InThreadTransaction([&] {
+                if (replace)
+                    DeleteDirectoryClient(existing.toInt());
+                owners->Append();
+                owners->FieldByName(QStringLiteral("owner_list_id"))
+                    .SetValue(GetCounterList()->GetNextID(QStringLiteral("owner_list_id")));
+                mapper.DbfAnketaToOwnerList(clients, *owners);
+                mapper.DbfPhoneToOwnerList(clients, *phones, *owners);
+                mapper.DbfPersonRegDocToOwnerList(clients, *regDocs, *owners);
+                mapper.DbfAccountToOwnerList(clients, *accounts, *owners, *bankPropAccounts, *bankProps);
+            });
+        } catch (const std::exception& e) {
+            for (TKVBADOQuery* table : {owners.get(), phones.get(), regDocs.get(), bankProps.get(), accounts.get(),
+                                        bankPropAccounts.get()})
+                if (table->State() == dsEdit || table->State() == dsInsert)
+                    table->Cancel();
+            AddToActionLog(QStringLiteral("[Ошибка]Клиент") + label + QStringLiteral(" не загружен: ") +
+                           RequisitesFailureText(e));
+            continue;
+        }
+        ImportedFlag() = true;
+    }
 }
 
-bool TClientRequisitesImport::CheckClientType(TDataSet& clients)
+bool TImportDataSet::CheckClientType(TDataSet& clients)
 {
     const QString type = RequisitesClientText(clients, "Type");
     if (type == QLatin1String("1") || type == QLatin1String("2") || type == QLatin1String("3"))
@@ -201,7 +251,7 @@ bool TClientRequisitesImport::CheckClientType(TDataSet& clients)
     return false;
 }
 
-bool TClientRequisitesImport::DecideReplace(const QString& label, bool& replace)
+bool TImportDataSet::DecideReplace(const QString& label, bool& replace)
 {
     if (FAnswerForAll != 0) {
         replace = FAnswerForAll == IDYESTOALL;
