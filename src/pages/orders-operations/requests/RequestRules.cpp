@@ -106,16 +106,16 @@ QChar RequestKindOf(const QString& text)
 
 QString RequestKindsSql(bool byDescriptor)
 {
-    return byDescriptor ? QStringLiteral("select * from o_rep_forms where ORDER_TYPE = ? "
-                                         "and (order_desc_id is null or order_desc_id = ?) "
-                                         "and (rep_form not in ('M', 'D') or ? = 'KVB000000000') order by REP_FORM")
-                        : QStringLiteral("select * from o_rep_forms where ORDER_TYPE = ? "
-                                         "and (rep_form not in ('M', 'D') or ? = 'KVB000000000') order by REP_FORM");
+    return byDescriptor ? QStringLiteral("select * from o_rep_forms where ORDER_TYPE = :p0 "
+                                         "and (order_desc_id is null or order_desc_id = :p1) "
+                                         "and (rep_form not in ('M', 'D') or :p2 = 'KVB000000000') order by REP_FORM")
+                        : QStringLiteral("select * from o_rep_forms where ORDER_TYPE = :p0 "
+                                         "and (rep_form not in ('M', 'D') or :p1 = 'KVB000000000') order by REP_FORM");
 }
 
 bool KindAllowedForReceiver(QChar kind, const QString& receiver)
 {
-    return receiver == kDepositoryCode || !KindIn(kind, "MD");
+    return receiver == kRequestDepositoryCode || !KindIn(kind, "MD");
 }
 
 QString KindNotAllowedMessage()
@@ -234,7 +234,7 @@ TRequestControls SetupRequestKindControls(const TRequestPage& page, const TReque
     const int v = page.orderType == QLatin1String("40") ? page.version : 0;
     // The base enables the SWIFT item only: every item starts enabled here.
     if (v >= 1) {
-        if (KindIn(k, "12345") && in.receiver != kDepositoryCode) {
+        if (KindIn(k, "12345") && in.receiver != kRequestDepositoryCode) {
             c.regDatePanel = false;
             c.dparam = false;
         }
@@ -429,18 +429,18 @@ QString SectionTypeNotAllowedMessage(const QString& sectionType, QChar kind)
 
 QString SectionTypeSql()
 {
-    return QStringLiteral("select section_type from sections where section_code = ? and account_code = ?");
+    return QStringLiteral("select section_type from sections where section_code = :p0 and account_code = :p1");
 }
 
 QString SectionTypeByIdSql()
 {
-    return QStringLiteral("select section_type from sections where section_id = ?");
+    return QStringLiteral("select section_type from sections where section_id = :p0");
 }
 
 QString CaarCountSql()
 {
     return QStringLiteral("select count(*) from rmm_sec_type_group rmm where rmm.type_group_code = 'CAAR' "
-                          "and rmm.type_code = upper(?)");
+                          "and rmm.type_code = upper(:p0)");
 }
 
 // --- the e-mail addresses ---

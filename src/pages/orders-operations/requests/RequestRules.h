@@ -19,7 +19,7 @@
 
 // The depository's own participant code: the receiver to whom the standard
 // statements ("M", "D") may be requested.
-inline const QString kDepositoryCode = QStringLiteral("KVB000000000");
+inline const QString kRequestDepositoryCode = QStringLiteral("KVB000000000");
 
 // --- the output form and the periodicity ---
 
