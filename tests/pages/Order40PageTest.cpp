@@ -314,3 +314,21 @@ TEST_F(Order40PageTest, AMonthlyRequestMovesTheExecutionToTheMonthsEnd)
         EXPECT_EQ(e.message(), QStringLiteral("Форма \"regform\" не найдена"));
     }
 }
+
+TEST_F(Order40PageTest, TheBalanceRequestsWantTheListAAndAShortClientName)
+{
+    const int doc = StoreRequest(QStringLiteral("rep_form, \"full\", period, sec_list"),
+                                 QStringLiteral("'1', 'N', '0', 'G'"));
+    auto page = Open(doc, "40_2", kDepository);
+    EXPECT_FALSE(Check(*page, doc).contains(SecListMessage() + QStringLiteral(" @1")));
+    page = Open(doc, "40_3", kDepository);
+    EXPECT_TRUE(Check(*page, doc).contains(SecListMessage() + QStringLiteral(" @1")));
+
+    page = Open(doc, "40_4", kDepository);
+    QString error;
+    page->tblOrder().FieldByName(QStringLiteral("client_name")).SetAsString(QString(254, QLatin1Char('N')));
+    EXPECT_TRUE(page->ValidCheck(error)) << error.toStdString();
+    page->tblOrder().FieldByName(QStringLiteral("client_name")).SetAsString(QString(255, QLatin1Char('N')));
+    EXPECT_FALSE(page->ValidCheck(error));
+    EXPECT_EQ(error, ClientNameLengthMessage());
+}

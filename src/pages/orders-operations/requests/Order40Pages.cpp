@@ -133,12 +133,17 @@ const TPageTable k40_3{.id = "40_3", .base = "40_2", .panels = k40_3Panels, .fie
 const TPanelDesc k40_4Panels[] = {
     {.name = "pnClientInfo", .kind = Column, .caption = "Информация о клиенте депонента", .parent = "RzPanel1",
      .order = 160},
+    // One row each: the captions stand above their edits.
+    {.name = "pnClientName", .kind = Row, .parent = "pnClientInfo", .order = 10},
+    {.name = "pnRegDocument", .kind = Row, .parent = "pnClientInfo", .order = 20},
+    {.name = "pnJuryAddr", .kind = Row, .parent = "pnClientInfo", .order = 30},
+    {.name = "pnPostAddr", .kind = Row, .parent = "pnClientInfo", .order = 40},
 };
 const PageBuilder::TLookupColumn kClientColumns[] = {{.field = "name", .caption = "Наименование"},
                                                      {.field = "person_code", .caption = "Код"}};
 const TFieldDesc k40_4Fields[] = {
     {.name = "edClientName", .column = "client_name", .caption = "Полное наименование / ФИО клиента депонента",
-     .kind = Code, .panel = "pnClientInfo", .order = 10, .length = 254, .codeField = "name",
+     .kind = Code, .panel = "pnClientName", .order = 10, .length = 254, .codeField = "name",
      .nameField = "person_code", .dialogCaption = "Код депонента",
      .sql = "select qc.person_code, qc.name, case when qc.f_or_p = 'J' then coalesce(qc.registr_c, '') || "
             "' выдан ' || coalesce(to_char(qc.regist_dat, 'DD.MM.YYYY'), '') || ' ' || coalesce(qc.regist_org, '') "
@@ -149,14 +154,14 @@ const TFieldDesc k40_4Fields[] = {
             "post_addr from q_clients qc left join docum_types dt on dt.docum_type = qc.docum_type",
      .notFound = "Клиент не найден",
      .codeCaption = "Наименование", .nameCaption = "Код", .keepCase = true, .hideName = true,
-     .columns = kClientColumns},
+     .columns = kClientColumns, .stretch = true},
     {.name = "edRegDocument", .column = "reg_document",
-     .caption = "Свидетельство о регистрации/ удостоверяющий документ", .panel = "pnClientInfo", .order = 20,
-     .length = 254},
-    {.name = "edJuryAddr", .column = "jury_addr", .caption = "Место нахождения", .panel = "pnClientInfo",
-     .order = 30, .length = 254},
-    {.name = "edPostAddr", .column = "post_addr", .caption = "Почтовый адрес", .panel = "pnClientInfo", .order = 40,
-     .length = 254},
+     .caption = "Свидетельство о регистрации/ удостоверяющий документ", .panel = "pnRegDocument", .order = 20,
+     .length = 254, .stretch = true},
+    {.name = "edJuryAddr", .column = "jury_addr", .caption = "Место нахождения", .panel = "pnJuryAddr",
+     .order = 30, .length = 254, .stretch = true},
+    {.name = "edPostAddr", .column = "post_addr", .caption = "Почтовый адрес", .panel = "pnPostAddr", .order = 40,
+     .length = 254, .stretch = true},
 };
 const TPageTable k40_4{.id = "40_4", .base = "40_3", .panels = k40_4Panels, .fields = k40_4Fields};
 
