@@ -332,3 +332,24 @@ TEST_F(Order40PageTest, TheBalanceRequestsWantTheListAAndAShortClientName)
     EXPECT_FALSE(page->ValidCheck(error));
     EXPECT_EQ(error, ClientNameLengthMessage());
 }
+
+TEST_F(Order40PageTest, TheSixthVersionWantsAnIdentifierOrAnAccountWithItsSection)
+{
+    const int doc = StoreRequest(QStringLiteral("rep_form, \"full\", period, sec_list, depo_acc_c"),
+                                 QStringLiteral("'4', 'N', '0', 'A', 'MS0000004001'"));
+    auto page = Open(doc, "40_6", kDepository);
+    EXPECT_TRUE(Check(*page, doc).contains(
+        QStringLiteral("Должен быть заполнен либо идентификатор раздела, либо счет и раздел счета депо @1")));
+}
+
+TEST_F(Order40PageTest, TheReceiversBicIsKeptForTheSwiftFormsOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"S", "SABRRUMM"}, {"F", "SABRRUMM"}, {"N", "<null>"}, {"Y", "<null>"}};
+    for (const auto& [form, kept] : cases) {
+        const int doc = StoreRequest(QStringLiteral("rep_form, \"full\", period, sec_list, reciv_bik"),
+                                     QStringLiteral("'1', '%1', '0', 'A', 'SABRRUMM'").arg(QString::fromLatin1(form)));
+        auto page = Open(doc, "40_5", kDepository);
+        EXPECT_EQ(Body(*page, "reciv_bik"), QString::fromLatin1(kept)) << form;
+    }
+}
