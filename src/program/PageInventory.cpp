@@ -150,7 +150,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"37_9", "TfrmOrder37View9, orders-operations", true},
         {"38_4", "TfrmOrder38View4, orders-operations", false},
         {"38_5", "TfrmOrder38View5, orders-operations", false},
-        {"40_6", "TfrmOrder40View6, orders-operations", false},
+        {"40_6", "TfrmOrder40View6, orders-operations", true},
         {"41_6", "TfrmOrder41View6, orders-operations", false},
         {"order97", "TfrmOrder97View1, orders-operations", false},
         {"62_01", "TfrmOrder62View, corporate-actions", false},

@@ -14,6 +14,7 @@
 #include "pages/orders-accounts/payments/PaymentRequisitions2.h"
 #include "pages/orders-operations/Order18BASKCriterionForm.h"
 #include "pages/orders-operations/Order18GETSecurityForm.h"
+#include "pages/orders-operations/requests/OrderEmailForm.h"
 #include "core/data/KvbTable.h"
 #include "core/locks/CounterList.h"
 #include "coreui/DBLoginForm.h"
@@ -196,6 +197,7 @@ QStringList EnglishCaptions(const QWidget& window)
         QString text = shown;
         text.remove(QLatin1Char('&'));
         text.remove(QStringLiteral("Excel")); // the spreadsheet program's name reads the same in Russian
+        text.remove(QStringLiteral("E-mail")); // so does the address's, as the report requests name it
         // The currency requisites name their SWIFT fields in both languages, as the payment forms do.
         for (const QObject* owner = on; owner; owner = owner->parent())
             if (owner->inherits("TfrmCurrencyReq2"))
@@ -440,6 +442,7 @@ protected:
             {QStringLiteral("TPaymentReqForm2"), [] { return std::make_unique<TPaymentReqForm2>(); }},
             {QStringLiteral("TOrder18BASKCriterionForm"), [] { return std::make_unique<TOrder18BASKCriterionForm>(); }},
             {QStringLiteral("TOrder18GETSecurityForm"), [] { return std::make_unique<TOrder18GETSecurityForm>(); }},
+            {QStringLiteral("TOrderEmailForm"), [] { return std::make_unique<TOrderEmailForm>(); }},
             {QStringLiteral("TfrmO62_ImportDialog"),
              [] { return std::make_unique<TfrmO62_ImportDialog>(nullptr, QStringLiteral("RUB"), bptRuble); }},
             {QStringLiteral("TfrmDirectoryItemAnketa"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 5)); }},

@@ -205,7 +205,10 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("84_1"), QStringLiteral("84_2"), QStringLiteral("90_1_1"),
                                          // The payment requisites' earlier versions.
                                          QStringLiteral("07_1"), QStringLiteral("07_2"), QStringLiteral("07_3"),
-                                         QStringLiteral("07_4"), QStringLiteral("07_5")};
+                                         QStringLiteral("07_4"), QStringLiteral("07_5"),
+                                         // The report requests' earlier versions of order 40.
+                                         QStringLiteral("40_1"), QStringLiteral("40_2"), QStringLiteral("40_3"),
+                                         QStringLiteral("40_4"), QStringLiteral("40_5")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

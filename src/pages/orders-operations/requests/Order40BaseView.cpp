@@ -1,0 +1,611 @@
+#include "pages/orders-operations/requests/Order40BaseView.h"
+
+#include "core/MsgDialogs.h"
+#include "core/data/DBLib.h"
+#include "core/data/KVBBatchQuery.h"
+#include "core/data/KvbTable.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/settings/ParamStores.h"
+#include "documents/reference/ParticipantLookups.h"
+#include "editing/checks/FieldChecks.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/DBControls.h"
+#include "editing/forms/PageRowList.h"
+#include "editing/window/OrderViewList.h"
+#include "pages/orders-operations/requests/Order40Pages.h"
+#include "pages/orders-operations/requests/OrderEmailFrame.h"
+#include "pages/orders-operations/requests/RequestRadioGroup.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QString kEmailsSql = QStringLiteral("select * \nfrom order_emails\nwhere order_emails.doc_id = :doc_id\n"
+                                          "order by email_id");
+const QString kRegform = QStringLiteral("regform");
+const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+
+void ApplyEnabled(TRequestRadioGroup* group, const std::vector<bool>& enabled)
+{
+    for (int i = 0; i < group->Count() && i < int(enabled.size()); ++i)
+        group->SetItemEnabled(i, enabled[size_t(i)]);
+}
+
+class TRequestPageRules final : public IPageRules
+{
+public:
+    void ControlEvent(TfrmDescribedPage& page, const QString& control, TControlEvent event,
+                      TChangeCircumstances) const override
+    {
+        auto& view = static_cast<TfrmOrder40BaseView&>(page);
+        if (view.OpeningBody() || view.State() != ovsPresent)
+            return;
+        if (control == QLatin1String("edREP_FORM") && event == TControlEvent::Changed)
+            view.RequestKindChanged();
+        else if (control == QLatin1String("edSECTION_C") && event == TControlEvent::Entered)
+            view.RefreshSectionLookup();
+        else if (control == QLatin1String("edClientName") && event == TControlEvent::CodeChosen)
+            view.OfferClientRequisites();
+        else if ((control == QLatin1String("edDEPO_ACC_C") || control == QLatin1String("edSECTION_C")
+                  || control == QLatin1String("SectionIdentCodeEdit"))
+                 && (event == TControlEvent::CodeChosen || event == TControlEvent::Left))
+            view.UpdateChecks({});
+        else if ((control == QLatin1String("cbON_FINISH") || control == QLatin1String("cbDPARAM"))
+                 && event == TControlEvent::Clicked)
+            view.SetModified();
+    }
+    void ChecksDeclared(TfrmDescribedPage& page) const override
+    {
+        static_cast<TfrmOrder40BaseView&>(page).DeclareRequestChecks();
+    }
+};
+
+} // namespace
+
+const IPageRules& RequestPageRules()
+{
+    static const TRequestPageRules rules;
+    return rules;
+}
+
+TfrmOrder40BaseView::TfrmOrder40BaseView(TPageDescription description, QWidget* parent)
+    : TfrmDescribedPage(std::move(description), parent), FVersion(Order40Version(Description().id))
+{
+    rgFULL = Control<TRequestRadioGroup>(QStringLiteral("rgFULL"));
+    rgPERIOD = Control<TRequestRadioGroup>(QStringLiteral("rgPERIOD"));
+    edREP_FORM = Control<TDBCodeEdit>(QStringLiteral("edREP_FORM"));
+    OrderEmailFrame = Control<TOrderEmailFrame>(QStringLiteral("OrderEmailFrame"));
+    connect(rgFULL, &TRequestRadioGroup::Clicked, this, &TfrmOrder40BaseView::OutputFormClicked);
+    connect(rgPERIOD, &TRequestRadioGroup::Clicked, this, &TfrmOrder40BaseView::PeriodClicked);
+    if (OrderEmailFrame)
+        FEmails = std::make_unique<TPageRowList>(*OrderEmailFrame, QStringLiteral("EmailsQuery"),
+                                                 QStringLiteral("email_id"), kEmailsSql);
+    if (FVersion >= 1) {
+        // Set at design: what order 40 never asks for.
+        for (const char* name : {"cbMAKE_TRANS", "cbOPEN_CLOSE"})
+            Control(QString::fromLatin1(name))->setEnabled(false);
+        Control(QStringLiteral("pnlOpenClose"))->setEnabled(false);
+    }
+}
+
+TfrmOrder40BaseView::~TfrmOrder40BaseView()
+{
+    Unhook();
+    try {
+        CloseData();
+    } catch (const std::exception&) {
+        // A body that cannot be closed cleanly goes with the page all the same.
+    }
+}
+
+TRequestPage TfrmOrder40BaseView::Page() const
+{
+    return {Param(QStringLiteral("OrderType")).isEmpty() ? QStringLiteral("40") : Param(QStringLiteral("OrderType")),
+            FVersion};
+}
+
+QString TfrmOrder40BaseView::Param(const QString& name) const
+{
+    return DocParamStore ? DocParamStore->GetPBNS(name) : QString();
+}
+
+QString TfrmOrder40BaseView::BodyValue(const QString& column) const
+{
+    const TKVBBatchQuery& body = tblOrder();
+    if (!body.Active() || body.IsEmpty())
+        return {};
+    const TField* field = body.FindField(column);
+    return field ? field->AsString().trimmed() : QString();
+}
+
+QDateTime TfrmOrder40BaseView::ExecuteDt() const
+{
+    return QDateTime::fromString(Param(QStringLiteral("execute_dt")), kDateTimeFormat);
+}
+
+QChar TfrmOrder40BaseView::RequestKind() const
+{
+    return RequestKindOf(edREP_FORM->CodeStr());
+}
+
+int TfrmOrder40BaseView::OutputItem() const
+{
+    return rgFULL->ItemIndex();
+}
+
+int TfrmOrder40BaseView::PeriodItem() const
+{
+    return rgPERIOD->ItemIndex();
+}
+
+void TfrmOrder40BaseView::SetOutputItem(int item)
+{
+    rgFULL->SetItemIndex(item);
+}
+
+void TfrmOrder40BaseView::SetPeriodItem(int item)
+{
+    rgPERIOD->SetItemIndex(item);
+}
+
+TKVBBatchQuery* TfrmOrder40BaseView::EmailsQuery() const
+{
+    return FEmails ? &FEmails->Rows() : nullptr;
+}
+
+void TfrmOrder40BaseView::FillCombo(const QString& control, const QString& sql)
+{
+    auto* combo = Control<TDBComboBox>(control);
+    combo->clear();
+    combo->Values.clear();
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(sql, {});
+    for (; !rows->Eof(); rows->Next()) {
+        combo->Values << rows->Fields(0).AsString().trimmed();
+        combo->addItem(rows->Fields(1).AsString());
+    }
+}
+
+// --- opening, saving, closing ---
+
+void TfrmOrder40BaseView::OpenBodyOrder(int ADocID)
+{
+    // 40_3 on: the balance requests take the list "A" only.
+    FillCombo(QStringLiteral("cbSEC_LIST"),
+              FVersion >= 3 && !OrderReadOnly()
+                  ? QStringLiteral("select sec_list, description from o_sec_list where sec_list = 'A' order by description")
+                  : QStringLiteral("select sec_list, description from o_sec_list order by description"));
+    // The chain makes no table of open and closed accounts: the selector lists it where a database has one.
+    if (GetParamValue(QStringLiteral("select to_regclass('o_open_close') is not null"), {}).toBool())
+        FillCombo(QStringLiteral("cbOPEN_CLOSE"), QStringLiteral("select open_close, description from o_open_close"));
+    TfrmDescribedPage::OpenBodyOrder(ADocID);
+}
+
+void TfrmOrder40BaseView::OpenFrames(int ADocID)
+{
+    SetFieldDefault(QStringLiteral("REP_FORM"), QStringLiteral("1"));
+    edREP_FORM->SetCodeStr(BodyValue(QStringLiteral("REP_FORM")));
+    SetOutputItem(OutputFormItem(BodyValue(QStringLiteral("FULL"))));
+    const TKVBBatchQuery& body = tblOrder();
+    SetPeriodItem(::PeriodItem(body.Active() && !body.IsEmpty() ? body.FieldByName(QStringLiteral("PERIOD")).Value()
+                                                                 : QVariant()));
+    // The check boxes' defaults: DPARAM checked on order 40's pages, zero sections unchecked.
+    for (const auto& [column, value] : {std::pair{"ON_FINISH", "N"}, std::pair{"DPARAM", FVersion >= 1 ? "Y" : "N"},
+                                        std::pair{"zero_sec", "N"}})
+        if (body.FindField(QString::fromLatin1(column)))
+            SetFieldDefault(QString::fromLatin1(column), QString::fromLatin1(value));
+    if (FVersion >= 3 && CanEditBody() && BodyValue(QStringLiteral("SEC_LIST")).isEmpty())
+        SetFieldIfNull(QStringLiteral("SEC_LIST"), QStringLiteral("A"));
+    ClearRequiredMarks();
+    ApplyVariantChecks(QString(RequestKind()));
+    RefreshSectionLookup();
+    if (FEmails) {
+        FEmails->Open(ADocID, OrderReadOnly());
+        OrderEmailFrame->SetReadOnly(OrderReadOnly() || OutputItem() != oiEmail);
+    }
+    FReportOutFormGroupItemIndex = OutputItem();
+    rgFULL->SetReadOnly(OrderReadOnly());
+    rgPERIOD->SetReadOnly(OrderReadOnly());
+    Modified = false;
+}
+
+void TfrmOrder40BaseView::UpdateEdit()
+{
+    AdjustReportPeriod();
+    if (CanEditBody()) {
+        TKVBBatchQuery& body = tblOrder();
+        body.FieldByName(QStringLiteral("FULL")).SetAsString(OutputFormCode(OutputItem()));
+        const QVariant period = PeriodValue(PeriodItem());
+        if (period.isNull())
+            body.FieldByName(QStringLiteral("PERIOD")).Clear();
+        else
+            body.FieldByName(QStringLiteral("PERIOD")).SetAsString(period.toString());
+        for (const char* column : {"ON_FINISH", "DPARAM", "zero_sec"})
+            if (body.FindField(QString::fromLatin1(column)) && BodyValue(QString::fromLatin1(column)) != QLatin1String("Y"))
+                body.FieldByName(QString::fromLatin1(column)).SetAsString(QStringLiteral("N"));
+    }
+    TfrmDescribedPage::UpdateEdit();
+    if (!FEmails)
+        return;
+    // The addresses after the body, in the window's one transaction.
+    TBatchState pending({&FEmails->Rows()});
+    const bool modified = FEmails->Modified();
+    try {
+        FEmails->Save();
+    } catch (...) {
+        pending.Restore();
+        OrderEmailFrame->SetModified(modified);
+        throw;
+    }
+}
+
+void TfrmOrder40BaseView::CancelEdit()
+{
+    TfrmDescribedPage::CancelEdit();
+    if (FEmails)
+        FEmails->Cancel();
+}
+
+void TfrmOrder40BaseView::CloseData()
+{
+    TfrmDescribedPage::CloseData();
+    if (FEmails)
+        FEmails->Close();
+}
+
+bool TfrmOrder40BaseView::IsModified()
+{
+    return TfrmDescribedPage::IsModified() || (FEmails && FEmails->Modified());
+}
+
+// --- entering and showing ---
+
+void TfrmOrder40BaseView::OnPageEnter()
+{
+    TfrmDescribedPage::OnPageEnter();
+    const QString receiver = Param(QStringLiteral("Receiver"));
+    const QString orderType = Param(QStringLiteral("OrderType"));
+    if (FVersion >= 1)
+        edREP_FORM->SetBoundLookup(RequestKindsSql(true),
+                                   {orderType, DocParamStore ? DocParamStore->GetPBNI(QStringLiteral("OrderDescID")) : 0,
+                                    receiver});
+    else
+        edREP_FORM->SetBoundLookup(RequestKindsSql(false), {orderType, receiver});
+    auto* account = Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C"));
+    const QString initiator = Param(QStringLiteral("Initiator"));
+    if (FVersion >= 4) {
+        account->SetBoundLookup(QStringLiteral("select a.account_code, at.description, qc.short_name from accounts a "
+                                               "join q_contrag qc on qc.person_code = a.person_code left join "
+                                               "account_types at on a.account_type = at.account_type"),
+                                {});
+        account->CaptionDialog = QStringLiteral("Счета депонента %1 и доверителей").arg(initiator);
+    } else if (FVersion == 0) {
+        account->SetBoundLookup(QStringLiteral("select * from accounts where person_code = :p0"), {initiator});
+        account->CaptionDialog = QStringLiteral("Счета депонента %1").arg(initiator);
+    }
+    RzPanel1()->setEnabled(!OrderReadOnly());
+    AdjustReportPeriod();
+}
+
+void TfrmOrder40BaseView::Showing()
+{
+    SetupRequestKindControls();
+    AdjustReportPeriod();
+    UpdateChecks({});
+    TfrmDescribedPage::Showing();
+}
+
+// --- the kind's controls, the period, the checks ---
+
+void TfrmOrder40BaseView::SetupRequestKindControls()
+{
+    TRequestControlsInput in;
+    in.kind = RequestKind();
+    in.receiver = Param(QStringLiteral("Receiver"));
+    in.outputItem = OutputItem();
+    in.periodItem = PeriodItem();
+    in.dparam = BodyValue(QStringLiteral("DPARAM")) == QLatin1String("Y");
+    in.zeroSec = BodyValue(QStringLiteral("zero_sec")) == QLatin1String("Y");
+    in.onFinish = BodyValue(QStringLiteral("ON_FINISH")) == QLatin1String("Y");
+    in.secList = BodyValue(QStringLiteral("SEC_LIST"));
+    const TRequestControls c = ::SetupRequestKindControls(Page(), in);
+    ApplyEnabled(rgFULL, c.outputEnabled);
+    ApplyEnabled(rgPERIOD, c.periodEnabled);
+    if (c.outputItem != in.outputItem)
+        SetOutputItem(c.outputItem);
+    if (c.periodItem != in.periodItem)
+        SetPeriodItem(c.periodItem);
+    if (FVersion < 1)
+        return;
+    Control(QStringLiteral("pnlAccountNo"))->setEnabled(c.accountPanel);
+    Control(QStringLiteral("pnlRegDate"))->setEnabled(c.regDatePanel);
+    Control(QStringLiteral("pnlSecList"))->setEnabled(c.secListPanel);
+    Control(QStringLiteral("cbDPARAM"))->setEnabled(c.dparamEnabled);
+    Control(QStringLiteral("cbON_FINISH"))->setEnabled(c.onFinishEnabled);
+    if (QWidget* zero = Control(QStringLiteral("cbZeroSec")))
+        zero->setEnabled(c.zeroSecEnabled);
+    if (!BeginEditBody())
+        return;
+    // A check box changes only when its state does: an empty column stays as read.
+    auto check = [this](const char* column, bool checked) {
+        const QString name = QString::fromLatin1(column);
+        if (tblOrder().FindField(name) && (BodyValue(name) == QLatin1String("Y")) != checked)
+            tblOrder().FieldByName(name).SetAsString(checked ? QStringLiteral("Y") : QStringLiteral("N"));
+    };
+    check("DPARAM", c.dparam);
+    check("ON_FINISH", c.onFinish);
+    if (FVersion >= 3)
+        check("zero_sec", c.zeroSec);
+    if (c.secList != in.secList)
+        tblOrder().FieldByName(QStringLiteral("SEC_LIST")).SetAsString(c.secList);
+}
+
+void TfrmOrder40BaseView::AdjustReportPeriod()
+{
+    TKVBBatchQuery& body = tblOrder();
+    if (!body.Active() || body.IsEmpty())
+        return;
+    const int period = PeriodItem();
+    if (!OrderReadOnly() && (body.State() == dsEdit || body.State() == dsInsert)) {
+        TfrmBaseOrderView* regform = nullptr;
+        if (ReportPeriodNeedsRegform(period)) {
+            // VBN raises "Форма \"regform\" не найдена" for a document without one.
+            if (!BodyList)
+                throw Exception(QStringLiteral("Форма \"%1\" не найдена").arg(kRegform));
+            regform = BodyList->VBN(kRegform);
+        }
+        TReportPeriodInput in;
+        in.orderType = Page().orderType;
+        in.kind = RequestKind();
+        in.periodItem = period;
+        in.executeDt = ExecuteDt();
+        in.expiratDt = QDateTime::fromString(Param(QStringLiteral("expirat_dt")), kDateTimeFormat);
+        in.regformOpen = regform && regform->tblOrder().Active() && !regform->tblOrder().IsEmpty();
+        in.start = body.FieldByName(QStringLiteral("START_DATE")).AsDateTime().date();
+        in.end = body.FieldByName(QStringLiteral("END_DATE")).AsDateTime().date();
+        in.capEndBySingleExecution = FVersion >= 1;
+        const TReportPeriodChange change = ::AdjustReportPeriod(in);
+        if (change.start)
+            body.FieldByName(QStringLiteral("START_DATE")).SetAsDateTime(QDateTime(*change.start, QTime(0, 0)));
+        if (change.end)
+            body.FieldByName(QStringLiteral("END_DATE")).SetAsDateTime(QDateTime(*change.end, QTime(0, 0)));
+        if (change.executeDt && regform) {
+            TKVBBatchQuery& reg = regform->tblOrder();
+            if (reg.State() != dsEdit && reg.State() != dsInsert)
+                reg.Edit();
+            reg.FieldByName(QStringLiteral("EXECUTE_DT")).SetAsDateTime(*change.executeDt);
+            if (change.expiratDt)
+                reg.FieldByName(QStringLiteral("EXPIRAT_DT")).SetAsDateTime(*change.expiratDt);
+            regform->OnPageExit();
+        }
+    }
+    // The open/closed selector, when open, asks for a value: 0 by default.
+    if (Control(QStringLiteral("pnlOpenClose"))->isEnabled() && BodyValue(QStringLiteral("OPEN_CLOSE")).isEmpty()
+        && BeginEditBody())
+        body.FieldByName(QStringLiteral("OPEN_CLOSE")).SetAsString(QStringLiteral("0"));
+}
+
+void TfrmOrder40BaseView::DeclareRequestChecks()
+{
+    TRequestCheckInput in;
+    in.kind = RequestKind();
+    in.periodItem = PeriodItem();
+    in.outputItem = OutputItem();
+    in.accountFilled = !BodyValue(QStringLiteral("DEPO_ACC_C")).isEmpty();
+    in.sectionFilled = !BodyValue(QStringLiteral("SECTION_C")).isEmpty();
+    in.sectionIdFilled = !BodyValue(QStringLiteral("section_id")).isEmpty();
+    if (FVersion >= 4 && in.kind == QLatin1Char('A') && in.accountFilled)
+        in.accountLacp = GetAccountGroupOfAccount(BodyValue(QStringLiteral("DEPO_ACC_C")), {QStringLiteral("LACP")})
+                         == QLatin1String("LACP");
+    for (const TRequestFieldCheck& check : RequestFieldChecks(Page(), in)) {
+        QString caption = check.caption;
+        if (caption.isEmpty())
+            for (const TFieldDesc& field : Description().fields)
+                if (check.field.compare(QString::fromUtf8(field.column), Qt::CaseInsensitive) == 0)
+                    caption = QString::fromUtf8(*field.checkCaption ? field.checkCaption : field.caption);
+        if (check.check == TRequestCheck::Required)
+            AddRequiredCheck(check.field, caption);
+        else
+            AddDisabledCheck(check.field, caption);
+    }
+    if (QWidget* client = Control(QStringLiteral("pnClientInfo")))
+        client->setEnabled(in.kind == QLatin1Char('A') && in.accountLacp);
+}
+
+void TfrmOrder40BaseView::RefreshSectionLookup()
+{
+    auto* account = Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C"));
+    auto* section = Control<TDBCodeEdit>(QStringLiteral("edSECTION_C"));
+    section->SetBoundLookup(QStringLiteral("select * from sections where account_code = :p0"), {account->CodeStr()});
+    section->CaptionDialog = QStringLiteral("Разделы на счете %1").arg(account->CodeStr());
+}
+
+// --- the user's changes ---
+
+void TfrmOrder40BaseView::RequestKindChanged()
+{
+    SetupRequestKindControls();
+    AdjustReportPeriod();
+    UpdateChecks({});
+}
+
+void TfrmOrder40BaseView::PeriodClicked()
+{
+    if (State() != ovsPresent)
+        return;
+    if (BeginEditBody()) {
+        const QVariant period = PeriodValue(PeriodItem());
+        tblOrder().FieldByName(QStringLiteral("PERIOD")).SetAsString(period.toString());
+    }
+    UpdateChecks({QStringLiteral("START_DATE"), QStringLiteral("END_DATE")});
+    AdjustReportPeriod();
+    SetModified();
+}
+
+void TfrmOrder40BaseView::OutputFormClicked()
+{
+    if (State() != ovsPresent)
+        return;
+    if (BeginEditBody())
+        tblOrder().FieldByName(QStringLiteral("FULL")).SetAsString(OutputFormCode(OutputItem()));
+    SetModified();
+    if (OrderEmailFrame) {
+        if (OutputItem() == oiEmail)
+            OrderEmailFrame->SetReadOnly(false);
+        else
+            OrderEmailFrame->SetReadOnly(ConfirmClearEmails());
+        FReportOutFormGroupItemIndex = OutputItem();
+    }
+    UpdateChecks({});
+}
+
+bool TfrmOrder40BaseView::ConfirmClearEmails()
+{
+    TKVBBatchQuery* emails = EmailsQuery();
+    if (!emails || emails->IsEmpty() || OrderReadOnly())
+        return true;
+    if (!MsgYesNo(ClearEmailsQuestion())) {
+        SetOutputItem(FReportOutFormGroupItemIndex);
+        if (BeginEditBody())
+            tblOrder().FieldByName(QStringLiteral("FULL")).SetAsString(OutputFormCode(FReportOutFormGroupItemIndex));
+        return false;
+    }
+    emails->First();
+    while (!emails->IsEmpty())
+        emails->Delete();
+    OrderEmailFrame->SetModified(true);
+    SetModified();
+    return true;
+}
+
+void TfrmOrder40BaseView::OfferClientRequisites()
+{
+    auto* client = Control<TDBCodeEdit>(QStringLiteral("edClientName"));
+    if (!client || !client->Found() || !BeginEditBody())
+        return;
+    TDataSet* lookup = client->QueryProxy().DataSet();
+    if (!lookup || !lookup->Active() || lookup->IsEmpty())
+        return;
+    TDataSet& row = *lookup;
+    const std::pair<const char*, const char*> copied[] = {
+        {"reg_document", "reg_docs"}, {"jury_addr", "jury_addr"}, {"post_addr", "post_addr"}};
+    bool differs = false;
+    for (const auto& [column, source] : copied)
+        differs = differs || BodyValue(QString::fromLatin1(column)) != row.FieldByName(QString::fromLatin1(source)).AsString().trimmed();
+    if (!differs || !LogMsgYesNo(QStringLiteral("Обновить реквизиты клиента из анкеты?")))
+        return;
+    for (const auto& [column, source] : copied)
+        tblOrder().FieldByName(QString::fromLatin1(column))
+            .SetAsString(row.FieldByName(QString::fromLatin1(source)).AsString());
+}
+
+// --- the checks ---
+
+bool TfrmOrder40BaseView::ValidCheck(QString& ErrorText)
+{
+    if (!TfrmDescribedPage::ValidCheck(ErrorText))
+        return false;
+    if (FVersion >= 4 && BodyValue(QStringLiteral("client_name")).size() > kClientNameMaxLength) {
+        ErrorText = ClientNameLengthMessage();
+        return false;
+    }
+    return true;
+}
+
+TErrorType TfrmOrder40BaseView::SyntaxCheck(int ADocID)
+{
+    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
+    TfrmDescribedPage::SyntaxCheck(ADocID);
+    const QChar kind = RequestKind();
+    if (!KindAllowedForReceiver(kind, Param(QStringLiteral("Receiver"))))
+        AddError(KindNotAllowedMessage(), edREP_FORM);
+    CheckDepoAccountEdit(Control(QStringLiteral("edDEPO_ACC_C")));
+    const TKVBBatchQuery& body = tblOrder();
+    if (body.Active() && !body.IsEmpty()) {
+        const QDateTime start = body.FieldByName(QStringLiteral("START_DATE")).AsDateTime();
+        const QDateTime end = body.FieldByName(QStringLiteral("END_DATE")).AsDateTime();
+        if (start.isValid() && end.isValid() && start > end)
+            AddErrorForControls(PeriodOrderMessage(),
+                                {Control(QStringLiteral("edSTART_DATE")), Control(QStringLiteral("edEND_DATE"))});
+    }
+    if (FVersion >= 3)
+        CheckOrder40(kind);
+    return checker.CheckResult();
+}
+
+void TfrmOrder40BaseView::CheckOrder40(QChar kind)
+{
+    if (BodyValue(QStringLiteral("SEC_LIST")) != QLatin1String("A"))
+        AddError(SecListMessage(), Control(QStringLiteral("cbSEC_LIST")));
+    const QString account = BodyValue(QStringLiteral("DEPO_ACC_C"));
+    const QString section = BodyValue(QStringLiteral("SECTION_C"));
+    if (FVersion >= 4 && kind == QLatin1Char('A')) {
+        if (!section.isEmpty()
+            && GetParamValue(SectionTypeSql(), {section, account}).isNull())
+            AddError(QStringLiteral("Раздел %1 на счете депо %2 отсутствует").arg(section, account),
+                     Control(QStringLiteral("edSECTION_C")));
+        const QDateTime execute = ExecuteDt();
+        const QDateTime end = tblOrder().FieldByName(QStringLiteral("END_DATE")).AsDateTime();
+        if (BodyList && BodyList->ViewExists(kRegform) && execute.isValid() && end.isValid() && end > execute)
+            AddError(QStringLiteral("\tУказанная дата не должна быть позднее начальной даты периода исполнения "
+                                    "поручения"),
+                     Control(QStringLiteral("edEND_DATE")));
+    }
+    if (FVersion >= 5) {
+        QString bicError;
+        auto* bic = Control<QLineEdit>(QStringLiteral("RecivBICEdit"));
+        if (!CheckSwiftBic(bic->text().trimmed(), bicError))
+            AddError(bicError.arg(QStringLiteral("БИК/BIC SWIFT Банка")), bic);
+        if (OutputItem() < 0)
+            AddError(OutputFormMissingMessage(), rgFULL);
+        OrderEmailFrame->SyntaxCheck();
+    }
+    if (FVersion < 6)
+        return;
+    QWidget* accountEdit = Control(QStringLiteral("edDEPO_ACC_C"));
+    QWidget* sectionEdit = Control(QStringLiteral("edSECTION_C"));
+    QWidget* identifierEdit = Control(QStringLiteral("SectionIdentCodeEdit"));
+    const QString identifier = BodyValue(QStringLiteral("section_id"));
+    const QString error = Order40_6AccountError(kind, !account.isEmpty(), !section.isEmpty(), !identifier.isEmpty());
+    if (!error.isEmpty())
+        AddErrorForControls(error, QByteArray("8AK").contains(kind.toLatin1()) ? QList<QWidget*>{accountEdit, identifierEdit}
+                                                         : QList<QWidget*>{accountEdit, sectionEdit, identifierEdit});
+    if (kind == QLatin1Char('K')) {
+        const QString kAccount = !identifier.isEmpty()
+            ? GetParamValue(QStringLiteral("select account_code from sections where section_id = :p0"), {identifier})
+                  .toString()
+                  .trimmed()
+            : account;
+        if (!kAccount.isEmpty() && GetAccountGroupOfAccount(kAccount, {QStringLiteral("HHHH")}) != QLatin1String("HHHH"))
+            AddErrorForControls(KindKAccountTypeMessage(), {accountEdit, identifierEdit});
+    }
+    const QDateTime end = tblOrder().FieldByName(QStringLiteral("END_DATE")).AsDateTime();
+    if (EndAfterExecution(PeriodItem(), end.date(), ExecuteDt()))
+        AddError(EndAfterExecutionMessage(), Control(QStringLiteral("edEND_DATE")));
+    if (kind == QLatin1Char('L'))
+        CheckSectionTypeAllowed(kind);
+}
+
+bool TfrmOrder40BaseView::CheckSectionTypeAllowed(QChar kind)
+{
+    const QString account = BodyValue(QStringLiteral("DEPO_ACC_C"));
+    const QString section = BodyValue(QStringLiteral("SECTION_C"));
+    const QString identifier = BodyValue(QStringLiteral("section_id"));
+    if (section.isEmpty() && identifier.isEmpty())
+        return true;
+    QString type;
+    QWidget* source = nullptr;
+    if (!section.isEmpty()) {
+        type = GetParamValue(SectionTypeSql(), {section, account}).toString().trimmed();
+        if (type.isEmpty())
+            type = section.left(2);
+        source = Control(QStringLiteral("edSECTION_C"));
+    } else {
+        type = GetParamValue(SectionTypeByIdSql(), {identifier}).toString().trimmed();
+        source = Control(QStringLiteral("SectionIdentCodeEdit"));
+    }
+    if (GetParamValue(CaarCountSql(), {type}).toInt() > 0)
+        return true;
+    AddError(SectionTypeNotAllowedMessage(type, kind), source);
+    return false;
+}

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+// The rules of the report requests (orders 40 to 44 and their versions) over
+// plain values: the output forms and periodicities as the radio groups show
+// them, the request kinds offered to a receiver, the report period derived
+// from the execution period, which controls each request kind leaves open,
+// the declared checks of the fields, and the e-mail address rule. The pages
+// gather the values, apply what these answer and report it on their controls.
+
+// The depository's own participant code: the receiver to whom the standard
+// statements ("M", "D") may be requested.
+inline const QString kRequestDepositoryCode = QStringLiteral("KVB000000000");
+
+// --- the output form and the periodicity ---
+
+// The output forms' codes in item order: paper, e-mail, SWIFT, SWIFT
+// FileAct, by the participant's settings, web service.
+inline const QStringList kReportOutputCodes = {QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("S"),
+                                               QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("W")};
+enum TOutputItem { oiPaper = 0, oiEmail = 1, oiSwift = 2, oiFileAct = 3, oiSettings = 4, oiWeb = 5 };
+// The item of a stored code; -1 (none) for any other value.
+int OutputFormItem(const QString& code);
+// The code of an item; empty for none.
+QString OutputFormCode(int item);
+// The items the page shows: three up to order 40's version 4, six from version 5.
+QStringList OutputFormItems(int itemCount);
+
+enum TPeriodItem { piOnce = 0, piDaily = 1, piWeekly = 2, piMonthly = 3 };
+inline const QStringList kPeriodItems = {QStringLiteral("Единожды"), QStringLiteral("Ежедневно"),
+                                         QStringLiteral("Еженедельно"), QStringLiteral("Ежемесячно")};
+// The item of the stored PERIOD: none (-1) for NULL or empty, "Единожды" for
+// a text that is not a number, a number past the items the last item.
+int PeriodItem(const QVariant& stored);
+// The value PERIOD stores: the item index as text; NULL for none.
+QVariant PeriodValue(int item);
+
+// --- the request kinds ---
+
+// The first character of the kind's text; the null character when empty.
+QChar RequestKindOf(const QString& text);
+// The kinds of the order type offered to the receiver, ordered by code; the
+// order-40 versions also restrict them to the kinds of the descriptor (or of
+// none). Bound: order type, [descriptor id,] receiver.
+QString RequestKindsSql(bool byDescriptor);
+// "M" and "D" are the depository's own statements, requested from it only.
+bool KindAllowedForReceiver(QChar kind, const QString& receiver);
+QString KindNotAllowedMessage();
+QString PeriodOrderMessage();
+
+// --- the report period ---
+
+// What AdjustReportPeriod reads.
+struct TReportPeriodInput
+{
+    QString orderType;
+    QChar kind;
+    int periodItem = -1;
+    // The execution period as the registration page publishes it; empty: not known.
+    QDateTime executeDt;
+    QDateTime expiratDt;
+    // The registration page's body is open (it can move the execution period).
+    bool regformOpen = true;
+    QDate start;
+    QDate end;
+    // Order 40 from version 1: a single request ends at most on the execution date.
+    bool capEndBySingleExecution = false;
+};
+// What it changes; a value only where it differs.
+struct TReportPeriodChange
+{
+    std::optional<QDate> start;
+    std::optional<QDate> end;
+    std::optional<QDateTime> executeDt;
+    std::optional<QDateTime> expiratDt;
+    // The end date's upper limit (a single request of order 40): the execution date.
+    std::optional<QDate> endLimit;
+};
+// The registration page must be found for it: a periodicity other than "Единожды".
+bool ReportPeriodNeedsRegform(int periodItem);
+TReportPeriodChange AdjustReportPeriod(const TReportPeriodInput& in);
+
+// --- the controls each request kind leaves open ---
+
+// The request page: its order type and format version (0 the base page; order 40's 1 to 6).
+struct TRequestPage
+{
+    QString orderType = QStringLiteral("40");
+    int version = 0;
+};
+
+// The state of the kind-dependent controls before SetupRequestKindControls.
+struct TRequestControlsInput
+{
+    QChar kind;
+    QString receiver;
+    int outputItem = -1;
+    int periodItem = -1;
+    bool dparam = false;
+    bool zeroSec = false;
+    bool onFinish = false;
+    QString secList;
+};
+// And after it.
+struct TRequestControls
+{
+    std::vector<bool> outputEnabled;
+    int outputItem = -1;
+    std::vector<bool> periodEnabled;
+    int periodItem = -1;
+    bool accountPanel = true;
+    bool regDatePanel = true;
+    bool secListPanel = true;
+    bool dparamEnabled = true;
+    bool dparam = false;
+    bool zeroSecEnabled = true;
+    bool zeroSec = false;
+    bool onFinishEnabled = true;
+    bool onFinish = false;
+    QString secList;
+};
+// The number of output-form items of the page.
+int OutputItemCount(const TRequestPage& page);
+TRequestControls SetupRequestKindControls(const TRequestPage& page, const TRequestControlsInput& in);
+
+// A radio group's items disabled: when the selection was among them, the
+// default item when enabled, else the first enabled item (none when none is).
+void DisableRadioItem(std::vector<bool>& enabled, int& selected, std::initializer_list<int> items,
+                      int defaultItem = -1);
+
+// --- the declared checks ---
+
+enum class TRequestCheck { Required, Disabled };
+struct TRequestFieldCheck
+{
+    QString field;
+    TRequestCheck check;
+    // The caption the check names; empty: the field's own.
+    QString caption;
+};
+// The values the checks depend on.
+struct TRequestCheckInput
+{
+    QChar kind;
+    int periodItem = -1;
+    int outputItem = -1;
+    bool accountFilled = false;
+    bool sectionFilled = false;
+    bool sectionIdFilled = false;
+    // The account's type group is "LACP" (the 40_4 client block).
+    bool accountLacp = false;
+};
+// The checks in declaration order, each field's last one standing. A field
+// with none takes none (one that had a check loses it).
+std::vector<TRequestFieldCheck> RequestFieldChecks(const TRequestPage& page, const TRequestCheckInput& in);
+// The client block's fields (order 40 from version 4).
+inline const QStringList kClientFields = {QStringLiteral("client_name"), QStringLiteral("reg_document"),
+                                          QStringLiteral("jury_addr"), QStringLiteral("post_addr")};
+
+// --- the cross-field checks of order 40 ---
+
+// 40_3 onwards: the securities list of a balance request is "A".
+QString SecListMessage();
+// 40_4: the client name's 254 characters.
+inline constexpr int kClientNameMaxLength = 254;
+QString ClientNameLengthMessage();
+// 40_6's errors of the account, section and identifier (empty: none).
+QString Order40_6AccountError(QChar kind, bool accountFilled, bool sectionFilled, bool sectionIdFilled);
+// The single request's end date past the execution's start.
+bool EndAfterExecution(int periodItem, const QDate& end, const QDateTime& executeDt);
+QString EndAfterExecutionMessage();
+QString KindKAccountTypeMessage();
+QString SectionTypeNotAllowedMessage(const QString& sectionType, QChar kind);
+// The section type of a section (bound: section, account), and of an identifier.
+QString SectionTypeSql();
+QString SectionTypeByIdSql();
+QString CaarCountSql();
+
+// --- the e-mail addresses ---
+
+// The address the depository accepts: the pattern below, case-insensitive, over the whole text.
+bool IsValidEmail(const QString& address);
+QString EmailPattern();
+QString InvalidEmailMessage(const QString& address);
+QString ClearEmailsQuestion();
+QString OutputFormMissingMessage();
+// The receiver's BIC is taken for the output forms of order 40's SWIFT items.
+bool RecivBikEnabled(const TRequestPage& page, int outputItem);
