@@ -6,6 +6,8 @@
 #include "pages/orders-operations/Order18Pages.h"
 #include "pages/orders-operations/Order35Pages.h"
 #include "pages/orders-operations/Order36Pages.h"
+// The marking order 18/MARK.
+#include "pages/orders-operations/marking/Order18MarkPages.h"
 
 void RegisterOrderOperationPages()
 {
@@ -15,4 +17,6 @@ void RegisterOrderOperationPages()
     RegisterOrder35Pages(registry);
     RegisterOrder36Pages(registry);
     RegisterOrder19Pages(registry);
+    // The marking order 18/MARK.
+    RegisterOrder18MarkPages(registry);
 }
