@@ -377,6 +377,13 @@ TEST_F(Order18MarkPageTest, ANewRowMarksAllAndIncludesAndAnIdentifierLocksTheAcc
     form.SetInitiator(QStringLiteral("T18MK1"), &page->MarkupAgreementsQr());
     form.SetDataSet(&rows);
     EXPECT_EQ(form.windowTitle(), "Распределение ресурсов");
+    // Pictures of the page and the editor, for a person to look at.
+    if (const QString folder = qEnvironmentVariable("ZELT_TEST_PICTURES"); !folder.isEmpty()) {
+        page->resize(900, 500);
+        page->grab().save(folder + QStringLiteral("/order18mark-page.png"));
+        form.resize(form.sizeHint());
+        form.grab().save(folder + QStringLiteral("/order18mark-editor-v3.png"));
+    }
     EXPECT_TRUE(form.Checks().CheckIsDefine(QStringLiteral("acc_code"), ctDisabled));
     EXPECT_TRUE(form.Checks().CheckIsDefine(QStringLiteral("section_code"), ctDisabled));
     EXPECT_FALSE(form.Checks().CheckIsDefine(QStringLiteral("acc_code"), ctRequired));

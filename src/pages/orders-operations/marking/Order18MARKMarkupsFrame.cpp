@@ -61,6 +61,8 @@ TOrder18MARKMarkupsFrame::TOrder18MARKMarkupsFrame(QWidget* parent, TMarkFormat 
     else
         for (const TColumnDesc& c : kFormat2)
             AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), ftString, c.width);
+    // Eleven long captions: the list scrolls rather than cutting them.
+    SetColumnsFitCaptions(true);
     OnBeforeDelete = [this](QObject*) { DeleteMarkupAgreements(); };
 }
 
