@@ -3,11 +3,12 @@
 // newest format opened in the real edit window, a workbook dropped onto the
 // window and its question answered Yes, one distribution changed on the page,
 // checked and saved, written to its exchange file, which keeps to the orders'
-// schema and loads back into the same distributions and deal groups.
+// schema and loads back into the same distributions and deal groups; a save
+// failing at the deal groups keeps the window open and every table as it was.
 #include "OrderJourney.h"
 
 #include "core/data/KVBBatchQuery.h"
-#include "pages/orders-operations/marking/Order18MARKMarkupsFrame.h"
+#include "pages/orders-operations/marking/Order18MARKMarkupsV2Frame.h"
 #include "pages/orders-operations/marking/Order18MarkPage.h"
 
 #include <QMimeData>
@@ -138,6 +139,74 @@ TEST_F(Order18MarkJourney, AWorkbookDroppedOnTheWindowIsSavedWrittenAndLoadedBac
     EXPECT_EQ(schemaFault, QString()) << schemaFault.toStdString();
     ASSERT_GT(copy, docId) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Column(Markups(copy)).toStdString(), expected.toStdString());
+}
+
+TEST_F(Order18MarkJourney, ASaveFailingAtTheDealGroupsKeepsEveryTableAsItWas)
+{
+    int docId = 0;
+    QString before;
+    QString afterFailed;
+    bool openAfterFailure = false;
+    const QString workbook = Workbook();
+    // The order's body, its distributions and deal groups, in one text.
+    const auto state = [&] {
+        return Column(QStringLiteral("select concat_ws('#', (select concat_ws('/', contr_d_id, order_desc_id) from "
+                                     "orders where doc_id = %1), (select deponent_c from order18 where doc_id = %1), "
+                                     "(%2))")
+                          .arg(docId)
+                          .arg(Markups(docId)));
+    };
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        PutInUse(QStringLiteral("18/MARK"), QStringLiteral("Маркирование ресурсов для подбора ценных бумаг"));
+        docId = AddOrder(ActiveDescriptor(QStringLiteral("18/MARK")), QStringLiteral("TR-18-MARK-F"));
+        Exec(QStringLiteral("insert into order18 (doc_id, deponent_c) values (%1, 'T10DEP1');"
+                            "insert into order18m_markup (order_markup_id, doc_id, priority, mark_type, rule, acc_code) "
+                            "values (99001, %1, '7', 'ALL', 'Y', 'MS0000000011');"
+                            "insert into order18m_agr (order_agr_id, order_markup_id, doc_id, code) values "
+                            "(99011, 99001, %1, 'G002')")
+                 .arg(docId));
+        before = state();
+        MakeCurrent(window, docId);
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            if (!edit) {
+                ADD_FAILURE() << modal.metaObject()->className();
+                return;
+            }
+            auto* page = ShownPage<TfrmOrder18MARKView3>(*edit);
+            if (page) {
+                Type(*page->Control<TCodeEdit>(QStringLiteral("DeponentCodeEdit")), QStringLiteral("T10DEP2"));
+                // The rows of a workbook come in through the list's loader.
+                page->Frame()->SetModified(true);
+                dynamic_cast<TOrder18MARKMarkupsV2Frame&>(*page->Frame()).LoadFromExcel(workbook);
+            } else {
+                ADD_FAILURE() << "no page 18mark_3";
+            }
+            Exec(QStringLiteral("create function t18m_refuse() returns trigger language plpgsql as $$ begin "
+                                "raise exception 'строка отвергнута'; end $$;"
+                                "create trigger t18m_refuse before insert or update or delete on order18m_agr "
+                                "for each row execute function t18m_refuse()"));
+            edit->btnOk->click();
+            QApplication::processEvents();
+            openAfterFailure = edit->isVisible();
+            Exec(QStringLiteral("drop trigger t18m_refuse on order18m_agr; drop function t18m_refuse()"));
+            afterFailed = state();
+            if (edit->isVisible()) {
+                journeyMessages.Answer(IDNO); // the changes are not saved
+                edit->reject();
+            }
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    });
+    EXPECT_TRUE(openAfterFailure) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(afterFailed.toStdString(), before.toStdString());
+    EXPECT_EQ(before.toStdString(), "TR-18-MARK-F/191#T10DEP1#7|ALL|Y|MS0000000011|G002");
+    EXPECT_TRUE(Texts().join(QLatin1Char('\n')).contains(QStringLiteral("строка отвергнута")))
+        << Texts().join(QLatin1Char('/')).toStdString();
 }
 
 } // namespace
