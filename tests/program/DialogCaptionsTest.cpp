@@ -15,6 +15,8 @@
 #include "pages/orders-operations/Order18BASKCriterionForm.h"
 #include "pages/orders-operations/Order18GETSecurityForm.h"
 #include "pages/orders-operations/requests/OrderEmailForm.h"
+#include "pages/orders-operations/marking/Order18MARKAgreementsFrame.h"
+#include "pages/orders-operations/marking/Order18MARKMarkupForm.h"
 #include "core/data/KvbTable.h"
 #include "core/locks/CounterList.h"
 #include "coreui/DBLoginForm.h"
@@ -443,6 +445,10 @@ protected:
             {QStringLiteral("TOrder18BASKCriterionForm"), [] { return std::make_unique<TOrder18BASKCriterionForm>(); }},
             {QStringLiteral("TOrder18GETSecurityForm"), [] { return std::make_unique<TOrder18GETSecurityForm>(); }},
             {QStringLiteral("TOrderEmailForm"), [] { return std::make_unique<TOrderEmailForm>(); }},
+            {QStringLiteral("TOrder18MARKMarkupForm"), [] { return std::make_unique<TOrder18MARKMarkupForm>(); }},
+            {QStringLiteral("TOrder18MARKMarkupV2Form"), [] { return std::make_unique<TOrder18MARKMarkupV2Form>(); }},
+            {QStringLiteral("TOrder18MARKMarkupV3Form"), [] { return std::make_unique<TOrder18MARKMarkupV3Form>(); }},
+            {QStringLiteral("TOrder18MARKAgreementForm"), [] { return std::make_unique<TOrder18MARKAgreementForm>(); }},
             {QStringLiteral("TfrmO62_ImportDialog"),
              [] { return std::make_unique<TfrmO62_ImportDialog>(nullptr, QStringLiteral("RUB"), bptRuble); }},
             {QStringLiteral("TfrmDirectoryItemAnketa"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 5)); }},

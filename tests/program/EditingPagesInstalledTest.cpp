@@ -59,6 +59,19 @@ TEST(EditingPagesInstalled, TheOrderPagesWithListsAreRegisteredAtStart)
     }
 }
 
+// The three formats of the marking order 18/MARK have their pages.
+TEST(EditingPagesInstalled, TheMarkingOrderPagesAreRegisteredAtStart)
+{
+    InstallProgram();
+    for (const auto& [uid, className] : {std::pair{"18mark_1", "TfrmOrder18MARKView1"},
+                                         std::pair{"18mark_2", "TfrmOrder18MARKView2"},
+                                         std::pair{"18mark_3", "TfrmOrder18MARKView3"}}) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className));
+    }
+}
+
 } // namespace
 
 namespace {

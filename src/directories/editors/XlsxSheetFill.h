@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/spreadsheet/XlsxPackage.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +16,3 @@
 // the package stays as the template has it. Raises Exception when the file
 // is no workbook or cannot be written.
 void FillXlsxSheetRows(const QString& workbookFile, int firstRow, const std::vector<QVariantList>& rows);
-
-// The column letters of a 1-based column number ("A", "Z", "AA" ...).
-QString XlsxColumnName(int column);

@@ -6,6 +6,7 @@
 #include "pages/orders-operations/Order18Pages.h"
 #include "pages/orders-operations/Order35Pages.h"
 #include "pages/orders-operations/Order36Pages.h"
+#include "pages/orders-operations/marking/Order18MarkPages.h"
 #include "pages/orders-operations/requests/Order40Pages.h"
 
 void RegisterOrderOperationPages()
@@ -17,4 +18,5 @@ void RegisterOrderOperationPages()
     RegisterOrder36Pages(registry);
     RegisterOrder19Pages(registry);
     RegisterOrder40Pages(registry);
+    RegisterOrder18MarkPages(registry);
 }

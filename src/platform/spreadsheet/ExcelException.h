@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/Exceptions.h"
+
+// Every failure of a workbook export or import, with the text for the user.
+ZELT_DECLARE_EXCEPTION(TExcelException, Exception);
