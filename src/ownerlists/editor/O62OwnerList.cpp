@@ -684,9 +684,10 @@ void TfrmO62_OwnerList::MergeRegistrarFile(const QString& fileName)
     const TMergeSwitches switches = MergeSwitches(fillHeader, !doc.tblOrderRest().IsEmpty());
     try {
         unloader->LoadIntoOwnerList(fileName, switches.keepHeader, switches.loadRests);
-    } catch (const ESecBalanceBlockImportError& e) {
-        // The merge left the list as it was.
-        MsgWarning(e.message(), this);
+    } catch (const ESecBalanceBlockImportError&) {
+        // Known by its class, whatever the reader added to its text; the
+        // merge left the list as it was.
+        MsgWarning(SecBalanceMismatchText(), this);
         return;
     }
     if (unloader->DeletedShareholdersSkipped())
