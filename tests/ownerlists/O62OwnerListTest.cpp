@@ -259,3 +259,43 @@ TEST_F(O62OwnerList, ACheckOfOnlyDeletedPersonsFindsNobodyDisclosed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(O62OwnerList, TheCheckNamesTheClientBeforeEachOfHisIssuesAndAnEmptyListSaysSo)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    AddShareholder(AddList(docId, QStringLiteral("ADD")), QStringLiteral("C1"), QStringLiteral("ADD"));
+    m_doc = std::make_unique<TDBOrder62>(docId);
+    m_doc->SetDestination(o62dNew);
+    SetCurrentDBOrder62(m_doc.get());
+    {
+        TfrmO62_OwnerList window;
+        OrderSyntaxChecker().BeginChecking();
+        window.CheckOnly();
+        QStringList texts;
+        for (const auto& e : OrderSyntaxChecker().ListError())
+            texts << e.Description;
+        ASSERT_FALSE(texts.isEmpty());
+        for (const QString& text : texts)
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Клиент C1 (A1). "))) << text.toStdString();
+        EXPECT_EQ(OrderSyntaxChecker().ErrorListWindowType(), elwtWithCheckBox);
+    }
+
+    const int empty = AddDocument(QStringLiteral("ORDER"));
+    m_doc = std::make_unique<TDBOrder62>(empty);
+    m_doc->SetDestination(o62dNew);
+    SetCurrentDBOrder62(m_doc.get());
+    TfrmO62_OwnerList window;
+    OrderSyntaxChecker().BeginChecking();
+    EXPECT_FALSE(window.CheckOnly());
+    QStringList texts;
+    for (const auto& e : OrderSyntaxChecker().ListError())
+        texts << e.Description;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("К распоряжению должен быть приложен список владельцев с "
+                                                 "обязательным указанием количества ЦБ"),
+                                  QStringLiteral("В списке владельцев, приложенном к распоряжению, должен быть "
+                                                 "раскрыт хотя бы один клиент")}));
+}
+
+} // namespace

@@ -266,19 +266,21 @@ TEST(OwnerListCheckRules, TheListWideIssues)
         TOwnerListState state;
         QList<TOwnerListIssue> issues;
     } cases[] = {
-        {{true, rltO62, true, true, true}, {}},
-        {{true, rltO62, false, true, true}, {{unknown, true}}},
+        {{true, rltO62, true, true}, {}},
+        {{true, rltO62, false, true}, {{unknown, true}}},
         // The hidden check of a page and a registrar's list need no corporate action.
-        {{false, rltO62, false, true, true}, {}},
-        {{true, rltRestr08, false, true, true}, {}},
-        {{false, rltRestr08, false, false, false}, {{noOwners, false}, {noneDisclosed, false}}},
-        // Only deleted persons: nobody is disclosed.
-        {{false, rltRestr08, false, true, false}, {{noneDisclosed, false}}},
+        {{false, rltO62, false, true}, {}},
+        {{true, rltRestr08, false, true}, {}},
+        {{true, rltO62, false, false}, {{unknown, true}, {noOwners, false}}},
+        {{false, rltRestr08, false, false}, {{noOwners, false}}},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(ListIssues(cases[i].state), cases[i].issues);
     }
+    // Only deleted persons: nobody is disclosed.
+    EXPECT_EQ(DisclosureIssues(false), (QList<TOwnerListIssue>{{noneDisclosed, false}}));
+    EXPECT_EQ(DisclosureIssues(true), QList<TOwnerListIssue>{});
 }
 
 TEST(OwnerListCheckRules, AnOwnersIssuesNameHimAndHisRequisites)

@@ -1,6 +1,7 @@
 #include "ownerlists/editor/O62OwnerList.h"
 
 #include "core/Exceptions.h"
+#include "core/ProgressService.h"
 #include "core/MsgDialogs.h"
 #include "core/data/DataSet.h"
 #include "core/data/DataSetClone.h"
@@ -27,6 +28,7 @@
 #include "ownerlists/editor/OlAnketa.h"
 #include "ownerlists/editor/OlBank.h"
 #include "ownerlists/editor/OlErrors.h"
+#include "ownerlists/editor/OlSecBalances.h"
 #include "ownerlists/editor/OlShareholderTable.h"
 #include "ownerlists/editor/OwnerListCheckRules.h"
 #include "ownerlists/editor/OwnerListImportRules.h"
@@ -708,12 +710,81 @@ bool TfrmO62_OwnerList::SyntaxCheck()
     state.hasCorpAction = doc.ThereIsCorpAction();
     state.hasShareholders = doc.ShareHolderExists();
     const auto lists = TreeRegisterLists(doc);
-    for (const auto& list : lists)
-        for (const auto& s : list.shareholders)
-            state.anyAdded = state.anyAdded || s.category.compare(QLatin1String("ADD"), Qt::CaseInsensitive) == 0;
     for (const auto& issue : ListIssues(state)) {
         checker.AddErrorInList(issue.warning ? etWarning : etError, issue.text, -1, tlClients);
         passed = passed && issue.warning;
     }
+    bool anyAdded = false;
+
+    // Every owner is checked in the frames that show him, his issues named after him.
+    FReminder->Stop();
+    ScopedProgressWindow progress;
+    frmOlAccount->PrepareToSytaxCheck();
+    frmOlSecBalances->frmOlSecBalances->PrepareToSytaxCheck();
+    frmOlBank->PrepareToSytaxCheck();
+    frmOLAnketa->PrepareToSytaxCheck();
+    FrameDornelAddInfoF1->PrepareToSyntaxCheck();
+    int total = 0;
+    for (const auto& list : lists)
+        total += int(list.shareholders.size());
+    int index = 0;
+    const QVariant kept = doc.tblShareholders().FieldByName(QStringLiteral("ol_shareholder_id")).Value();
+    try {
+        for (const auto& list : lists) {
+            for (const auto& holder : list.shareholders) {
+                if (ShowsCheckProgress(index))
+                    ShowProgressWindow(total ? index * 100 / total : 0, kCheckProgressText);
+                ++index;
+                if (holder.category.compare(QLatin1String("ADD"), Qt::CaseInsensitive) != 0)
+                    continue;
+                anyAdded = true;
+                if (!doc.tblRegisterList().Locate(QStringLiteral("ol_register_id"), list.id)
+                    || !doc.tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), holder.id))
+                    continue;
+                const int first = checker.ListError().Count();
+                frmOlAccount->RefreshNoDBAwareEdits();
+                bool holderPassed = frmOLAnketa->SyntaxCheck();
+                holderPassed = frmOlBank->SyntaxCheck() && holderPassed;
+                holderPassed = frmOlAccount->SyntaxCheck() && holderPassed;
+                holderPassed = FrameDornelAddInfoF1->SyntaxCheck() && holderPassed;
+                holderPassed = frmOlSecBalances->SyntaxCheck() && holderPassed;
+                if (doc.BankPropType() == bptRuble && !doc.CheckInnIsEqual()) {
+                    checker.AddErrorInList(etError, kInnNotOwnerText, holder.id, frmOlBank);
+                    holderPassed = false;
+                }
+                if (doc.BankPropType() == bptCurrency && !doc.CheckCurrencyCode()) {
+                    checker.AddErrorInList(
+                        etError,
+                        CurrencyMismatchText(doc.tbl(o62BankProps).FieldByName(QStringLiteral("currency_c")).AsString(),
+                                             holder.code, doc.CurrencyCode()),
+                        holder.id, frmOlBank);
+                    holderPassed = false;
+                }
+                checker.ChangeResponsibleControl(first, tlClients, holder.id);
+                for (int i = first; i < checker.ListError().Count(); ++i) {
+                    TErrorInfo& error = checker.ListError().GetItem(i);
+                    error.Description = ClientIssuePrefix(holder.code, holder.accountCode) + error.Description;
+                }
+                passed = passed && holderPassed;
+            }
+        }
+    } catch (...) {
+        doc.tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), kept);
+        throw;
+    }
+    doc.tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), kept);
+    frmOlAccount->FinishSytaxCheck();
+    frmOlSecBalances->frmOlSecBalances->FinishSytaxCheck();
+    frmOlBank->FinishSytaxCheck();
+    frmOLAnketa->FinishSytaxCheck();
+    FrameDornelAddInfoF1->FinishSyntaxCheck();
+    if (isVisible())
+        FReminder->Start();
+
+    for (const auto& issue : DisclosureIssues(anyAdded)) {
+        checker.AddErrorInList(etError, issue.text, -1, tlClients);
+        passed = false;
+    }
+    checker.SetErrorListWindowType(elwtWithCheckBox, QString::number(doc.DocId()));
     return passed;
 }

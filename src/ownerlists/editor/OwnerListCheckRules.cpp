@@ -24,11 +24,15 @@ QList<TOwnerListIssue> ListIssues(const TOwnerListState& state)
         issues.append({QStringLiteral("К распоряжению должен быть приложен список владельцев с обязательным указанием "
                                       "количества ЦБ"),
                        false});
-    if (!state.anyAdded)
-        issues.append({QStringLiteral("В списке владельцев, приложенном к распоряжению, должен быть раскрыт хотя бы "
-                                      "один клиент"),
-                       false});
     return issues;
+}
+
+QList<TOwnerListIssue> DisclosureIssues(bool anyAdded)
+{
+    if (anyAdded)
+        return {};
+    return {{QStringLiteral("В списке владельцев, приложенном к распоряжению, должен быть раскрыт хотя бы один клиент"),
+             false}};
 }
 
 QString ClientIssuePrefix(const QString& shCode, const QString& accountCode)

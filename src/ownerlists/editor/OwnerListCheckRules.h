@@ -27,13 +27,14 @@ struct TOwnerListState
     TRegisterListType listType = rltO62;
     bool hasCorpAction = false;   // the order's corporate action is known
     bool hasShareholders = false;
-    bool anyAdded = false;        // an ADD shareholder was checked
 };
 
-// The list-wide issues in the order the check raises them: an unknown
+// The list-wide issues raised before the owners are checked: an unknown
 // corporate action of an order 62 (only while the window is shown), a list
-// without shareholders, a list that discloses no client.
+// without shareholders.
 QList<TOwnerListIssue> ListIssues(const TOwnerListState& state);
+// After the owners: a list that discloses no client (no ADD shareholder).
+QList<TOwnerListIssue> DisclosureIssues(bool anyAdded);
 
 // "Клиент <code> (<account>). ", put before every issue of an owner.
 QString ClientIssuePrefix(const QString& shCode, const QString& accountCode);
