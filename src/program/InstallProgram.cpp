@@ -32,6 +32,7 @@
 #include "ownerlists/OwnerListsPort.h"
 #include "ownerlists/files/OwnerListUnloaders.h"
 #include "ownerlists/files/Reestr08Unloaders.h"
+#include "ownerlists/pages/RegisterOfShareholdersPages.h"
 #include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
@@ -157,6 +158,7 @@ void installOnce()
     RegisterOrderOperationPages();
     RegisterCorporateActionPages();
     RegisterTranzitPages();
+    RegisterOwnerListPages();
     // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
     installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.

@@ -279,5 +279,17 @@ void TSAXCommonReader::Parse(const QString& fileName)
             error.LinePos = column;
         }
     }
-    throw Exception(LastHookError + QLatin1Char('\r') + ParserText(error));
+    const QString text = LastHookError + QLatin1Char('\r') + ParserText(error);
+    // A hook's own exception goes on as what it is, with where the parse stopped
+    // added to its text: callers tell refusals apart by their class.
+    if (session.failure) {
+        try {
+            std::rethrow_exception(session.failure);
+        } catch (Exception& own) {
+            own.SetMessage(text);
+            throw;
+        } catch (...) {
+        }
+    }
+    throw Exception(text);
 }

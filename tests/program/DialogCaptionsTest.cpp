@@ -6,6 +6,9 @@
 #include "ownerlists/editor/BlockTypeVer12_02Form.h"
 #include "ownerlists/editor/BlockTypeVer13_01Form.h"
 #include "ownerlists/editor/SelectFrom4RESTR08List.h"
+#include "ownerlists/editor/O62OwnerList.h"
+#include "ownerlists/editor/WarningDialog.h"
+#include "ownerlists/model/DBOrder62.h"
 #include "ownerlists/editor/EmailEdit.h"
 #include "ownerlists/editor/OISecBalancesTotaltem.h"
 #include "ownerlists/editor/OlBlockedItem.h"
@@ -332,6 +335,8 @@ protected:
         m_messageList.reset();
         m_grid.reset();
         m_rows.reset();
+        SetCurrentDBOrder62(nullptr);
+        m_ownerList.reset();
         if (m_counterConnections) {
             FreeCounterList();
             m_counterConnections.reset();
@@ -677,6 +682,24 @@ protected:
                  m_restr08Header->CreateDataSet();
                  return std::make_unique<TfrmO62SelectFrom4RESTR08List>(nullptr, *m_restr08Header);
              }},
+            {QStringLiteral("TfrmO62_OwnerList"),
+             [this] {
+                 // The editor works on the current owner list: the empty new
+                 // list of a registrar's transit document.
+                 const int docId =
+                     Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
+                                           "keep_status, doc_read, user_created) values (timestamp '2026-12-01 "
+                                           "10:00:00', 'TRANZIT', '1', 'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
+                         .toInt();
+                 Scalar(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
+                                       "delivery_timed_out) values (%1, 'Y', 'N', 'N', 'N') returning tranzit_doc_id")
+                            .arg(docId));
+                 m_ownerList = std::make_unique<TDBOrder62>(docId);
+                 m_ownerList->SetDestination(o62dNew);
+                 SetCurrentDBOrder62(m_ownerList.get());
+                 return std::make_unique<TfrmO62_OwnerList>();
+             }},
+            {QStringLiteral("TdlgWarningEditArm"), [] { return std::make_unique<TdlgWarningEditArm>(); }},
             {QStringLiteral("TfrmViewTable"), [] { return std::make_unique<TfrmViewTable>(); }},
             {QStringLiteral("TfrmDirectory"),
              [] {
@@ -698,6 +721,7 @@ protected:
     std::unique_ptr<TKVBClientDataSet> m_rows;
     std::unique_ptr<TKVBClientDataSet> m_agreement;
     std::unique_ptr<TKVBClientDataSet> m_restr08Header;
+    std::unique_ptr<TDBOrder62> m_ownerList;
     std::unique_ptr<TTransformationChoice> m_transforms;
     std::unique_ptr<TPermissionsModel> m_rights;
 

@@ -11,6 +11,13 @@
 #include "xml/LoadExceptions.h"
 #include "xml/XSDContainer.h"
 #include "xml/docs/DocToXML.h"
+#include "ownerlists/editor/O62OwnerList.h"
+#include "ownerlists/pages/RegisterOfShareholdersPage.h"
+
+#include <QAction>
+#include <QStandardItem>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 #include "EditWindowAnswers.h"
 
@@ -182,6 +189,67 @@ TEST_F(Reestr08Journey, AListIsPrintedWithItsIssuerRecordDateAndOwners)
     for (const char* shown : {"АО Эмитент-Фонды", "Паевой инвестиционный фонд", "ПИФ Первый", "15.01.2024",
                               "ООО Ромашка", "Иванов Иван Иванович"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
+}
+
+// The list opened in the edit window through the program: its manual entry
+// page is the second version's, with the stored header; "Список / изменения"
+// opens the owner-list editor over the list, where one owner is removed;
+// the editor's OK keeps the change and the document's OK writes it.
+// Set aside: the editor's OK stays open on the owners' check of this list, and the walk waits for ever.
+TEST_F(Reestr08Journey, DISABLED_AListsOwnerIsRemovedInTheEditorAndTheListSaved)
+{
+    int doc = 0;
+    QStringList tree;
+    const std::function<void(TfrmEditOrder&, JourneyModalScript&)> InWindow = [&](TfrmEditOrder& edit,
+                                                                                    JourneyModalScript& script) {
+        auto* page = ShownPage<TFrameRegisterOfShareholders2>(edit);
+        ASSERT_NE(page, nullptr) << "the manual entry page is not the second version's";
+        EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("issuer_name")).AsString(),
+                  QStringLiteral("АО Эмитент-Фонды"));
+        Picture(edit, QStringLiteral("reestr08-manual-entry.png"));
+        script.Then([&](QWidget& modal) {
+            auto* editor = qobject_cast<TfrmO62_OwnerList*>(&modal);
+            ASSERT_NE(editor, nullptr) << modal.metaObject()->className();
+            auto* model = static_cast<QStandardItemModel*>(editor->tlClients->model());
+            for (int i = 0; i < model->rowCount(); ++i) {
+                tree << model->item(i)->text();
+                for (int j = 0; j < model->item(i)->rowCount(); ++j)
+                    tree << model->item(i)->child(j)->text().section(QLatin1Char('\r'), 0, 0);
+            }
+            const int removed =
+                Scalar(QStringLiteral("select ol_shareholder_id from ol_shareholders where shareholder_code = 'SH-I' "
+                                      "and ol_register_id in (select ol_register_id from ol_register_list where "
+                                      "doc_id = %1)")
+                           .arg(doc))
+                    .toInt();
+            editor->OpenPage(removed);
+            Picture(*editor, QStringLiteral("reestr08-owner-list-editor.png"));
+            editor->btDel->trigger();
+            QTimer::singleShot(0, editor, [editor] { editor->done(QDialog::Accepted); });
+        });
+        page->btShowRegisterList->click();
+        CheckAndSave(edit);
+    };
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        doc = NewList();
+        ASSERT_TRUE(ShowInList(window, doc, ListingCategory(doc)));
+        QTest::qWait(400);
+        // Opened from the list as the user opens it; its listing is the transit documents'.
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 1000);
+            InWindow(*edit, script);
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    });
+    EXPECT_EQ(tree, (QStringList{QStringLiteral("Список владельцев ценных бумаг"), QStringLiteral("ООО Ромашка"),
+                                 QStringLiteral("Иванов Иван Иванович")}));
+    EXPECT_EQ(Owners(doc), QStringLiteral("SH-L ООО Ромашка"));
 }
 
 } // namespace

@@ -31,6 +31,9 @@ inline const QString Recipient = QStringLiteral("TrzRecipient");
 // file table stays closed while it has no files.
 namespace TranzitRegisterParam {
 inline const QString RegisterHasRows = QStringLiteral("TrzRegisterHasRows");
+// And what the header page publishes for the register page: it holds files,
+// which then carry the list in place of the register's manual entry.
+inline const QString HeaderHoldsFiles = QStringLiteral("TrzHeaderHoldsFiles");
 } // namespace TranzitRegisterParam
 
 // Publishes the values; the header page does so when it opens its row and

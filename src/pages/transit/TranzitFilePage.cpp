@@ -384,6 +384,8 @@ void TfrmTranzitFilePage::EnableFileButtons()
     frmFiles->btOpenFile->setEnabled(selected == 1);
     frmFiles->btSaveFile->setEnabled(selected > 0);
     frmFiles->btSaveAllFiles->setEnabled(!empty);
+    if (DocParamStore)
+        DocParamStore->SetPBNB(TranzitRegisterParam::HeaderHoldsFiles, !empty);
 }
 
 void TfrmTranzitFilePage::AddFiles()
