@@ -4,6 +4,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/PageBuilder.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "pages/orders-operations/requests/RequestRules.h"
 
 #include <QGridLayout>
