@@ -175,9 +175,8 @@ void TfrmOrder40BaseView::OpenBodyOrder(int ADocID)
               FVersion >= 3 && !OrderReadOnly()
                   ? QStringLiteral("select sec_list, description from o_sec_list where sec_list = 'A' order by description")
                   : QStringLiteral("select sec_list, description from o_sec_list order by description"));
-    // The chain makes no table of open and closed accounts: the selector lists it where a database has one.
-    if (GetParamValue(QStringLiteral("select to_regclass('o_open_close') is not null"), {}).toBool())
-        FillCombo(QStringLiteral("cbOPEN_CLOSE"), QStringLiteral("select open_close, description from o_open_close"));
+    // No database holds a list of open and closed accounts ("o_open_close"):
+    // the selector offers nothing to choose, and the stored value stays.
     TfrmDescribedPage::OpenBodyOrder(ADocID);
 }
 
