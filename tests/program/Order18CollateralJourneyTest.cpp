@@ -28,11 +28,8 @@ protected:
         OrderJourney::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The workstation sends settlement orders: the start makes their newest formats active.
-        m_folder->dir().write(QStringLiteral("profile/zelt.ini"), QByteArray("[Params]\r\nENABLE_SUO=yes\r\n"));
+        SendSettlementOrders();
         Exec(QStringLiteral(
-            "insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
-            "('KVBCLR000000', 'Клиринговый центр', 'N', 'N', 'N') on conflict do nothing;"
             "insert into securities (security_c, short_name, isin_code, dc, isactive) values "
             "('SEC18A', 'Облигация корзины', 'RU000A0JX0J2', 'KVB', 'Y'), "
             "('SEC18B', 'Акция подбора', 'RU0009029540', 'KVB', 'Y');"
@@ -205,6 +202,137 @@ TEST_F(Order18CollateralJourney, TheSelectionIsMadeFilledSavedWrittenLoadedBackA
     EXPECT_EQ(Column(Selection(copy)), Column(Selection(docId)));
     for (const char* part : {"Сумма к подбору", "1500000", "12345678", "Количество / лимит подбора", "SEC18A", "100", "SEC18B", "2500"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
+}
+
+// A saved basket opened on its page: each rule it breaks is shown with its
+// text where it is broken; a save the check refuses and a save failing at
+// the database (a requirement refused) leave the order's rows as they were.
+TEST_F(Order18CollateralJourney, RefusalsPointAtTheirPlaceAndARefusedOrFailedSaveKeepsTheBasket)
+{
+    QStringList clean;
+    QStringList unmatched;
+    QString before;
+    QString afterRefused;
+    QString afterFailed;
+    bool openAfterRefusal = false;
+    bool openAfterFailure = false;
+    int docId = 0;
+    const auto rows = [&] {
+        return Column(QStringLiteral("select concat_ws('|', (select concat_ws('/', deposit_c, contrag_c, contr_d_id) "
+                                     "from orders where doc_id = %1), (%2), (select count(*) from order18m_markup "
+                                     "where doc_id = %1))")
+                          .arg(docId)
+                          .arg(Basket(docId)));
+    };
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        PutInUse(QStringLiteral("18/BASK"), QStringLiteral("Регистрация корзин кредиторов"));
+        docId = AddOrder(269, QStringLiteral("TR-18-BASK"));
+        Exec(QStringLiteral("update orders set deposit_c = 'KVBCLR000000' where doc_id = %1;"
+                            "insert into order18 (doc_id, deponent_c, basket_code, basket_name, no_public) values "
+                            "(%1, 'T10DEP1', 'BSK-01', 'Корзина облигаций', 'N');"
+                            "insert into order18m_markup (order_markup_id, doc_id, priority, rule, security_code, "
+                            "security_isin, discount) values (%1 * 10 + 1, %1, '1', 'Y', 'SEC18A', 'RU000A0JX0J2', '15')")
+                 .arg(docId));
+        before = rows();
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder18BASKView2>(edit);
+            ASSERT_NE(page, nullptr);
+            clean = CheckedAt(edit);
+            auto* owner = page->Control<TCodeEdit>(QStringLiteral("DeponentCodeEdit"));
+            auto* code = page->findChild<QLineEdit*>(QStringLiteral("BasketCodeEdit"));
+            auto* name = page->findChild<QLineEdit*>(QStringLiteral("BasketNameEdit"));
+            ASSERT_TRUE(owner && code && name);
+            TKVBBatchQuery& criteria = page->Rows();
+            const auto addCriterion = [&](const QString& priority, const QString& isin, const QString& discount) {
+                criteria.Append();
+                criteria.FieldByName(QStringLiteral("order_markup_id")).SetAsInteger(docId * 10 + 2);
+                criteria.FieldByName(QStringLiteral("doc_id")).SetAsInteger(docId);
+                criteria.FieldByName(QStringLiteral("priority")).SetAsString(priority);
+                criteria.FieldByName(QStringLiteral("rule")).SetAsString(QStringLiteral("Y"));
+                criteria.FieldByName(QStringLiteral("security_isin")).SetAsString(isin);
+                criteria.FieldByName(QStringLiteral("discount")).SetAsString(discount);
+                criteria.Post();
+            };
+            const auto dropAdded = [&] {
+                criteria.Last();
+                criteria.Delete();
+            };
+            const QString inList = QStringLiteral(" @ grid/Panel4");
+            struct Case
+            {
+                const char* what;
+                std::function<void()> wrong;
+                QStringList expected;
+                std::function<void()> mend;
+            };
+            const Case cases[] = {
+                {"no owner", [&] { Type(*owner, QString()); },
+                 {At(QStringLiteral("Обязательное поле \"Владелец корзины\" должно быть заполнено"), owner)},
+                 [&] { Type(*owner, QStringLiteral("T10DEP1")); }},
+                {"neither the basket's code nor its name",
+                 [&] {
+                     TypeLine(*code, QString());
+                     TypeLine(*name, QString());
+                 },
+                 {At(QStringLiteral("Обязательное поле \"Наименование корзины\" должно быть заполнено"), name)},
+                 [&] {
+                     TypeLine(*code, QStringLiteral("BSK-01"));
+                     TypeLine(*name, QStringLiteral("Корзина облигаций"));
+                 }},
+                {"a second requirement of the same priority", [&] { addCriterion(QStringLiteral("1"), QStringLiteral("RU"), {}); },
+                 {QStringLiteral("Указано несколько записей с одинаковым приоритетом") + inList}, dropAdded},
+                {"an ISIN of 11 characters and a discount above 100",
+                 [&] { addCriterion(QStringLiteral("2"), QStringLiteral("RU000A0JX0J"), QStringLiteral("100.5")); },
+                 {QStringLiteral("Поле \"ISIN\" должно иметь длину 2 или 12 знаков") + inList,
+                  QStringLiteral("Поле \"Дисконт\" должно быть от 0 до 100") + inList},
+                 dropAdded},
+            };
+            for (const Case& c : cases) {
+                c.wrong();
+                const QStringList found = CheckedAt(edit);
+                QStringList expected = c.expected;
+                expected.sort();
+                if (found != expected)
+                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
+                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
+                                          expected.join(QStringLiteral("; ")));
+                c.mend();
+            }
+
+            // A save the check refuses: the user goes back to correct it.
+            Type(*owner, QString());
+            journeyMessages.Answer(IDYES); // correct the errors
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterRefusal = edit.isVisible();
+            afterRefused = rows();
+
+            // A save failing at the database, at the requirements written after the body.
+            Type(*owner, QStringLiteral("T10DEP2"));
+            TypeLine(*name, QStringLiteral("Новое имя"));
+            addCriterion(QStringLiteral("2"), QStringLiteral("RU"), {});
+            Exec(QStringLiteral("create function t18b_refuse() returns trigger language plpgsql as $$ begin "
+                                "raise exception 'строка отвергнута'; end $$;"
+                                "create trigger t18b_refuse before insert or update or delete on order18m_markup "
+                                "for each row execute function t18b_refuse()"));
+            edit.btnOk->click();
+            QApplication::processEvents();
+            openAfterFailure = edit.isVisible();
+            Exec(QStringLiteral("drop trigger t18b_refuse on order18m_markup; drop function t18b_refuse()"));
+            afterFailed = rows();
+            if (edit.isVisible()) {
+                journeyMessages.Answer(IDNO); // the changes are not saved
+                edit.reject();
+            }
+        });
+    });
+    EXPECT_EQ(clean, QStringList()) << clean.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(unmatched.isEmpty()) << unmatched.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(afterRefused, before);
+    EXPECT_TRUE(openAfterFailure) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(afterFailed, before);
 }
 
 } // namespace

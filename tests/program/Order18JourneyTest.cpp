@@ -24,13 +24,10 @@ protected:
         OrderJourney::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The workstation sends settlement orders: the start makes their newest formats active.
-        m_folder->dir().write(QStringLiteral("profile/zelt.ini"), QByteArray("[Params]\r\nENABLE_SUO=yes\r\n"));
-        // The clearing centre the obligation goes to, the general agreement's
-        // type, the money indicator and the security of the obligation.
+        SendSettlementOrders();
+        // The general agreement's type, the money indicator and the security
+        // of the obligation.
         Exec(QStringLiteral(
-            "insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
-            "('KVBCLR000000', 'Клиринговый центр', 'N', 'N', 'N') on conflict do nothing;"
             "insert into suo_agreem (code, name, in_use) values ('GMRA', 'Генеральное соглашение РЕПО', 'Y') "
             "on conflict do nothing;"
             "insert into interest_rate_type (code, item_name, currency_code, in_use) values "

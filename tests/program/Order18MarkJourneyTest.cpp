@@ -26,11 +26,8 @@ protected:
         OrderJourney::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The workstation sends settlement orders: the start makes their newest formats active.
-        m_folder->dir().write(QStringLiteral("profile/zelt.ini"), QByteArray("[Params]\r\nENABLE_SUO=yes\r\n"));
+        SendSettlementOrders();
         Exec(QStringLiteral(
-            "insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
-            "('KVBCLR000000', 'Клиринговый центр', 'N', 'N', 'N') on conflict do nothing;"
             "insert into suo_agreem_rule (agreem_rule_code, agreem_rule_name, in_use) values "
             "('G001', 'Группа 1', 'Y'), ('G002', 'Группа 2', 'Y');"
             "insert into securities (security_c, short_name, isin_code, dc, isactive) values "

@@ -356,6 +356,16 @@ protected:
         QApplication::processEvents();
     }
 
+    // The workstation sends settlement orders: its profile turns the
+    // collateral service on, so that the start makes their newest formats
+    // active; the clearing centre they go to is in the directory.
+    void SendSettlementOrders()
+    {
+        m_folder->dir().write(QStringLiteral("profile/zelt.ini"), QByteArray("[Params]\r\nENABLE_SUO=yes\r\n"));
+        Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
+                            "('KVBCLR000000', 'Клиринговый центр', 'N', 'N', 'N') on conflict do nothing"));
+    }
+
     // The operation of the order type in use under its name, with the users' right to it.
     void PutInUse(const QString& type, const QString& name = QStringLiteral("Поручение на зачисление ценных бумаг"))
     {

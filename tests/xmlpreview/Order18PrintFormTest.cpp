@@ -17,6 +17,17 @@
 
 namespace {
 
+// An order of the descriptor filled from the fixture: the print forms its
+// descriptor links, and what its print shows and leaves out.
+struct TPrintCase
+{
+    int descriptor;
+    const char* form;
+    const char* fixture;
+    std::vector<const char*> shown;
+    std::vector<const char*> hidden;
+};
+
 class Order18PrintFormTest : public CountersXmlDocsTest
 {
 protected:
@@ -56,6 +67,21 @@ protected:
         return PdfFlowText(m_previews.PdfFile);
     }
 
+    void ExpectPrinted(const TPrintCase& c)
+    {
+        SCOPED_TRACE(c.descriptor);
+        EXPECT_EQ(Column(QStringLiteral("select string_agg(print_form_id::text, ',' order by print_form_id) from "
+                                        "rpt_rel_od where order_desc_id = %1 and isactive = 'Y'")
+                             .arg(c.descriptor)),
+                  QString::fromLatin1(c.form));
+        const QString text = Printed(c.descriptor, c.fixture);
+        ASSERT_FALSE(text.isEmpty());
+        for (const char* expected : c.shown)
+            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected))) << expected;
+        for (const char* absent : c.hidden)
+            EXPECT_FALSE(ShowsText(text, QString::fromUtf8(absent))) << absent;
+    }
+
     TRenderingPreviews m_previews;
 
 private:
@@ -90,14 +116,7 @@ TEST_F(Order18PrintFormTest, ThePrintedObligationShowsItsFieldsUnderThePagesCapt
 // data: what the format or the order does not carry is left out.
 TEST_F(Order18PrintFormTest, EveryFormatPrintsItsObligation)
 {
-    const struct
-    {
-        int descriptor;
-        const char* form;
-        const char* fixture;
-        std::vector<const char*> shown;
-        std::vector<const char*> hidden;
-    } cases[] = {
+    const TPrintCase cases[] = {
         {265, "195,258", "order18_z",
          {"Поручение № TR-18-Z", "Идентификатор раздела стороны 12345678", "Счет депо ACC000000018",
           "Раздел счета депо 00000000000000018", "Тип обязательства RMBC", "Регистрационный номер сделки 000000000018",
@@ -108,19 +127,8 @@ TEST_F(Order18PrintFormTest, EveryFormatPrintsItsObligation)
          {"Регистрационный номер сделки", "MARKET;BID"}},
         {188, "156,195", "order18_z", {"Тип обязательства RMBC", "Референс обязательства EXPO18Z", "SEC18Z"}, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.descriptor);
-        EXPECT_EQ(Column(QStringLiteral("select string_agg(print_form_id::text, ',' order by print_form_id) from "
-                                        "rpt_rel_od where order_desc_id = %1 and isactive = 'Y'")
-                             .arg(c.descriptor)),
-                  QString::fromLatin1(c.form));
-        const QString text = Printed(c.descriptor, c.fixture);
-        ASSERT_FALSE(text.isEmpty());
-        for (const char* expected : c.shown)
-            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected))) << expected;
-        for (const char* absent : c.hidden)
-            EXPECT_FALSE(ShowsText(text, QString::fromUtf8(absent))) << absent;
-    }
+    for (const TPrintCase& c : cases)
+        ExpectPrinted(c);
 }
 
 // The creditor orders of the collateral service print in the same form as
@@ -132,14 +140,7 @@ TEST_F(Order18PrintFormTest, TheCreditorOrdersPrintTheirFieldsUnderThePagesCapti
     Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent) values "
                         "('DEPO00000269', 'Владелец корзины', 'Y'), ('DEPO00000250', 'Кредитор РЕПО', 'Y') "
                         "on conflict do nothing"));
-    const struct
-    {
-        int descriptor;
-        const char* form;
-        const char* fixture;
-        std::vector<const char*> shown;
-        std::vector<const char*> hidden;
-    } cases[] = {
+    const TPrintCase cases[] = {
         {269, "195,254", "order18_bask",
          {"Поручение № TR-18-BASK", "Владелец корзины DEPO00000269 Владелец корзины", "Код корзины BSK-01/A",
           "Наименование корзины Корзина облигаций", "Требования к ц/б корзины", "Приоритет типа цены",
@@ -157,19 +158,8 @@ TEST_F(Order18PrintFormTest, TheCreditorOrdersPrintTheirFieldsUnderThePagesCapti
           "Сумма к подбору 1500000.5", "Количество / лимит подбора", "SEC18A", "100", "SEC18B", "2500"},
          {"Код раздела / субсчет подбора"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.descriptor);
-        EXPECT_EQ(Column(QStringLiteral("select string_agg(print_form_id::text, ',' order by print_form_id) from "
-                                        "rpt_rel_od where order_desc_id = %1 and isactive = 'Y'")
-                             .arg(c.descriptor)),
-                  QString::fromLatin1(c.form));
-        const QString text = Printed(c.descriptor, c.fixture);
-        ASSERT_FALSE(text.isEmpty());
-        for (const char* expected : c.shown)
-            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected))) << expected;
-        for (const char* absent : c.hidden)
-            EXPECT_FALSE(ShowsText(text, QString::fromUtf8(absent))) << absent;
-    }
+    for (const TPrintCase& c : cases)
+        ExpectPrinted(c);
 }
 
 } // namespace
