@@ -44,6 +44,8 @@ TOrder18BASKCriteriaFrame::TOrder18BASKCriteriaFrame(QWidget* parent) : TfrmCust
     AddColumn(QStringLiteral("rule"), QStringLiteral("Включение в корзину"), ftString, 8);
     AddColumn(QStringLiteral("discount"), QStringLiteral("Дисконт"), ftString, 6);
     AddColumn(QStringLiteral("price_types_priority"), QStringLiteral("Приоритет типа цены"), ftString, 0);
+    // Eleven long captions: the list scrolls rather than cutting them.
+    SetColumnsFitCaptions(true);
 }
 
 TOrder18BASKCriteriaFrame::~TOrder18BASKCriteriaFrame() = default;
