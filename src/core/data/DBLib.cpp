@@ -265,6 +265,23 @@ QVariant GetParamValue(const QString& SQL, const QVariantList& Values, const QVe
     return ReadParamRow(SQL, Values, Types, RaiseIfNotFound, RaiseIfTooMany, false);
 }
 
+QVariant GetCachedParamValue(const QString& SQL, const QVariant& Value)
+{
+    static QMutex mutex;
+    static QHash<QString, QVariant> known;
+    const QString key = SQL + QChar(0) + Value.toString();
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = known.constFind(key);
+        if (found != known.cend())
+            return *found;
+    }
+    const QVariant value = GetParamValue(SQL, {Value});
+    QMutexLocker lock(&mutex);
+    known.insert(key, value);
+    return value;
+}
+
 QVariant GetParamRecord(const QString& SQL, const QVariantList& Values, const QVector<TFieldType>& Types,
                         bool RaiseIfNotFound, bool RaiseIfTooMany)
 {

@@ -103,6 +103,11 @@ void ExecParamSQL(const QString& SQL, const QVariantList& Values, const QVector<
 // RaiseIfTooMany: EDBLibException "Too many records" with more than one.
 QVariant GetParamValue(const QString& SQL, const QVariantList& Values, const QVector<TFieldType>& Types = {},
                        bool RaiseIfNotFound = false, bool RaiseIfTooMany = false);
+// GetParamValue of a statement with one bound value, remembered for the life
+// of the process by the statement and the value's text: a pair asked before is
+// answered without touching the database. For reference data that does not
+// change while the program runs (a country's other code); safe across threads.
+QVariant GetCachedParamValue(const QString& SQL, const QVariant& Value);
 // As GetParamValue, the one row's values in field order (a QVariantList).
 QVariant GetParamRecord(const QString& SQL, const QVariantList& Values, const QVector<TFieldType>& Types = {},
                         bool RaiseIfNotFound = false, bool RaiseIfTooMany = false);

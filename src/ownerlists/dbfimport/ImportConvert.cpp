@@ -5,8 +5,6 @@
 #include "core/data/DataSet.h"
 #include "core/dbf/HalcUtil.h"
 
-#include <QHash>
-#include <QMutex>
 
 #include <cmath>
 
@@ -61,20 +59,9 @@ QString DpoSecurityCategory(const QString& text, const QString& securityClass)
 
 QString CountryA3Of(const QString& code)
 {
-    static QMutex mutex;
-    static QHash<QString, QString> known;
-    {
-        QMutexLocker lock(&mutex);
-        const auto found = known.constFind(code);
-        if (found != known.cend())
-            return *found;
-    }
     const QVariant value =
-        GetParamValue(QStringLiteral("select country_code_a3 from countries where country_code = :P0"), {code});
-    const QString a3 = value.isNull() ? QStringLiteral("-1") : value.toString().trimmed();
-    QMutexLocker lock(&mutex);
-    known.insert(code, a3);
-    return a3;
+        GetCachedParamValue(QStringLiteral("select country_code_a3 from countries where country_code = :P0"), code);
+    return value.isNull() ? QStringLiteral("-1") : value.toString().trimmed();
 }
 
 void TImportConversion::Run(TDataSet& source, TDataSet& staging) const

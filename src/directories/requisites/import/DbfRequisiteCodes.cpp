@@ -3,7 +3,6 @@
 #include "core/data/DBLib.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QRegularExpression>
 
 namespace DbfCodes {
@@ -114,19 +113,7 @@ QString CountryFromDbf(const QString& alpha3)
         return {};
     if (code == QLatin1String("RUS"))
         return QStringLiteral("RU");
-    static QMutex mutex;
-    static QHash<QString, QString> known;
-    {
-        QMutexLocker lock(&mutex);
-        const auto found = known.constFind(code);
-        if (found != known.cend())
-            return *found;
-    }
-    const QString country =
-        GetParamValue(QStringLiteral("select country_code from countries where country_code_a3 = :P0"), {code})
-            .toString()
-            .trimmed();
-    QMutexLocker lock(&mutex);
-    known.insert(code, country);
-    return country;
+    return GetCachedParamValue(QStringLiteral("select country_code from countries where country_code_a3 = :P0"), code)
+        .toString()
+        .trimmed();
 }
