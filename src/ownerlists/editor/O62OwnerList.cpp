@@ -37,6 +37,7 @@
 #include "ownerlists/model/ManualEdit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/PageBuilder.h"
 #include "pages/orders-operations/marking/Order18MarkRules.h"
 
