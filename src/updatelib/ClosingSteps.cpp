@@ -951,6 +951,8 @@ void walkForms(FormSink& sink)
         // template catalog where the database has no row of it, and bound in
         // place of the exchange template an earlier run gave as print data.
         bool ownTemplate = false;
+        // A part of the print data of its own (version 1), made with it.
+        const char* ownPart = nullptr;
     };
     static const PrintDataGrant kPrintDataGrants[] = {
         {"133", "26", "(217), (218)", "MF026", "1", "report26_1", 153, false},
@@ -972,8 +974,8 @@ void walkForms(FormSink& sink)
         {"150.1", "90ecs", "(178)", "AF090_PRINT", "6", "report90_v6", 134, true, true},
         {"150.1", "91", "(56)", "AF090_2_PRINT", "1", "report91_v6", 134, true, true},
         {"132.4", "18p", "(192)", "MF18P", "2", nullptr, 143, false},
-        {"135", "18b2", "(532)", "MF18B_PRINT", "2", "report18b_v2", 124, true, true},
-        {"142.1", "18b3", "(269)", "MF18B_PRINT", "2", "report18b_v3", 254, true, true},
+        {"135", "18b2", "(532)", "MF18B_PRINT", "2", "report18b_v2", 124, true, true, "CRITERION18B_PRINT"},
+        {"142.1", "18b3", "(269)", "MF18B_PRINT", "2", "report18b_v3", 254, true, true, "CRITERION18B_PRINT"},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -991,8 +993,10 @@ void walkForms(FormSink& sink)
                       .arg(kOrdersBaseLayoutForm)
                       .arg(descriptors)
                 : QString();
-        const QString ownTemplate = grant.ownTemplate ? ownPrintTemplateRow(grant.templateName, grant.templateVersion)
-                                                      : QString();
+        QString ownTemplate = grant.ownTemplate ? ownPrintTemplateRow(grant.templateName, grant.templateVersion)
+                                                : QString();
+        if (grant.ownPart)
+            ownTemplate += ownPrintTemplateRow(grant.ownPart, "1");
         const QString rebound = grant.ownTemplate
                                     ? QStringLiteral("(od.xml_print_template_id is null or od.xml_print_template_id = "
                                                      "od.xml_template_id)")

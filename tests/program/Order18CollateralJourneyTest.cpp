@@ -148,7 +148,8 @@ TEST_F(Order18CollateralJourney, TheBasketIsMadeFilledSavedWrittenLoadedBackAndP
     EXPECT_EQ(schemaFault, QString()) << schemaFault.toStdString();
     ASSERT_GT(copy, docId) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Column(Basket(copy)), expected);
-    for (const char* part : {"Требования к ц/б корзины", "BSK-01", "Корзина облигаций", "SEC18A",
+    // The security is printed with its name under its code.
+    for (const char* part : {"Требования к ц/б корзины", "BSK-01", "Корзина облигаций", "SEC18A", "Облигация",
                              "Включить", "Исключить", "Депонент один"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }

@@ -133,18 +133,22 @@ TEST_F(Order18PrintFormTest, EveryFormatPrintsItsObligation)
 
 // The creditor orders of the collateral service print in the same form as
 // the obligations: the basket with its requirements under the list's
-// columns (its owner's name from the print statement), the creditor's
-// questionnaire and the selection of securities with the account's owner.
+// columns (the names of its owner, issuers and securities from the print
+// statement), the creditor's questionnaire and the selection of securities
+// with the account's owner.
 TEST_F(Order18PrintFormTest, TheCreditorOrdersPrintTheirFieldsUnderThePagesCaptions)
 {
     Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent) values "
                         "('DEPO00000269', 'Владелец корзины', 'Y'), ('DEPO00000250', 'Кредитор РЕПО', 'Y') "
                         "on conflict do nothing"));
+    Exec(QStringLiteral("insert into issuers (person_code, short_name) values ('ISSR00000269', 'Эмитент облигаций')"));
+    Exec(QStringLiteral("insert into securities (security_c, short_name) values ('SEC18A', 'Облигации серии А')"));
     const TPrintCase cases[] = {
         {269, "195,254", "order18_bask",
          {"Поручение № TR-18-BASK", "Владелец корзины DEPO00000269 Владелец корзины", "Код корзины BSK-01/A",
           "Наименование корзины Корзина облигаций", "Требования к ц/б корзины", "Приоритет типа цены",
           "RU000A0JX0J2", "Включить", "15.5", "MARKET;BID", "Исключить", "ISSR00000269", "BOND", "USD",
+          "Эмитент облигаций", "Облигации серии А",
           "Главный специалист", "Петров П. П."},
          {"Не публичная"}},
         {532, "124,195", "order18_bask", {"Код корзины BSK-01/A", "Требования к ц/б корзины", "SEC18A"}, {}},
