@@ -48,6 +48,16 @@ protected:
                             "('MS0000000033', 'AODEP2')"));
     }
 
+    // A picture of the page to look at, when asked for.
+    static void Picture(QWidget& page, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        page.resize(900, 600);
+        page.grab().save(folder + QLatin1Char('/') + QLatin1String(name));
+    }
+
     // A descriptor of the order type over the body table, active or not; its id.
     int AddDescriptor(int id, const QString& type, const QString& table, bool active = true)
     {
@@ -308,6 +318,7 @@ TEST_F(AccountOrderPagesTest, TheParticipantsQuestionnaireStoresItsChoiceAndFiel
     for (const auto& [column, value] : values)
         page->tblOrder().FieldByName(QString::fromLatin1(column)).SetAsString(QString::fromUtf8(value));
     EXPECT_EQ(page->Control<TDBCodeEdit>(QStringLiteral("edStatus"))->NameEdit()->text(), QStringLiteral("Ограничен"));
+    Picture(*page, "order04-page.png");
     page->UpdateEdit();
     EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', change, trsys_code, person_c, "
                                     "npartic_c, name, inn, swift, "
@@ -384,6 +395,7 @@ TEST_F(AccountOrderPagesTest, ANewListOpensEverywhereAndOnlySubDepositoriesShowT
             button->click();
     EXPECT_EQ(Field(*page, "open_sections"), QStringLiteral("2"));
     EXPECT_TRUE(page->btDeposits->isVisible());
+    Picture(*page, "order901-page.png");
 }
 
 TEST_F(AccountOrderPagesTest, SavingAnotherChoiceDropsTheDepositoryLinesWhetherReadOrNot)

@@ -405,7 +405,7 @@ QWidget* MakeDepositsButton(QWidget* parent)
 }
 
 TFieldDesc PermitCode_AccountOrderPages(
-    const char* name, const char* column, const char* caption, const char* panel, int length)
+    const char* name, const char* nameEdit, const char* column, const char* caption, const char* panel, int length)
 {
     return {.name = name,
         .column = column,
@@ -417,10 +417,12 @@ TFieldDesc PermitCode_AccountOrderPages(
         .codeField = "field_value",
         .nameField = "display_value",
         .dialogCaption = "Блокировать счет",
-        .sql = kPermitSql_AccountOrderPages};
+        .sql = kPermitSql_AccountOrderPages,
+        .nameEdit = nameEdit};
 }
 
-TFieldDesc Reason_AccountOrderPages(const char* name, const char* column, const char* caption, const char* panel)
+TFieldDesc Reason_AccountOrderPages(
+    const char* name, const char* nameEdit, const char* column, const char* caption, const char* panel)
 {
     return {.name = name,
         .column = column,
@@ -432,7 +434,8 @@ TFieldDesc Reason_AccountOrderPages(const char* name, const char* column, const 
         .codeField = "permit_oper",
         .nameField = "description",
         .dialogCaption = "Причины блокировок",
-        .sql = kReasonSql_AccountOrderPages};
+        .sql = kReasonSql_AccountOrderPages,
+        .nameEdit = nameEdit};
 }
 
 const TPanelDesc kOrder84Panels[] = {
@@ -448,16 +451,20 @@ const TPanelDesc kOrder84Panels[] = {
 const TFieldDesc kOrder84Fields[] = {
     {.name = "edDepoAccC", .column = "depo_acc_c", .caption = "Счет депо", .kind = Text, .panel = "pnAccount",
      .order = 10, .length = 12},
-    PermitCode_AccountOrderPages("edPermitOperDa", "permit_oper_da", "Блокировать счет", "pnAccountBlocking", 3),
-    Reason_AccountOrderPages("edRuleCodeDa", "rule_code_da", "Причина блокировки счета", "pnAccountBlocking"),
     PermitCode_AccountOrderPages(
-        "edPermitOperNs", "permit_oper_ns", "Блокировать новые разделы", "pnSectionsBlocking", 3),
+        "edPermitOperDa", "edPermitOperDaName", "permit_oper_da", "Блокировать счет", "pnAccountBlocking", 3),
     Reason_AccountOrderPages(
-        "edRuleCodeNs", "rule_code_ns", "Причина блокировки \r\nновых разделов", "pnSectionsBlocking"),
+        "edRuleCodeDa", "edRuleCodeDaName", "rule_code_da", "Причина блокировки счета", "pnAccountBlocking"),
+    PermitCode_AccountOrderPages(
+        "edPermitOperNs", "edPermitOperNsName", "permit_oper_ns", "Блокировать новые разделы", "pnSectionsBlocking", 3),
+    Reason_AccountOrderPages(
+        "edRuleCodeNs", "edRuleCodeNsName", "rule_code_ns", "Причина блокировки \r\nновых разделов", "pnSectionsBlocking"),
     {.name = "edSecC", .column = "sec_c", .caption = "Раздел счета депо", .kind = Text, .panel = "pnSection",
      .order = 10, .length = 17},
-    PermitCode_AccountOrderPages("edPermitOper", "permit_oper", "Блокировать раздел", "pnSectionBlocking", 3),
-    Reason_AccountOrderPages("edRuleCode", "rule_code", "Причина блокировки раздела", "pnSectionBlocking"),
+    PermitCode_AccountOrderPages(
+        "edPermitOper", "edPermitOperName", "permit_oper", "Блокировать раздел", "pnSectionBlocking", 3),
+    Reason_AccountOrderPages(
+        "edRuleCode", "edRuleCodeName", "rule_code", "Причина блокировки раздела", "pnSectionBlocking"),
     {.name = "btAccTypes", .kind = Frame, .panel = "pnButtons", .order = 10, .make = MakeAccTypesButton},
     {.name = "btSecTypes", .kind = Frame, .panel = "pnButtons", .order = 20, .make = MakeSecTypesButton},
     {.name = "btDeponents", .kind = Frame, .panel = "pnButtons", .order = 30, .make = MakeDeponentsButton},
@@ -483,10 +490,12 @@ const TPanelDesc kOrder84_2Panels[] = {
 
 const TFieldDesc kOrder84_2Fields[] = {
     {.name = "frmDepAccSec", .kind = Frame, .panel = "pnAccount", .order = 10, .make = MakeOrder84Account},
-    PermitCode_AccountOrderPages("edPermitOperDa", "permit_oper_da", "Блокировать счет", "pnAccountBlocking", 1),
     PermitCode_AccountOrderPages(
-        "edPermitOperNs", "permit_oper_ns", "Блокировать новые разделы", "pnSectionsBlocking", 1),
-    PermitCode_AccountOrderPages("edPermitOper", "permit_oper", "Блокировать раздел", "pnSectionBlocking", 1),
+        "edPermitOperDa", "edPermitOperDaName", "permit_oper_da", "Блокировать счет", "pnAccountBlocking", 1),
+    PermitCode_AccountOrderPages(
+        "edPermitOperNs", "edPermitOperNsName", "permit_oper_ns", "Блокировать новые разделы", "pnSectionsBlocking", 1),
+    PermitCode_AccountOrderPages(
+        "edPermitOper", "edPermitOperName", "permit_oper", "Блокировать раздел", "pnSectionBlocking", 1),
     {.name = "edBasedOn", .column = "based_on", .caption = "Наименование основания ", .kind = Text, .panel = "gbBase",
      .order = 10, .length = 254},
     {.name = "edDocNo", .column = "doc_no", .caption = "Номер", .kind = Text, .panel = "gbBase", .order = 20,
