@@ -120,4 +120,55 @@ TEST_F(Order91FormatTest, TheSchemaHoldsTheSharedBodiesAndRefusesWhatTheColumnsC
     }
 }
 
+// Orders 02 and 70 have no descriptor in any update: over the descriptor an
+// installation holds (its body table, the format's template of the first
+// version, the installation's statement, the orders' schema) each is written
+// through its template into a file the schema takes, carrying its rows.
+TEST_F(Order91FormatTest, TheAccountOrdersOfAnInstallationAreWrittenThroughTheirTemplates)
+{
+    const struct
+    {
+        int descriptor;
+        const char* type;
+        const char* table;
+        const char* templateName;
+        const char* body; // the body row's columns and values
+        const char* written;
+    } cases[] = {
+        {9002, "02", "order02", "AF001_2",
+         "(doc_id, depo_acc_c, deponent_c, base_on, contract_n, contract_d) values "
+         "(%1, 'ACC000000702', 'DEPN00000702', 'Договор', 'Д-02', date '2026-12-01')",
+         "<AF001><depo_acc_c>ACC000000702</depo_acc_c><deponent_c>DEPN00000702</deponent_c>"
+         "<based_on>Договор</based_on><contract_n>Д-02</contract_n><contract_d>2026-12-01</contract_d></AF001>"},
+        {9070, "70", "order70", "GF070",
+         "(doc_id, undo_reg_n, undo_date, undo_type, base_on) values "
+         "(%1, 'R-77', date '2026-12-01', '10', 'Ошибка в поручении')",
+         "<GF070><undo_reg_n>R-77</undo_reg_n><undo_date>2026-12-01</undo_date><undo_type>10</undo_type>"
+         "<based_on>Ошибка в поручении</based_on></GF070>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Exec(QStringLiteral(
+                 "insert into order_codes (order_type_id, order_name) values ('%2', 'Поручение %2') on conflict do nothing;"
+                 "create temporary table t_descriptor as select * from order_descriptors where order_desc_id = 56;"
+                 "update t_descriptor set order_desc_id = %1, order_type_id = '%2', body_table = '%3', xml_schema_id = 1, "
+                 "xml_template_id = (select xml_template_id from xml_templates where xml_template_name = '%4' and "
+                 "xml_version = '1'), xml_print_template_id = null;"
+                 "insert into order_descriptors select * from t_descriptor;"
+                 "drop table t_descriptor;"
+                 "insert into sqls (sql_id, sql_str) values ('inst_xml%1', 'select o.doc_id, o.deposit_c, o.contrag_c, "
+                 "o.contr_d_id, o.createdate, od.order_type_id as order_t_id, o.execute_dt, o.expirat_dt, o.reg_n, "
+                 "o.reg_dt, o.rejected, b.* from orders o join order_descriptors od on od.order_desc_id = "
+                 "o.order_desc_id join %3 b on b.doc_id = o.doc_id where o.doc_id = %d');"
+                 "insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) values (%1, 'inst_xml%1', 'XML', 0)")
+                 .arg(c.descriptor)
+                 .arg(QLatin1String(c.type), QLatin1String(c.table), QLatin1String(c.templateName)));
+        const int doc = AddOrder(c.descriptor);
+        Exec(QStringLiteral("insert into %1 ").arg(QLatin1String(c.table)) + QString::fromUtf8(c.body).arg(doc));
+        const QString file = WrittenAs(doc);
+        EXPECT_TRUE(Body(file).contains(QString::fromUtf8(c.written))) << Body(file).toStdString();
+        EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+    }
+}
+
 } // namespace
