@@ -976,6 +976,7 @@ void walkForms(FormSink& sink)
         {"132.4", "18p", "(192)", "MF18P", "2", nullptr, 143, false},
         {"135", "18b2", "(532)", "MF18B_PRINT", "2", "report18b_v2", 124, true, true, "CRITERION18B_PRINT"},
         {"142.1", "18b3", "(269)", "MF18B_PRINT", "2", "report18b_v3", 254, true, true, "CRITERION18B_PRINT"},
+        {"135.5", "13", "(123), (124)", "MF010_print_1", "1", "report10_5", 161, true, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -1042,6 +1043,39 @@ void walkForms(FormSink& sink)
                                          "was.xml_template_id = od.xml_print_template_id and "
                                          "was.xml_template_name = 'MF035_print_1' and was.xml_version = '10'; "
                                          "end if; end $zelt_print352$"));
+    // The compensation orders 13/0 and 13/1 (descriptors 123 and 124) were
+    // given the template of row 5, which is the payment requisites' 07 and
+    // not a transfer's: writing such an order failed on fields its body does
+    // not have. They take the transfers' first format, MF010 1, as every
+    // order 13 did when they were made from it. They print in the transfers'
+    // form over the print data above, in place of the first format's form
+    // (1), which has no text. A descriptor given another template or form
+    // keeps it.
+    if (sink.passes("135.5"))
+        sink.rowStatement(kForm, QStringLiteral("161"),
+                          QStringLiteral("do $zelt_print13$ begin if to_regclass('xml_templates') is not null and "
+                                         "exists (select from information_schema.columns where table_schema = "
+                                         "current_schema() and table_name = 'order_descriptors' and column_name = "
+                                         "'xml_template_id') then "
+                                         "update order_descriptors od set xml_template_id = mf.xml_template_id "
+                                         "from xml_templates mf, xml_templates was where od.order_desc_id in (123, 124) "
+                                         "and was.xml_template_id = od.xml_template_id and "
+                                         "was.xml_template_name = 'AF005_2' and mf.xml_template_name = 'MF010' and "
+                                         "mf.xml_template_version = 1; end if; "
+                                         "if to_regclass('rpt_rel_od') is not null and to_regclass('rpt_templates') "
+                                         "is not null then "
+                                         "insert into rpt_rel_od (order_desc_id, print_form_id, isactive) "
+                                         "select d.id, 161, 'Y' from (values (123), (124)) d(id) "
+                                         "where exists (select from order_descriptors where order_desc_id = d.id) "
+                                         "and exists (select from rpt_templates where print_form_id = 161) "
+                                         "and not exists (select from rpt_rel_od r where r.order_desc_id = d.id "
+                                         "and (r.print_form_id = 161 or (r.isactive = 'Y' and r.print_form_id "
+                                         "not in (1, %1)))); "
+                                         "update rpt_rel_od o set isactive = 'N' where o.order_desc_id in (123, 124) "
+                                         "and o.print_form_id = 1 and exists (select from rpt_rel_od r where "
+                                         "r.order_desc_id = o.order_desc_id and r.print_form_id = 161 and "
+                                         "r.isactive = 'Y'); end if; end $zelt_print13$")
+                              .arg(kOrdersBaseLayoutForm));
     // The intake and withdrawal 30 and 31 print in the form they share with
     // the crediting and debiting orders (160), over the print data above, in
     // place of the form of their first version (14). A descriptor given a

@@ -213,6 +213,14 @@ void addIntakeOrderViews()
     addStandardOrderViews("zelt_intake_views", "(112, '30_1'), (113, '31_1')");
 }
 
+// The pages of the compensation orders 13/0 and 13/1, which their step
+// copies from the first descriptor of order 13, one no database of this
+// library holds.
+void addCompensationOrderViews()
+{
+    addStandardOrderViews("zelt_compensation_views", "(123, '130_1'), (124, '131_1')");
+}
+
 // The texts of the first version's kinds, which a database made before the
 // initial schema gave them lacks; a text a user gave is kept.
 void addMissingKindTexts()
@@ -239,4 +247,5 @@ void CreateProgramRelations()
     makeAccountOrderTables();
     addQuestionnaireOrderViews();
     addIntakeOrderViews();
+    addCompensationOrderViews();
 }

@@ -12,14 +12,15 @@
 // keep beside their body (o84_tabs) with the counter its keys come from
 // (tab_id); and the table of identity document kinds (docum_types) that
 // questionnaires choose from; the pages of the questionnaire and section
-// orders' newest descriptors and of the intake and withdrawal 30 and 31
-// where they have none. A closing step of every update run: each view
-// is made or replaced in place and each table made when missing, so a run on
-// a database that has them changes nothing. A run that stops below the version the views are written for
-// leaves them to the run that reaches it.
+// orders' newest descriptors, of the intake and withdrawal 30 and 31 and of
+// the compensation orders 13/0 and 13/1 where they have none. A closing step
+// of every update run: each view is made or replaced in place and each table
+// made when missing, so a run on a database that has them changes nothing. A
+// run that stops below the version the views are written for leaves them to
+// the run that reaches it.
 void CreateProgramRelations();
 
 // Raised whenever what CreateProgramRelations makes changes, so that the
 // resources' digest changes and databases already at the program's version
 // take the new relations at their next start.
-constexpr int kProgramRelationsRevision = 8;
+constexpr int kProgramRelationsRevision = 9;

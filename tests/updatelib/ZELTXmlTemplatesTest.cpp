@@ -78,7 +78,7 @@ TEST(ZELTXmlTemplatesTest, ResourceHoldsEveryTemplateWithItsVersionsAndStatement
 {
     const TXMLIXmlTemplates templates =
         GetXmlTemplates(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/XML_TEMPLATES"))));
-    ASSERT_EQ(templates.Count(), 476);
+    ASSERT_EQ(templates.Count(), 477);
     QSet<QString> names;
     QSet<QString> keys;
     int sameXmlVersion = 0;
@@ -99,7 +99,7 @@ TEST(ZELTXmlTemplatesTest, ResourceHoldsEveryTemplateWithItsVersionsAndStatement
             sqlIds.insert(key, t.Sql_id());
     }
     EXPECT_EQ(names.size(), 338);
-    EXPECT_EQ(sameXmlVersion, 451);
+    EXPECT_EQ(sameXmlVersion, 452);
     EXPECT_EQ(withoutSqlId, (QStringList{QStringLiteral("DOCUM19_PRN 2"), QStringLiteral("SECUR19_PRN 3")}));
     EXPECT_EQ(sqlIds.size(), 20);
     EXPECT_EQ(sqlIds.value(QStringLiteral("PG_STATEMENT 1")), QStringLiteral("xml4RESTR02"));

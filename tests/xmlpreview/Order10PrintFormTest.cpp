@@ -143,4 +143,33 @@ TEST_P(Order16PrintFormTest, TheTransferOrderOfFormat7PrintsThePoolOfOrders)
 // 16 and 16/1 of format 7.
 INSTANTIATE_TEST_SUITE_P(Format7, Order16PrintFormTest, ::testing::Values(277, 278));
 
+
+// The compensation order 13/0 prints its first format's data in the
+// transfers' form over the orders' common layout: both sides with the
+// depositors' clients, the basis after the securities as the format gives it.
+TEST_F(Order10PrintFormTest, TheCompensationOrderPrintsItsFirstFormatWithTheDepositorsClients)
+{
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(print_form_id::text, ',' order by print_form_id) from "
+                                    "rpt_rel_od where order_desc_id = 123 and isactive = 'Y'")),
+              QStringLiteral("161,195"));
+    const int doc = AddOrder(123);
+    QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/order13/order13.sql"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
+    TDocManager manager;
+    manager.ShowXMLPrintForm(doc, true);
+    const QString text = PdfFlowText(m_previews.PdfFile);
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* expected : {
+             "Поручение № TR-13-0", "Код операции 13/0 Перевод по договору об отступном ГКО-ОФЗ",
+             "Со счета депо", "Счет депо L00000000713", "Депонент MEMB00000713",
+             "Номер счета депо клиента депонента S00000000713", "Клиент депонента CLNT00000713",
+             "Раздел счета депо клиента депонента 10000000000000713", "На счет депо", "Счет депо MZ9403170585",
+             "Депонент MS0003000000", "Раздел счета депо 22000000000000000",
+             "Номер счета депо клиента депонента S00000000714", "Клиент депонента CLNT00000714",
+             "Основание Договор об отступном", "Номер документа основания перевода О-13/04",
+             "1 SU46001RMFS2 250", "2 SU27001RMFS8 1000", "Главный специалист", "Петров П. П."})
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected))) << expected;
+}
+
 } // namespace
