@@ -195,40 +195,55 @@ TEST_F(Reestr08Journey, AListIsPrintedWithItsIssuerRecordDateAndOwners)
 // page is the second version's, with the stored header; "Список / изменения"
 // opens the owner-list editor over the list, where one owner is removed;
 // the editor's OK keeps the change and the document's OK writes it.
-// Set aside: the editor's OK stays open on the owners' check of this list, and the walk waits for ever.
+// Set aside: the editor opens, removes the owner and closes; the list of the
+// fixture then fails the document's check (owners without identity documents
+// or country, no incoming number, the fund's rules number), so the window
+// closes without saving.
 TEST_F(Reestr08Journey, DISABLED_AListsOwnerIsRemovedInTheEditorAndTheListSaved)
 {
     int doc = 0;
     QStringList tree;
+    QStringList editorTexts;
+    QStringList saved;
+    bool editorStayedOpen = false;
     const std::function<void(TfrmEditOrder&, JourneyModalScript&)> InWindow = [&](TfrmEditOrder& edit,
-                                                                                    JourneyModalScript& script) {
+                                                                                    JourneyModalScript&) {
         auto* page = ShownPage<TFrameRegisterOfShareholders2>(edit);
         ASSERT_NE(page, nullptr) << "the manual entry page is not the second version's";
         EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("issuer_name")).AsString(),
                   QStringLiteral("АО Эмитент-Фонды"));
         Picture(edit, QStringLiteral("reestr08-manual-entry.png"));
-        script.Then([&](QWidget& modal) {
-            auto* editor = qobject_cast<TfrmO62_OwnerList*>(&modal);
-            ASSERT_NE(editor, nullptr) << modal.metaObject()->className();
-            auto* model = static_cast<QStandardItemModel*>(editor->tlClients->model());
-            for (int i = 0; i < model->rowCount(); ++i) {
-                tree << model->item(i)->text();
-                for (int j = 0; j < model->item(i)->rowCount(); ++j)
-                    tree << model->item(i)->child(j)->text().section(QLatin1Char('\r'), 0, 0);
-            }
-            const int removed =
-                Scalar(QStringLiteral("select ol_shareholder_id from ol_shareholders where shareholder_code = 'SH-I' "
-                                      "and ol_register_id in (select ol_register_id from ol_register_list where "
-                                      "doc_id = %1)")
-                           .arg(doc))
-                    .toInt();
-            editor->OpenPage(removed);
-            Picture(*editor, QStringLiteral("reestr08-owner-list-editor.png"));
-            editor->btDel->trigger();
-            QTimer::singleShot(0, editor, [editor] { editor->done(QDialog::Accepted); });
-        });
-        page->btShowRegisterList->click();
-        CheckAndSave(edit);
+        // The editor runs in its own loop, answered from there: a script's
+        // handler would wait for ever on a window it opened itself.
+        const bool opened = Answered<TfrmO62_OwnerList>(
+            [&](TfrmO62_OwnerList& editor) {
+                QTest::qWait(200); // the owners' tree is built once the editor is shown
+                // The tree as the user reads it: the list, then each owner under it.
+                const QAbstractItemModel* model = editor.tlClients->model();
+                const QModelIndex root = editor.tlClients->rootIndex();
+                for (int i = 0; i < model->rowCount(root); ++i) {
+                    const QModelIndex list = model->index(i, 0, root);
+                    tree << list.data().toString();
+                    for (int j = 0; j < model->rowCount(list); ++j)
+                        tree << model->index(j, 0, list).data().toString().section(QLatin1Char('\r'), 0, 0);
+                }
+                const int removed =
+                    Scalar(QStringLiteral("select ol_shareholder_id from ol_shareholders where shareholder_code = "
+                                          "'SH-I' and ol_register_id in (select ol_register_id from "
+                                          "ol_register_list where doc_id = %1)")
+                               .arg(doc))
+                        .toInt();
+                editor.OpenPage(removed);
+                Picture(editor, QStringLiteral("reestr08-owner-list-editor.png"));
+                editor.btDel->trigger();
+                editorTexts = Texts();
+                editor.done(QDialog::Accepted);
+                QApplication::processEvents();
+                editorStayedOpen = editor.isVisible();
+            },
+            [&] { page->btShowRegisterList->click(); });
+        EXPECT_TRUE(opened);
+        saved = CheckAndSave(edit);
     };
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
@@ -247,8 +262,10 @@ TEST_F(Reestr08Journey, DISABLED_AListsOwnerIsRemovedInTheEditorAndTheListSaved)
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
     });
-    EXPECT_EQ(tree, (QStringList{QStringLiteral("Список владельцев ценных бумаг"), QStringLiteral("ООО Ромашка"),
-                                 QStringLiteral("Иванов Иван Иванович")}));
+    EXPECT_EQ(tree, (QStringList{QStringLiteral("Список владельцев ценных бумаг"),
+                                 QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ООО Ромашка")}));
+    EXPECT_EQ(saved, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << saved.join(QLatin1Char('/')).toStdString();
+    EXPECT_FALSE(editorStayedOpen) << editorTexts.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Owners(doc), QStringLiteral("SH-L ООО Ромашка"));
 }
 
