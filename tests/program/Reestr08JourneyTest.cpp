@@ -12,6 +12,7 @@
 #include "xml/XSDContainer.h"
 #include "xml/docs/DocToXML.h"
 #include "ownerlists/editor/O62OwnerList.h"
+#include "ownerlists/model/DBOrder62.h"
 #include "ownerlists/pages/RegisterOfShareholdersPage.h"
 
 #include <QAction>
@@ -63,8 +64,9 @@ protected:
                  .arg(GetWindowsUserName()));
         Exec(QStringLiteral("insert into pg_register_of_shareholders (tranzit_doc_id, issuer_code, issuer_name, ogrn_code, "
                             "pif_reg_num, pif_name, corporate_action_code, record_date, message_function, "
-                            "information_indicator, out_doc_num) values (%1, 'ISS-1', 'АО Эмитент-Фонды', "
-                            "'1027700000011', 'PIF-7', 'ПИФ Первый', 'DVCA', date '2024-01-15', 'NEWM', 'ADDB', 'ИСХ-8')")
+                            "information_indicator, out_doc_num, in_doc_num) values (%1, 'ISS-1', 'АО Эмитент-Фонды', "
+                            "'1027700000011', '1-01-00001-A', 'ПИФ Первый', 'DVCA', date '2024-01-15', 'NEWM', 'ADDB', "
+                            "'ИСХ-8', 'ВХ-8')")
                  .arg(version));
         const int holder = Above("pg_person_dtl_info", "person_dtl_id");
         Exec(QStringLiteral("insert into pg_person_dtl_info (person_dtl_id, tranzit_doc_id, person_type, account_number, "
@@ -83,19 +85,31 @@ protected:
                             "(%1, %2, 'ADD')")
                  .arg(list)
                  .arg(doc));
+        // Each owner a Russian resident with an identity document, as the
+        // list's check wants them.
         const struct
         {
             const char* code;
             const char* name;
             const char* total;
-        } owners[] = {{"SH-L", "ООО Ромашка", "10"}, {"SH-I", "Иванов Иван Иванович", "5.5"}};
+            const char* kind;
+            const char* docType;
+        } owners[] = {{"SH-L", "ООО Ромашка", "10", "LEGL", "OGRN"},
+                      {"SH-I", "Иванов Иван Иванович", "5.5", "INDV", "PASS"}};
         for (const auto& owner : owners) {
             const int shareholder = Above("ol_shareholders", "ol_shareholder_id");
             Exec(QStringLiteral("insert into ol_shareholders (ol_shareholder_id, ol_register_id, shareholder_category, "
-                                "shareholder_code, sh_dtl_code, name) values (%1, %2, 'ADD', '%3', '%3', '%4')")
+                                "shareholder_code, sh_dtl_code, name, individual_or_entity, country, nationality) "
+                                "values (%1, %2, 'ADD', '%3', '%3', '%4', '%5', 'RU', 'RU')")
                      .arg(shareholder)
                      .arg(list)
-                     .arg(QLatin1String(owner.code), QString::fromUtf8(owner.name)));
+                     .arg(QLatin1String(owner.code), QString::fromUtf8(owner.name), QLatin1String(owner.kind)));
+            Exec(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, "
+                                "doc_num, doc_date, org) values (%1, %2, 'O2', '%3', '45-01', date '2005-06-07', "
+                                "'ОВД района')")
+                     .arg(Above("person_reg_docs", "person_reg_doc_id"))
+                     .arg(shareholder)
+                     .arg(QLatin1String(owner.docType)));
             Exec(QStringLiteral("insert into ol_sec_balances (ol_sec_balance_id, ol_shareholder_id, "
                                 "security_classification, state_reg_num, total_quantity) values (%1, %2, 'EQUT', "
                                 "'1-01-00001-A', '%3')")
@@ -142,6 +156,7 @@ TEST_F(Reestr08Journey, AListIsWrittenValidAndCopiedWithItsOwners)
     QString written;
     int doc = 0;
     int copy = 0;
+    bool leftOpen = true;
     Journey([&](TfrmMain&) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         doc = NewList();
@@ -155,6 +170,8 @@ TEST_F(Reestr08Journey, AListIsWrittenValidAndCopiedWithItsOwners)
             ADD_FAILURE() << e.message().toStdString();
         }
         copy = LastDocId() > before ? LastDocId() : 0;
+        // The copy's window took its owner list with it.
+        leftOpen = CurrentDBOrder62() != nullptr;
     });
     EXPECT_TRUE(written.contains(QStringLiteral("<issuer><id><id>ISS-1</id><issuer>FCSM</issuer></id><id><id>"
                                                 "1027700000011</id><issuer>OGRN</issuer></id>")))
@@ -162,6 +179,7 @@ TEST_F(Reestr08Journey, AListIsWrittenValidAndCopiedWithItsOwners)
     EXPECT_TRUE(written.contains(QStringLiteral("<name>Иванов Иван Иванович</name>"))) << written.toStdString();
 
     ASSERT_NE(copy, 0);
+    EXPECT_FALSE(leftOpen);
     EXPECT_EQ(Owners(doc), QStringLiteral("SH-I Иванов Иван Иванович,SH-L ООО Ромашка"));
     // The copy's owners are the same people under codes of their own.
     EXPECT_EQ(Column(QStringLiteral("select string_agg(s.name, ',' order by s.name) from ol_shareholders s join "
@@ -195,11 +213,7 @@ TEST_F(Reestr08Journey, AListIsPrintedWithItsIssuerRecordDateAndOwners)
 // page is the second version's, with the stored header; "Список / изменения"
 // opens the owner-list editor over the list, where one owner is removed;
 // the editor's OK keeps the change and the document's OK writes it.
-// Set aside: the editor opens, removes the owner and closes; the list of the
-// fixture then fails the document's check (owners without identity documents
-// or country, no incoming number, the fund's rules number), so the window
-// closes without saving.
-TEST_F(Reestr08Journey, DISABLED_AListsOwnerIsRemovedInTheEditorAndTheListSaved)
+TEST_F(Reestr08Journey, AListsOwnerIsRemovedInTheEditorAndTheListSaved)
 {
     int doc = 0;
     QStringList tree;
@@ -234,7 +248,9 @@ TEST_F(Reestr08Journey, DISABLED_AListsOwnerIsRemovedInTheEditorAndTheListSaved)
                                .arg(doc))
                         .toInt();
                 editor.OpenPage(removed);
+                QApplication::processEvents(); // the editor follows the node made current
                 Picture(editor, QStringLiteral("reestr08-owner-list-editor.png"));
+                journeyMessages.Answer(IDYES); // "Вы уверены, что хотите удалить запись?"
                 editor.btDel->trigger();
                 editorTexts = Texts();
                 editor.done(QDialog::Accepted);
@@ -244,6 +260,7 @@ TEST_F(Reestr08Journey, DISABLED_AListsOwnerIsRemovedInTheEditorAndTheListSaved)
             [&] { page->btShowRegisterList->click(); });
         EXPECT_TRUE(opened);
         saved = CheckAndSave(edit);
+        saved << OrderSyntaxChecker().ErrorLines();
     };
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);

@@ -115,6 +115,13 @@ TFrameRegisterOfShareholders::TFrameRegisterOfShareholders(TPageDescription desc
 TFrameRegisterOfShareholders::~TFrameRegisterOfShareholders()
 {
     Unhook();
+    // The base's destructor closes only what the base opened: the owner list
+    // this page made goes with it, or the next list opened would be shown
+    // this one's owners.
+    if (TDBOrder62* doc = CurrentDBOrder62(); doc && doc->DocId() == DocID) {
+        SetCurrentDBOrder62(nullptr);
+        delete doc;
+    }
 }
 
 void TFrameRegisterOfShareholders::SetEditorShownHook(std::function<int(TfrmO62_OwnerList&)> hook)
@@ -131,6 +138,12 @@ QString TFrameRegisterOfShareholders::SetSqlOrder()
 void TFrameRegisterOfShareholders::OpenBodyOrder(int ADocID)
 {
     FTranzitDocId = PageTranzitDocId(DocParamStore, ADocID);
+    // An owner list left by a window that closed without freeing it is
+    // another document's: it is freed, never shown or saved as this one's.
+    if (TDBOrder62* left = CurrentDBOrder62(); left && left->DocId() != ADocID) {
+        SetCurrentDBOrder62(nullptr);
+        delete left;
+    }
     if (!CurrentDBOrder62()) {
         auto* doc = new TDBOrder62(ADocID);
         SetCurrentDBOrder62(doc);
