@@ -35,16 +35,7 @@ protected:
         Type(*page.edDeponent1_code, QStringLiteral("T10DEP1"));
         Type(*page.edDeponent1, QStringLiteral("MS0000000011"));
         Type(*page.edAccount1_part2, QStringLiteral("00000000000000001"));
-        TKVBBatchQuery& lines = page.frmSecList1->tblSecList();
-        for (const auto& [code, quantity] : {std::pair{"SU46001RMFS2", 250}, std::pair{"SU27001RMFS8", 1000}}) {
-            lines.Append();
-            lines.FieldByName(QStringLiteral("DOC_ID")).SetAsInteger(docId);
-            lines.FieldByName(QStringLiteral("SEC_CODE")).SetAsString(QLatin1String(code));
-            lines.FieldByName(QStringLiteral("QUANTITY")).SetAsInteger(quantity);
-            lines.Post();
-        }
-        page.frmSecList1->SetModified(true);
-        QApplication::processEvents();
+        AddSecurityLines(*page.frmSecList1, docId, {{"SU46001RMFS2", 250}, {"SU27001RMFS8", 1000}});
     }
 
     static QString Stored(int docId)

@@ -43,16 +43,7 @@ protected:
     // Two securities lines, as the list's add command starts each before its line editor.
     static void AddLines(TfrmOrder10Page& page, int docId)
     {
-        auto& lines = page.frmSecList1->tblSecList();
-        for (const auto& [code, quantity] : {std::pair{"SEC1", 10}, std::pair{"SEC2", 25}}) {
-            lines.Append();
-            lines.FieldByName(QStringLiteral("DOC_ID")).SetAsInteger(docId);
-            lines.FieldByName(QStringLiteral("SEC_CODE")).SetAsString(QLatin1String(code));
-            lines.FieldByName(QStringLiteral("QUANTITY")).SetAsInteger(quantity);
-            lines.Post();
-        }
-        page.frmSecList1->SetModified(true);
-        QApplication::processEvents();
+        AddSecurityLines(*page.frmSecList1, docId, {{"SEC1", 10}, {"SEC2", 25}});
     }
 
     // The basis as the user types it: its kind, number and date.

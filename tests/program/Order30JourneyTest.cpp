@@ -29,16 +29,7 @@ protected:
         Type(*page.edDeponent1, QStringLiteral("MS0000000011"));
         Type(*page.edAccount1_part2, QStringLiteral("00000000000000001"));
         Type(*page.edBase, QStringLiteral("Договор хранения"));
-        TKVBBatchQuery& lines = page.frmSecList1->tblSecList();
-        for (const auto& [code, quantity] : {std::pair{"SEC30A", 700}, std::pair{"SEC30B", 3}}) {
-            lines.Append();
-            lines.FieldByName(QStringLiteral("DOC_ID")).SetAsInteger(docId);
-            lines.FieldByName(QStringLiteral("SEC_CODE")).SetAsString(QLatin1String(code));
-            lines.FieldByName(QStringLiteral("QUANTITY")).SetAsInteger(quantity);
-            lines.Post();
-        }
-        page.frmSecList1->SetModified(true);
-        QApplication::processEvents();
+        AddSecurityLines(*page.frmSecList1, docId, {{"SEC30A", 700}, {"SEC30B", 3}});
     }
 
     // The body's columns the format writes and the order's lines, one text.

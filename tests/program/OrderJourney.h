@@ -356,6 +356,23 @@ protected:
         QApplication::processEvents();
     }
 
+    // Securities lines of the document, each added as the list's add command
+    // starts one before its line editor; the list is marked changed.
+    static void AddSecurityLines(TfrmSecList& list, int docId,
+                                 std::initializer_list<std::pair<const char*, int>> codesAndQuantities)
+    {
+        TKVBBatchQuery& lines = list.tblSecList();
+        for (const auto& [code, quantity] : codesAndQuantities) {
+            lines.Append();
+            lines.FieldByName(QStringLiteral("DOC_ID")).SetAsInteger(docId);
+            lines.FieldByName(QStringLiteral("SEC_CODE")).SetAsString(QLatin1String(code));
+            lines.FieldByName(QStringLiteral("QUANTITY")).SetAsInteger(quantity);
+            lines.Post();
+        }
+        list.SetModified(true);
+        QApplication::processEvents();
+    }
+
     // The workstation sends settlement orders: its profile turns the
     // collateral service on, so that the start makes their newest formats
     // active; the clearing centre they go to is in the directory.

@@ -94,13 +94,7 @@ TEST_F(Order10FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
     // The written file (Windows-1251) as UTF-8 text, changed by each case.
     QString written = AnsiToUnicode(ReadFile(WrittenAs(AddOrder10())));
     written.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
-    const struct
-    {
-        const char* name;
-        const char* from; // a pattern
-        const char* to;
-        const char* element; // named by the fault, empty: valid
-    } cases[] = {
+    ExpectSchemaCases(written, {
         {"as written", "", "", ""},
         {"no securities list", "<securities>.*</securities>", "", "securities"},
         {"a securities list without a security", "<securities>.*</securities>", "<securities/>", "securities"},
@@ -109,19 +103,7 @@ TEST_F(Order10FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
         {"a status of another order", "<ord_stat>NEWM</ord_stat>", "<ord_stat>CANC</ord_stat>", "ord_stat"},
         {"a section identifier with a letter", "<section_id>12345678</section_id>", "<section_id>1234567A</section_id>",
          "section_id"},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString text = written;
-        if (*c.from)
-            text.replace(QRegularExpression(QLatin1String(c.from)), QLatin1String(c.to));
-        const QString reason = Checked(WriteText(QStringLiteral("case%1.xml").arg(++n), text));
-        if (*c.element)
-            EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
-        else
-            EXPECT_EQ(reason, QStringLiteral("(valid)"));
-    }
+    });
 }
 
 } // namespace

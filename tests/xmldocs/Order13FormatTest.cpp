@@ -10,8 +10,6 @@
 #include "xml/docs/DocToXML.h"
 #include "xml/docs/OrderLoader.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 constexpr int kOrder130 = 123;
@@ -80,13 +78,7 @@ TEST_F(Order13FormatTest, TheSchemaRefusesWhatTheFirstFormatCannotHold)
 {
     QString written = AnsiToUnicode(ReadFile(WrittenAs(AddFixtureOrder(QStringLiteral("order13")))));
     written.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
-    const struct
-    {
-        const char* name;
-        const char* from;
-        const char* to;
-        const char* element; // named by the fault, empty: valid
-    } cases[] = {
+    ExpectSchemaCases(written, {
         {"as written", "", "", ""},
         {"a 13-character client's account", "<depon_acc_c>S00000000713</depon_acc_c>",
          "<depon_acc_c>S000000000713</depon_acc_c>", "depon_acc_c"},
@@ -95,19 +87,7 @@ TEST_F(Order13FormatTest, TheSchemaRefusesWhatTheFirstFormatCannotHold)
         {"the client before the account", "<depon_acc_c>S00000000713</depon_acc_c>",
          "<depon_code>X</depon_code><depon_acc_c>S00000000713</depon_acc_c>", "depon"},
         {"no securities", "<securities>.*</securities>", "", "securities"},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString text = written;
-        if (*c.from)
-            text.replace(QRegularExpression(QString::fromUtf8(c.from)), QString::fromUtf8(c.to));
-        const QString reason = Checked(WriteText(QStringLiteral("case%1.xml").arg(++n), text));
-        if (*c.element)
-            EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
-        else
-            EXPECT_EQ(reason, QStringLiteral("(valid)"));
-    }
+    });
 }
 
 } // namespace

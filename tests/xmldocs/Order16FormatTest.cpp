@@ -84,13 +84,7 @@ TEST_F(Order16FormatTest, TheSchemaRefusesAWrongPool)
 {
     QString written = AnsiToUnicode(ReadFile(WrittenAs(AddFixtureOrder(QStringLiteral("order16")))));
     written.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
-    const struct
-    {
-        const char* name;
-        const char* from;
-        const char* to;
-        const char* element; // named by the fault, empty: valid
-    } cases[] = {
+    ExpectSchemaCases(written, {
         {"as written", "", "", ""},
         {"another kind of pool", "<pool_type>DCR</pool_type>", "<pool_type>XYZ</pool_type>", "pool_type"},
         {"a priority of 4", "<priority>1</priority>", "<priority>4</priority>", "priority"},
@@ -102,19 +96,7 @@ TEST_F(Order16FormatTest, TheSchemaRefusesAWrongPool)
          "dep_acc_c"},
         {"no securities list", "<securities>.*</securities>", "", "securities"},
         {"no pool at all", "<pool_reference>.*</priority>", "", ""},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString text = written;
-        if (*c.from)
-            text.replace(QRegularExpression(QLatin1String(c.from)), QLatin1String(c.to));
-        const QString reason = Checked(WriteText(QStringLiteral("case%1.xml").arg(++n), text));
-        if (*c.element)
-            EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
-        else
-            EXPECT_EQ(reason, QStringLiteral("(valid)"));
-    }
+    });
 }
 
 } // namespace

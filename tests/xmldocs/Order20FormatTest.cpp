@@ -92,13 +92,7 @@ TEST_F(Order20SchemaTest, TheSchemaRefusesWhatTheColumnsCouldNotHold)
 {
     QString written = AnsiToUnicode(ReadFile(WrittenAs(AddFixtureOrder(QStringLiteral("order20")))));
     written.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
-    const struct
-    {
-        const char* name;
-        const char* from;
-        const char* to;
-        const char* element; // named by the fault, empty: valid
-    } cases[] = {
+    ExpectSchemaCases(written, {
         {"as written", "", "", ""},
         {"a 13-character account", "<dep_acc_c>ACC000000720</dep_acc_c>", "<dep_acc_c>ACC0000000720</dep_acc_c>",
          "dep_acc_c"},
@@ -112,19 +106,7 @@ TEST_F(Order20SchemaTest, TheSchemaRefusesWhatTheColumnsCouldNotHold)
         {"no quantity", "<security_q>[^<]*</security_q>", "", "security"},
         {"a repo mark of another letter", "<auto_borr>Y</auto_borr>", "<auto_borr>X</auto_borr>", "auto_borr"},
         {"no identifiers", "<section_id>12345678</section_id>", "", ""},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString text = written;
-        if (*c.from)
-            text.replace(QRegularExpression(QLatin1String(c.from)), QLatin1String(c.to));
-        const QString reason = Checked(WriteText(QStringLiteral("case%1.xml").arg(++n), text));
-        if (*c.element)
-            EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
-        else
-            EXPECT_EQ(reason, QStringLiteral("(valid)"));
-    }
+    });
 }
 
 } // namespace

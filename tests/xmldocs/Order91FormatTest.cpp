@@ -69,13 +69,8 @@ TEST_F(Order91FormatTest, TheSchemaHoldsTheSharedBodiesAndRefusesWhatTheColumnsC
 {
     const QString written = WrittenText(AddTrusteeOrder());
     const QRegularExpression body(QStringLiteral("<AF090>.*</AF090>"));
-    const struct
-    {
-        const char* name;
-        const char* from; // a pattern of the written file, or empty
-        const char* to;
-        const char* element; // named by the fault, empty: valid
-    } cases[] = {
+    ASSERT_TRUE(body.match(written).hasMatch()) << written.toStdString();
+    ExpectSchemaCases(written, {
         {"as written", "", "", ""},
         {"a 13-character account", "<depo_acc_c>ACC000000791</depo_acc_c>", "<depo_acc_c>ACC0000000791</depo_acc_c>",
          "depo_acc_c"},
@@ -103,21 +98,7 @@ TEST_F(Order91FormatTest, TheSchemaHoldsTheSharedBodiesAndRefusesWhatTheColumnsC
          "<GF070><undo_reg_n>R-1</undo_reg_n></GF070>", "GF070"},
         {"order 70 with a date that is no date", "<AF090>.*</AF090>",
          "<GF070><undo_date>01.12.2026</undo_date><undo_type>10</undo_type></GF070>", "undo_date"},
-    };
-    ASSERT_TRUE(body.match(written).hasMatch()) << written.toStdString();
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString text = written;
-        if (*c.from)
-            text.replace(QRegularExpression(QString::fromUtf8(c.from), QRegularExpression::DotMatchesEverythingOption),
-                         QString::fromUtf8(c.to));
-        const QString reason = Checked(WriteText(QStringLiteral("case%1.xml").arg(++n), text));
-        if (*c.element)
-            EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
-        else
-            EXPECT_EQ(reason, QStringLiteral("(valid)"));
-    }
+    }, QRegularExpression::DotMatchesEverythingOption);
 }
 
 // Orders 02 and 70 have no descriptor in any update: over the descriptor an

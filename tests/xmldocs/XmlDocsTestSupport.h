@@ -198,6 +198,17 @@ private:
     std::unique_ptr<TConnectionCollection> m_connections;
 };
 
+// A change of a written file and what the schema says of it: the first
+// match of the pattern replaced, and the element the refusal names (empty:
+// the changed file is valid).
+struct TSchemaCase
+{
+    const char* name;
+    const char* from; // a pattern, or empty: the file as written
+    const char* to;
+    const char* element;
+};
+
 // A depository order's exchange file on the chain's database: written in a
 // format, checked against the schema its descriptor names, and the test's own
 // files beside it.
@@ -250,6 +261,24 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
         return file.fileName();
+    }
+
+    // Each case applied to the written text and checked against the schema.
+    void ExpectSchemaCases(const QString& written, std::initializer_list<TSchemaCase> cases,
+                           QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption)
+    {
+        int n = 0;
+        for (const TSchemaCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            QString text = written;
+            if (*c.from)
+                text.replace(QRegularExpression(QString::fromUtf8(c.from), options), QString::fromUtf8(c.to));
+            const QString reason = Checked(WriteText(QStringLiteral("case%1.xml").arg(++n), text));
+            if (*c.element)
+                EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
+            else
+                EXPECT_EQ(reason, QStringLiteral("(valid)"));
+        }
     }
 
     const int m_descriptor;
