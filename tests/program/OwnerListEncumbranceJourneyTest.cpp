@@ -1,9 +1,10 @@
-// A shareholder's encumbrance with its pledgee and a part of his balance in
-// delivery added to an owner list in the program as InstallProgram()
-// assembles it: the order 62 is loaded from its file of version 3 as the
-// user loads orders, the rows are made through the balance lists and filled
-// in the dialogs of the list's format, the list saves, and the document
-// written to its file holds them and validates against the orders' schema.
+// Owner lists of order 62 worked on in the program as InstallProgram()
+// assembles it, each loaded from its file of version 3 as the user loads
+// orders: a shareholder's encumbrance with its pledgee and a part of his
+// balance in delivery made through the balance lists and their dialogs; and
+// the owner-list editor's table, frames and check over the list, an owner
+// corrected in his questionnaire. Each list saves, and the document written
+// to its file holds the rows and validates against the orders' schema.
 #include "DialogAnswers.h"
 #include "ProgramWalkSupport.h"
 #include "TempDir.h"
@@ -20,6 +21,11 @@
 #include "editing/ports/OpenDocParams.h"
 #include "ownerlists/editor/BlockTypeListFrame.h"
 #include "ownerlists/editor/BlockTypeVer13_01Form.h"
+#include "ownerlists/editor/O62OwnerList.h"
+#include "ownerlists/editor/OlAnketa.h"
+#include "ownerlists/editor/OlAnketaFiz.h"
+#include "ownerlists/editor/OlShareholderTable.h"
+#include "editing/controls/DBControls.h"
 #include "ownerlists/editor/OlAllSecBalances.h"
 #include "ownerlists/editor/OlBlocked.h"
 #include "ownerlists/editor/OlBlockedItem.h"
@@ -30,7 +36,12 @@
 #include "xml/XsdValidation.h"
 #include "xml/docs/DocToXML.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -229,6 +240,123 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
     TXMLDocHelper xml;
     xml.LoadFromFile(written);
     EXPECT_EQ(schema->Validate(xml.Intf()).Reason, QString());
+}
+
+// The owner-list editor over a loaded order 62 as its page opens it: the
+// table of the list shows both owners, the frames show the one made current,
+// the check names the owner the file spoiled (a tax resident of another
+// country); corrected in the questionnaire's frame, the list saves and the
+// written document keeps to the orders' schema.
+TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAndSavesItCorrected)
+{
+    const QString order62 = WriteOwnerListFile(
+        m_files.file(QStringLiteral("owners62.xml")), QStringLiteral("F-62"),
+        QStringLiteral("<register_list><register_list_category>ADD</register_list_category>"
+                       "<shareholder><shareholder_id><id>SH1_1</id></shareholder_id>"
+                       "<account_dtls><account_id><id>SH1_01</id></account_id><account_type>01</account_type></account_dtls>"
+                       "<shareholder_info><shareholder_dtls><id><id>SH1</id></id><name>Петров Пётр Петрович</name>"
+                       "<individual_or_entity>INDV</individual_or_entity></shareholder_dtls>"
+                       "<nationality>DE</nationality></shareholder_info>"
+                       "<security_balances><security_balance><security><proprietary_security_code><id>SEC62</id>"
+                       "<issuer>TESK</issuer></proprietary_security_code></security><total><units>100</units></total>"
+                       "</security_balance></security_balances></shareholder>"
+                       "<shareholder><shareholder_id><id>SH2_1</id></shareholder_id>"
+                       "<account_dtls><account_id><id>SH2_01</id></account_id><account_type>01</account_type></account_dtls>"
+                       "<shareholder_info><shareholder_dtls><id><id>SH2</id></id><name>ООО Вторая</name>"
+                       "<individual_or_entity>LEGL</individual_or_entity></shareholder_dtls></shareholder_info>"
+                       "<security_balances><security_balance><security><proprietary_security_code><id>SEC62</id>"
+                       "<issuer>TESK</issuer></proprietary_security_code></security><total><units>5</units></total>"
+                       "</security_balance></security_balances></shareholder></register_list>"));
+    const QString written = m_files.file(QStringLiteral("owners.xml"));
+    const QString residency = QStringLiteral("Клиент SH1 (SH1_01). Для налогового резидента указано гражданство / "
+                                             "страна регистрации, отличная от RU");
+    QString loadFailure;
+    int doc = 0;
+    QStringList shown;
+    QString current;
+    QStringList before;
+    QStringList after;
+    Walk([&](TfrmMain&) {
+        try {
+            DocManager().LoadOrderFile(order62);
+        } catch (const Exception& e) {
+            loadFailure = e.message();
+            return;
+        }
+        doc = Scalar(QStringLiteral("select d.doc_id from documents d join orders o on o.doc_id = d.doc_id where "
+                                    "d.doc_num = 'F-62' and o.order_desc_id = 503"))
+                  .toInt();
+        ASSERT_NE(doc, 0);
+        const TOpenOrder62 open(doc);
+        TKVBADOQuery header(ThreadDU().prior());
+        header.SetSQLText(QStringLiteral("select * from ol_order62 where doc_id = %1").arg(doc));
+        header.Open();
+        TDBOrder62 order(doc);
+        order.SettblOrder62(&header);
+        // A new list, as the order's page gives it from the header.
+        order.SetDestination(o62dNew);
+        SetCurrentDBOrder62(&order);
+        {
+            TfrmO62_OwnerList editor;
+            editor.show();
+            QTest::qWait(100); // the tree is built once the editor is shown
+            // The list's folder made current: its table shows the owners.
+            editor.tlClients->setCurrentIndex(editor.tlClients->model()->index(0, 0, editor.tlClients->rootIndex()));
+            QApplication::processEvents();
+            TOlShareholderColumns& table = *editor.frmOlShareholderTable->Columns();
+            const auto& columns = TOlShareholderColumns::Columns();
+            const auto code = std::find_if(columns.begin(), columns.end(), [](const auto& c) {
+                return QLatin1String(c.field) == QLatin1String("sh_dtl_code");
+            });
+            ASSERT_NE(code, columns.end());
+            for (int row = 0; row < table.rowCount(); ++row)
+                shown << table.Text(row, int(code - columns.begin()));
+            const int spoiled =
+                Scalar(QStringLiteral("select h.ol_shareholder_id from ol_shareholders h join ol_register_list r on "
+                                      "r.ol_register_id = h.ol_register_id where r.doc_id = %1 and h.sh_dtl_code = 'SH1'")
+                           .arg(doc))
+                    .toInt();
+            editor.OpenPage(spoiled);
+            QApplication::processEvents();
+            current = editor.frmOLAnketa->frmFiz->mmName->toPlainText();
+            const auto checked = [&] {
+                OrderSyntaxChecker().BeginChecking();
+                editor.CheckOnly();
+                return OrderSyntaxChecker().ErrorLines();
+            };
+            before = checked();
+            // The nationality typed anew in the questionnaire's frame.
+            TDBMemo& nationality = *editor.frmOLAnketa->frmFiz->mmNationality;
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(&nationality, &in);
+            nationality.setPlainText(QStringLiteral("RU"));
+            nationality.document()->setModified(true);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(&nationality, &out);
+            QApplication::processEvents();
+            after = checked();
+            editor.done(QDialog::Accepted);
+        }
+        SetCurrentDBOrder62(nullptr);
+        order.UpdateChange();
+        DocToXMLFile(doc, written, false, QStringLiteral("XML"));
+    });
+    ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("SH1"), QStringLiteral("SH2")}));
+    EXPECT_EQ(current, QStringLiteral("Петров Пётр Петрович"));
+    EXPECT_EQ(before.filter(residency).size(), 1) << before.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(after.filter(residency).isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(h.sh_dtl_code || ':' || coalesce(h.nationality, '-'), ',' "
+                                    "order by h.sh_dtl_code) from ol_shareholders h join ol_register_list r on "
+                                    "r.ol_register_id = h.ol_register_id where r.doc_id = %1")
+                         .arg(doc)),
+              QStringLiteral("SH1:RU,SH2:-"));
+    TXMLParseError error;
+    const std::shared_ptr<const TCompiledSchema> schema = CompileSchema(SchemaFile(503), error);
+    ASSERT_TRUE(schema) << error.Reason.toStdString();
+    TXMLDocHelper xml;
+    xml.LoadFromFile(written);
+    EXPECT_EQ(schema->Validate(xml.Intf()).Reason, QString()) << schema->Validate(xml.Intf()).Reason.toStdString();
 }
 
 } // namespace
