@@ -14,14 +14,22 @@
 #include "core/dbf/HalcUtil.h"
 #include "core/text/CodePages.h"
 #include "documents/manager/DocManager.h"
+#include "core/data/DU.h"
+#include "core/data/KVBADOQuery.h"
 #include "ownerlists/dbfimport/O62ImportDialog.h"
+#include "ownerlists/editor/O62OwnerList.h"
 #include "ownerlists/dbfimport/ImportSource.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XsdValidation.h"
 #include "xml/docs/DocToXML.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 #include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
@@ -162,6 +170,89 @@ TEST_F(OwnerListDbfImportJourney, TheWizardLoadsACp866FileIntoTheOpenListWhichSa
     TXMLDocHelper xml;
     xml.LoadFromFile(written);
     EXPECT_EQ(schema->Validate(xml.Intf()).Reason, QString());
+}
+
+// The same file imported as the user imports it from the owner-list editor:
+// "Импорт списка" with its notice, the file chosen in the open dialog, the
+// wizard opened on it, where the user picks "DOS - cp866", opens the file
+// again, goes through the binding to the results and presses OK; the owners
+// land in the editor's tree, the editor's OK keeps them and the list saves.
+TEST_F(OwnerListDbfImportJourney, TheEditorsImportOpensTheWizardOnTheChosenFile)
+{
+    const QString order62 = WriteOrder62File();
+    const QString source = WriteOemFile();
+    QStringList tree;
+    QStringList names;
+    bool wizardOpened = false;
+    int doc = 0;
+    QString loadFailure;
+    Walk([&](TfrmMain&) {
+        try {
+            DocManager().LoadOrderFile(order62);
+        } catch (const Exception& e) {
+            loadFailure = e.message();
+            return;
+        }
+        doc = Scalar(QStringLiteral("select d.doc_id from documents d join orders o on o.doc_id = d.doc_id where "
+                                    "d.doc_num = 'L-62' and o.order_desc_id = 503"))
+                  .toInt();
+        ASSERT_NE(doc, 0);
+        TKVBADOQuery header(ThreadDU().prior());
+        header.SetSQLText(QStringLiteral("select * from ol_order62 where doc_id = %1").arg(doc));
+        header.Open();
+        TDBOrder62 order(doc);
+        order.SettblOrder62(&header);
+        // A new list, as the order's page gives it from the header.
+        order.SetDestination(o62dNew);
+        SetCurrentDBOrder62(&order);
+        {
+            TfrmO62_OwnerList editor;
+            editor.SetContragC(kDepositor);
+            editor.show();
+            QApplication::processEvents();
+            dialogs.openFiles = {source};
+            messages.Answer(IDOK); // the import's notice
+            QTimer watch;
+            watch.setInterval(20);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* wizard = qobject_cast<TfrmO62_ImportDialog*>(QApplication::activeModalWidget());
+                if (wizardOpened || !wizard || !wizard->isVisible())
+                    return;
+                wizardOpened = true;
+                wizard->cbCod->setCurrentIndex(icpDos);
+                wizard->btnOpen->click();
+                wizard->GoNext();
+                wizard->GoNext();
+                TKVBClientDataSet& staging = wizard->EthalonTable();
+                for (staging.First(); !staging.Eof(); staging.Next())
+                    names << staging.FieldByName(QStringLiteral("Name")).AsString();
+                wizard->done(QDialog::Accepted);
+                if (wizard->isVisible())
+                    wizard->reject();
+            });
+            watch.start();
+            editor.tbImportList->trigger();
+            watch.stop();
+            QApplication::processEvents();
+            const QAbstractItemModel* model = editor.tlClients->model();
+            const QModelIndex list = model->index(0, 0, editor.tlClients->rootIndex());
+            for (int i = 0; i < model->rowCount(list); ++i)
+                tree << model->index(i, 0, list).data().toString().section(QLatin1Char('\r'), 0, 0);
+            editor.done(QDialog::Accepted);
+        }
+        SetCurrentDBOrder62(nullptr);
+        order.UpdateChange();
+    });
+    ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
+    EXPECT_TRUE(wizardOpened) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ООО \"Ромашка\"")}));
+    EXPECT_EQ(tree, (QStringList{QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ООО \"Ромашка\"")}))
+        << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(s.sh_dtl_code, ',' order by s.sh_dtl_code) from "
+                                    "ol_shareholders s join ol_register_list r on r.ol_register_id = s.ol_register_id "
+                                    "where r.doc_id = %1")
+                         .arg(doc)),
+              QStringLiteral("OWN1,OWN2"));
 }
 
 } // namespace
