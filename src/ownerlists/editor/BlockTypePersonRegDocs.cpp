@@ -7,6 +7,8 @@ TfrmBlockTypePersonRegDocs::TfrmBlockTypePersonRegDocs(QWidget* parent)
     : TfrmPersonRegDocs(parent)
 {
     setObjectName(QStringLiteral("frmBlockTypePersonRegDocs"));
+    // The pledgee's documents show their long captions whole and scroll sideways.
+    SetColumnsFitCaptions(true);
 }
 
 QString TfrmBlockTypePersonRegDocs::GetKeyFieldName() const
