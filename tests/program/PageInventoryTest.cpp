@@ -198,8 +198,7 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("202_1"),
                                          // The one-version transfer pages whose descriptors the chain lacks.
                                          QStringLiteral("102_1"), QStringLiteral("11_1"), QStringLiteral("12_1"),
-                                         QStringLiteral("13_1"), QStringLiteral("130_1"), QStringLiteral("131_1"),
-                                         QStringLiteral("85_1"),
+                                         QStringLiteral("13_1"), QStringLiteral("85_1"),
                                          // The plain account orders that no descriptor of the chain has.
                                          QStringLiteral("02_1"), QStringLiteral("04_1"), QStringLiteral("70_1"),
                                          QStringLiteral("84_1"), QStringLiteral("84_2"), QStringLiteral("90_1_1"),
