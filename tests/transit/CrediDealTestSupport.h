@@ -41,6 +41,17 @@ protected:
                             "'70', 'order70', 'Y', (select min(xml_template_id) from xml_templates "
                             "where xml_template_name = 'GF070' and xml_version = '1'), 1 "
                             "where not exists (select 1 from order_descriptors where order_type_id = '70')"));
+        AddSql(QStringLiteral("xml70"),
+               QStringLiteral("select o.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, "
+                              "od.ORDER_TYPE_ID as ORDER_T_ID, os.EXECUTE_DT, os.EXPIRAT_DT, os.REG_N, os.REG_DT, "
+                              "o.UNDO_REG_N, o.UNDO_DATE, o.UNDO_TYPE, o.BASE_ON, o.DOC_ID as DEP_ID "
+                              "from (orders as os inner join order70 as o on o.DOC_ID = os.DOC_ID) "
+                              "inner join order_descriptors as od on od.order_desc_id = os.order_desc_id "
+                              "where o.DOC_ID = %d"));
+        Exec(QStringLiteral("insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
+                            "select od.order_desc_id, 'xml70', 'XML', 0 from order_descriptors od "
+                            "where od.order_type_id = '70' and not exists (select 1 from sql_descriptors sd "
+                            "where sd.order_desc_id = od.order_desc_id and sd.sql_type = 'XML')"));
     }
 
     // The text as the Windows-1251 file it declares itself to be.
