@@ -13,7 +13,9 @@
 #include "documents/rights/PermissionKeys.h"
 #include "transit/creditdeals/CrediDeal.h"
 #include "transit/creditdeals/CrediDealLetters.h"
+#include "documents/lookups/PrintForms.h"
 #include "documents/transit/OperationReference.h"
+#include "xml/XMLDocHelper.h"
 #include "core/data/DBLib.h"
 #include "xml/docs/DocLoaderPorts.h"
 #include "xml/docs/DocumentWriterPort.h"
@@ -405,9 +407,28 @@ TEST_F(CrediDealTest, TheDealsDocumentsConformToTheirSchemaAndAReferenceEndsInTh
     const int result = AddDealDoc("2203", QDate(2026, 12, 16), QStringLiteral("KVB000000000"),
                                   QStringLiteral("<CREDI_LETTER_INFO><version>1.0</version><operation_ref>REF0006"
                                                  "</operation_ref></CREDI_LETTER_INFO>"));
-    for (const int doc : {contract, agreement, result}) {
-        const QString file = Written(doc, QStringLiteral("deal%1.xml").arg(doc));
-        EXPECT_EQ(SchemaVerdict(file, 9), QStringLiteral("(valid)")) << doc;
+    const struct
+    {
+        int doc;
+        const char* shown; // by the print form of the format
+    } docs[] = {{contract, "Договор РЕПО|Продавец|DEBACC000001|RU000A0JX0J3"},
+                {agreement, "Соглашение об урегулировании|CRD000000001|RUB"},
+                {result, "Результат регистрации Заявки|REF0006"}};
+    for (const auto& d : docs) {
+        SCOPED_TRACE(d.doc);
+        const QString file = Written(d.doc, QStringLiteral("deal%1.xml").arg(d.doc));
+        EXPECT_EQ(SchemaVerdict(file, 9), QStringLiteral("(valid)"));
+        // The format's first version, whose print form is form 70.
+        Exec(QStringLiteral("update tranzit_docs td set doc_version_id = (select min(v.doc_version_id) from doc_versions v "
+                            "where v.order_desc_id = td.order_desc_id and v.xml_schema_id = 9) where td.doc_id = %1")
+                 .arg(d.doc));
+        const QString xsl = m_dir.file(QStringLiteral("form%1.xsl").arg(d.doc));
+        SaveReportTemplates(d.doc, xsl, m_dir.file(QStringLiteral("form%1.css").arg(d.doc)));
+        TXMLDocHelper xml;
+        xml.LoadFromFile(file, true);
+        const QString html = xml.TransformWithXSL(QString::fromUtf8(ReadFile(xsl)));
+        for (const QString& text : QString::fromUtf8(d.shown).split(QLatin1Char('|')))
+            EXPECT_TRUE(html.contains(text)) << text.toStdString() << "\n" << html.toStdString();
     }
     // A contract without its parties and securities is no contract.
     const QString broken = WriteAnsi(QStringLiteral("broken.xml"), QStringLiteral("<TRANZIT_DOC_REPO><version>1.0</version>"
