@@ -16,6 +16,7 @@
 #include "documents/rows/DocumentRows.h"
 #include "exchange/attorney/AttorneyOrderProcessor.h"
 #include "exchange/ports/OrderListFields.h"
+#include "transit/creditdeals/CrediDeal.h"
 #include "xml/GarbageFileList.h"
 
 #include <QTemporaryDir>
@@ -164,8 +165,4 @@ TPostProcessors& GetPostProcessors()
 {
     static TPostProcessors processors;
     return processors;
-}
-
-void AutoProcessCrediDocument(int)
-{
 }

@@ -76,7 +76,5 @@ private:
 // The process-wide post-processors.
 TPostProcessors& GetPostProcessors();
 
-// The automatic processing of a received settlement-REPO document. The
-// credit-deal processing is not part of this build: every document is left
-// alone.
-void AutoProcessCrediDocument(int DocId);
+// The automatic processing of a received settlement-REPO document is the
+// transit subsystem's (transit/creditdeals/CrediDeal.h).

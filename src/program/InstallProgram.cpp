@@ -44,6 +44,7 @@
 #include "program/InstallOnlineInformation.h"
 #include "program/ProgramAdapters.h"
 #include "transit/TranzitProcessorPort.h"
+#include "transit/creditdeals/CrediDealOrdersPort.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
 #include "core/startup/SchemaVersionCheck.h"
@@ -81,6 +82,8 @@ void installOnce()
     InstallRegistrarDocErrorsPort();
     // Transit documents are signed, taken back and packed by the transit subsystem's processor.
     InstallTranzitProcessorPort();
+    // The orders of a credit deal's steps are made by the transit subsystem's deal processing.
+    InstallCrediDealOrdersPort();
     InstallDocLoaderPorts();
     installAdapter<TShellDesktopOpener>(&SetDesktopOpener);
     installAdapter<TWidgetProgressDisplay>(&SetProgressDisplay);
