@@ -934,8 +934,10 @@ void walkForms(FormSink& sink)
     // their converter writes (no print statement: the converter reads the
     // order itself); the creditors' baskets 18/BASK their exchange data
     // between the header and the bottom with the owner's name, in the form
-    // of the collateral service's orders. A descriptor given print data of its
-    // own keeps it. A database without the print data's tables has nothing
+    // of the collateral service's orders, and the resource marking 18/MARK of
+    // its second format the print data of the third over its own print
+    // statement (which has no section identifiers), in that form too. A
+    // descriptor given print data of its own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
     {
@@ -974,6 +976,7 @@ void walkForms(FormSink& sink)
         {"132.4", "18p", "(192)", "MF18P", "2", nullptr, 143, false},
         {"135", "18b2", "(532)", "MF18B_PRINT", "2", "report18b_v2", 124, true, true},
         {"142.1", "18b3", "(269)", "MF18B_PRINT", "2", "report18b_v3", 254, true, true},
+        {"135", "18m2", "(521)", "MF18M_print_1", "3", "report18m_2", 119, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
