@@ -503,4 +503,45 @@ TEST_F(Order18MarkPageTest, ALongImportShowsItsProgressAndClosesItsWindow)
     }
 }
 
+// An editor filters the deal groups to its row and leaves the filter on when
+// it closes: the list still shows every row's groups, those read from the
+// database and those a workbook brought.
+TEST_F(Order18MarkPageTest, TheListShowsEveryRowsGroupsAfterAnEditorFilteredThemToItsRow)
+{
+    const int doc = Order(521);
+    Markup(doc, 901, QStringLiteral("priority, mark_type, rule, acc_code"), QStringLiteral("'1', 'ALL', 'Y', 'MS0000000011'"),
+           {"G001", "G002"});
+    auto page = Open(QStringLiteral("18mark_2"), doc);
+    auto& list = dynamic_cast<TOrder18MARKMarkupsV2Frame&>(*page->Frame());
+    QTemporaryDir dir;
+    list.LoadFromExcel(Workbook_Order18MarkPageTest(
+        dir, "two.xlsx",
+        {kHeader_Order18MarkPageTest,
+         {"", "2", "CRED", "Y", "G002", "MS0000000011"},
+         {"", "3", "DEBT", "Y", "G001, G002", "MS0000000011"}}));
+    TKVBBatchQuery& rows = page->MarkupsQr();
+    ASSERT_EQ(rows.RecordCount(), 3);
+    QList<int> keys;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        keys << rows.FieldByName(QStringLiteral("order_markup_id")).AsInteger();
+    const auto shown = [&] {
+        QStringList texts;
+        for (int key : keys)
+            texts << list.AgreementsText(key);
+        return texts;
+    };
+    const QStringList all = {"G001, G002", "G002", "G001, G002"};
+    EXPECT_EQ(shown(), all);
+    for (int key : keys) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(rows.Locate(QStringLiteral("order_markup_id"), key));
+        {
+            TOrder18MARKMarkupV2Form form;
+            form.SetInitiator(QStringLiteral("T18MK1"), &page->MarkupAgreementsQr());
+            form.SetDataSet(&rows);
+        }
+        EXPECT_EQ(shown(), all);
+    }
+}
+
 } // namespace
