@@ -13,6 +13,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "directories/requisites/CustomList.h"
 #include "editing/controls/BcdEdits.h"
+#include "pages/orders-operations/marking/Order18MARKAgreementsFrame.h"
 #include "pages/orders-operations/marking/Order18MARKMarkupForm.h"
 #include "pages/orders-operations/marking/Order18MARKMarkupsV2Frame.h"
 #include "pages/orders-operations/marking/Order18MarkPage.h"
@@ -406,7 +407,7 @@ TEST_F(Order18MarkJourney, RefusalsPointAtTheirPlaceAndARefusedSaveKeepsTheOrder
 
 // An order whose input is finished opens read-only: its list neither edits
 // nor loads, a workbook dropped on the window is not taken, and a row's
-// editor shows the row without letting it change.
+// editor shows the row and its deal groups without letting them change.
 TEST_F(Order18MarkJourney, AFinishedOrderOpensReadOnlyTakesNoDropAndShowsItsRowsReadOnly)
 {
     int docId = 0;
@@ -447,7 +448,8 @@ TEST_F(Order18MarkJourney, AFinishedOrderOpensReadOnlyTakesNoDropAndShowsItsRows
             droppedTaken = Dropped(edit, workbook);
             editorOpened = Answered<TOrder18MARKMarkupV3Form>(
                 [&](TOrder18MARKMarkupV3Form& editor) {
-                    editorReadOnly = editor.ReadOnly() && editor.PriorityEd->isReadOnly();
+                    editorReadOnly = editor.ReadOnly() && editor.PriorityEd->isReadOnly() &&
+                                     editor.AgreementsFrame->ReadOnly();
                     priorityShown = editor.PriorityEd->text();
                     editor.reject();
                 },
