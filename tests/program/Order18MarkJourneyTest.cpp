@@ -122,6 +122,8 @@ TEST_F(Order18MarkJourney, AWorkbookDroppedOnANewOrderIsEditedSavedWrittenLoaded
     QString pageId;
     QStringList refusedInEditor;
     QStringList groupsShown;
+    bool dropsOffThePage = true;
+    bool dropsBackOnThePage = false;
     bool editorOpened = false;
     QStringList checked;
     QString schemaFault = QStringLiteral("(not written)");
@@ -166,6 +168,14 @@ TEST_F(Order18MarkJourney, AWorkbookDroppedOnANewOrderIsEditedSavedWrittenLoaded
                         [&] { page->Frame()->bt_Edit->click(); });
                 QApplication::processEvents();
                 groupsShown = ColumnShown(*page->Frame(), QStringLiteral("Группы сделок СУО"));
+                // Another tab shown, the window takes no workbook; back on the page, it does.
+                if (auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"))) {
+                    tabs->setCurrentIndex(0);
+                    QApplication::processEvents();
+                    dropsOffThePage = edit.acceptDrops();
+                }
+                ShownPage<TfrmOrder18MARKView3>(edit);
+                dropsBackOnThePage = edit.acceptDrops();
                 Picture(edit, QStringLiteral("order18-mark-journey-filled.png"));
                 checked = CheckAndSave(edit);
             },
@@ -183,6 +193,8 @@ TEST_F(Order18MarkJourney, AWorkbookDroppedOnANewOrderIsEditedSavedWrittenLoaded
     EXPECT_EQ(refusedInEditor, (QStringList{QStringLiteral("Поле \"Приоритет\" должно быть не менее 1"),
                                             QStringLiteral("(the editor stays open)")}))
         << refusedInEditor.join('/').toStdString();
+    EXPECT_FALSE(dropsOffThePage);
+    EXPECT_TRUE(dropsBackOnThePage);
     // The list shows every row's groups also after an editor filtered them to its row.
     EXPECT_EQ(groupsShown, (QStringList{QStringLiteral("G001, G002"), QStringLiteral("G001")}));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
