@@ -934,8 +934,10 @@ void walkForms(FormSink& sink)
     // their converter writes (no print statement: the converter reads the
     // order itself); the creditors' baskets 18/BASK their exchange data
     // between the header and the bottom with the owner's name, in the form
-    // of the collateral service's orders. A descriptor given print data of its
-    // own keeps it. A database without the print data's tables has nothing
+    // of the collateral service's orders, and the resource marking 18/MARK of
+    // its second format the print data of the third over its own print
+    // statement (which has no section identifiers), in that form too. A
+    // descriptor given print data of its own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
     {
@@ -976,6 +978,7 @@ void walkForms(FormSink& sink)
         {"132.4", "18p", "(192)", "MF18P", "2", nullptr, 143, false},
         {"135", "18b2", "(532)", "MF18B_PRINT", "2", "report18b_v2", 124, true, true, "CRITERION18B_PRINT"},
         {"142.1", "18b3", "(269)", "MF18B_PRINT", "2", "report18b_v3", 254, true, true, "CRITERION18B_PRINT"},
+        {"135", "18m2", "(521)", "MF18M_print_1", "3", "report18m_2", 119, true},
         {"135.5", "13", "(123), (124)", "MF010_print_1", "1", "report10_5", 161, true, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {

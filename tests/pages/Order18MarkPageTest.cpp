@@ -7,6 +7,8 @@
 #include "core/MsgDialogs.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
+#include "coreui/Progress.h"
+#include "coreui/TabProgressBar.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/window/OrderEditorFactory.h"
@@ -16,17 +18,22 @@
 #include "pages/orders-operations/marking/Order18MARKMarkupsV2Frame.h"
 #include "pages/orders-operations/marking/Order18MarkPage.h"
 #include "platform/spreadsheet/ExcelLoader.h"
+#include "platform/spreadsheet/SheetCells.h"
 
 #include "../documents/fakes/FakeDesktopOpener.h"
 #include "OrderPageTestSupport.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -393,6 +400,149 @@ TEST_F(Order18MarkPageTest, ANewRowMarksAllAndIncludesAndAnIdentifierLocksTheAcc
     EXPECT_TRUE(form.Checks().CheckIsDefine(QStringLiteral("mark_corr_sec_id"), ctDisabled));
     EXPECT_TRUE(form.Checks().CheckIsDefine(QStringLiteral("acc_delivery"), ctDisabled));
     rows.Cancel();
+}
+
+// The list written to a workbook, read back cell by cell: the eleven headers
+// in their order, then each distribution with its deal groups in one cell and
+// the security's short name beside its code.
+TEST_F(Order18MarkPageTest, TheExportedWorkbookHoldsTheListUnderItsHeaders)
+{
+    const int doc = Order(521);
+    const QString columns = QStringLiteral("priority, mark_type, rule, acc_code, section_code, security_code, "
+                                           "quantity1, acc_delivery, sec_delivery");
+    Markup(doc, 901, columns,
+           QStringLiteral("'1', 'CRED', 'Y', 'MS0000000011', '00000000000000001', 'S18M', '1500', 'MS0000000011', "
+                          "'00000000000000001'"),
+           {"G001", "G002"});
+    Markup(doc, 902, columns, QStringLiteral("'2', 'ALL', 'N', 'MS0000000011', null, null, null, null, null"), {"G002"});
+    auto page = Open(QStringLiteral("18mark_2"), doc);
+    auto& list = dynamic_cast<TOrder18MARKMarkupsV2Frame&>(*page->Frame());
+    FakeDesktopOpener desktop;
+    const QString written = list.SaveToExcel();
+    ASSERT_EQ(desktop.opened, QStringList{written});
+    const TSheetCells cells = ReadFirstSheet(written);
+    const QList<QStringList> expected = {
+        {"Приоритет", "Тип маркирования", "Правило", "Группы сделок СУО", "Счёт депо", "Раздел счёта депо",
+         "Код ценной бумаги", "Краткое наименование ц/б", "Счёт депо поставки", "Раздел счёта депо поставки",
+         "Количество"},
+        {"1", "CRED", "Y", "G001, G002", "MS0000000011", "00000000000000001", "S18M", "Бумага М", "MS0000000011",
+         "00000000000000001", "1500"},
+        {"2", "ALL", "N", "G002", "MS0000000011", "", "", "", "", "", ""},
+    };
+    EXPECT_EQ(cells.LastRow(), 3);
+    QList<QStringList> read;
+    for (int row = 1; row <= 3; ++row) {
+        QStringList values;
+        for (int column = 1; column <= 12; ++column)
+            values << cells.Text(row, column);
+        EXPECT_EQ(values.takeLast(), QString()) << "a twelfth column in row " << row;
+        read << values;
+    }
+    EXPECT_EQ(read, expected);
+    // The workbook as a person sees it, for a person to look at.
+    if (const QString folder = qEnvironmentVariable("ZELT_TEST_PICTURES"); !folder.isEmpty()) {
+        QTableWidget sheet(int(read.size()), int(read.first().size()));
+        for (int r = 0; r < read.size(); ++r)
+            for (int c = 0; c < read[r].size(); ++c)
+                sheet.setItem(r, c, new QTableWidgetItem(read[r][c]));
+        sheet.resizeColumnsToContents();
+        sheet.resize(1400, 160);
+        sheet.grab().save(folder + QStringLiteral("/order18mark-workbook.png"));
+    }
+}
+
+// A long import shows how far it has come, row by row, and closes its
+// progress window at the end, also when a row fails.
+TEST_F(Order18MarkPageTest, ALongImportShowsItsProgressAndClosesItsWindow)
+{
+    const int doc = Order(521);
+    auto page = Open(QStringLiteral("18mark_2"), doc);
+    auto& list = dynamic_cast<TOrder18MARKMarkupsV2Frame&>(*page->Frame());
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* what;
+        int badRow; // the sheet's row with an unknown group; 0: none
+        const char* lastShown;
+        int rowsAfter;
+    };
+    const Case cases[] = {
+        {"150 rows loaded", 0, "Загрузка из Excel: строка 151", 150},
+        {"row 81 refused", 81, "Загрузка из Excel: строка 81", 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QStringList> rows = {kHeader_Order18MarkPageTest};
+        for (int row = 2; row <= 151; ++row)
+            rows << QStringList{"", QString::number(row), "ALL", "Y", row == c.badRow ? "G777" : "G001",
+                                "MS0000000011"};
+        const QString file = Workbook_Order18MarkPageTest(dir, "long.xlsx", rows);
+        // What the progress window shows whenever the import lets events run.
+        QStringList shown;
+        int highest = 0;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (TfrmGauge* gauge = ProgressWindow()) {
+                if (shown.isEmpty() || shown.last() != gauge->lblText->text())
+                    shown << gauge->lblText->text();
+                highest = std::max(highest, gauge->Gauge->Percent());
+            }
+        });
+        watch.start();
+        try {
+            list.LoadFromExcel(file);
+        } catch (const Exception&) {
+        }
+        watch.stop();
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        ASSERT_GT(shown.size(), 10) << shown.join('/').toStdString();
+        EXPECT_EQ(shown.first(), "Загрузка из Excel: строка 2");
+        EXPECT_EQ(shown.last(), QString::fromUtf8(c.lastShown));
+        EXPECT_EQ(highest, c.badRow ? 81 * 100 / 151 : 100);
+        EXPECT_EQ(page->MarkupsQr().RecordCount(), c.rowsAfter);
+    }
+}
+
+// An editor filters the deal groups to its row and leaves the filter on when
+// it closes: the list still shows every row's groups, those read from the
+// database and those a workbook brought.
+TEST_F(Order18MarkPageTest, TheListShowsEveryRowsGroupsAfterAnEditorFilteredThemToItsRow)
+{
+    const int doc = Order(521);
+    Markup(doc, 901, QStringLiteral("priority, mark_type, rule, acc_code"), QStringLiteral("'1', 'ALL', 'Y', 'MS0000000011'"),
+           {"G001", "G002"});
+    auto page = Open(QStringLiteral("18mark_2"), doc);
+    auto& list = dynamic_cast<TOrder18MARKMarkupsV2Frame&>(*page->Frame());
+    QTemporaryDir dir;
+    list.LoadFromExcel(Workbook_Order18MarkPageTest(
+        dir, "two.xlsx",
+        {kHeader_Order18MarkPageTest,
+         {"", "2", "CRED", "Y", "G002", "MS0000000011"},
+         {"", "3", "DEBT", "Y", "G001, G002", "MS0000000011"}}));
+    TKVBBatchQuery& rows = page->MarkupsQr();
+    ASSERT_EQ(rows.RecordCount(), 3);
+    QList<int> keys;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        keys << rows.FieldByName(QStringLiteral("order_markup_id")).AsInteger();
+    const auto shown = [&] {
+        QStringList texts;
+        for (int key : keys)
+            texts << list.AgreementsText(key);
+        return texts;
+    };
+    const QStringList all = {"G001, G002", "G002", "G001, G002"};
+    EXPECT_EQ(shown(), all);
+    for (int key : keys) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(rows.Locate(QStringLiteral("order_markup_id"), key));
+        {
+            TOrder18MARKMarkupV2Form form;
+            form.SetInitiator(QStringLiteral("T18MK1"), &page->MarkupAgreementsQr());
+            form.SetDataSet(&rows);
+        }
+        EXPECT_EQ(shown(), all);
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-// The exchange file of the resource marking order 18/MARK in format 3 on the
-// chain's database: written by the catalog's statement and templates, checked
-// against the depository orders' schema that the closing step gives the
-// descriptor, and read back into the same distributions and deal groups; the
-// schema refuses a marking type or a deal group the format does not allow.
+// The exchange file of the resource marking order 18/MARK in formats 3 and 2
+// on the chain's database: written by the catalog's statement and templates,
+// checked against the depository orders' schema that the closing step gives
+// the descriptor, and read back into the same distributions and deal groups;
+// the schema refuses a marking type or a deal group the format does not allow.
 
 #include "XmlDocsTestSupport.h"
 
@@ -91,6 +91,50 @@ TEST_F(Order18MarkFormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
         else
             EXPECT_EQ(reason, QStringLiteral("(valid)"));
     }
+}
+
+// The second format: the same body without the section identifiers.
+class Order18MarkFormat2Test : public OrderFormatTest
+{
+protected:
+    Order18MarkFormat2Test() : OrderFormatTest(521) {}
+
+    void SetUp() override
+    {
+        OrderFormatTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ParamStore()->SetPBNB(QStringLiteral("ENABLE_SUO"), true);
+    }
+};
+
+TEST_F(Order18MarkFormat2Test, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)
+{
+    EXPECT_EQ(Scalar(QStringLiteral("select xml_schema_id from order_descriptors where order_desc_id = 521")).toInt(), 1);
+    const int doc = AddFixtureOrder(QStringLiteral("order18mark_v2"));
+    const QString file = WrittenAs(doc);
+    const QString body = Body(file);
+    EXPECT_TRUE(body.contains(QStringLiteral(
+        "<markup><agrs><agr><code>G001</code></agr><agr><code>G002</code></agr></agrs><acc_code>MS0000000011</acc_code>"
+        "<section_code>00000000000000001</section_code><security_code>RU000A0JX0J2</security_code>"
+        "<quantity1>1500</quantity1><priority>1</priority><mark_type>CRED</mark_type><rule>1</rule>"
+        "<acc_delivery>MS0000000012</acc_delivery><sec_delivery>00000000000000002</sec_delivery></markup>")))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("section_id"))) << body.toStdString();
+    EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+    // Its print data: the distributions with their deal groups in one element, no section identifiers.
+    const QString printData = Body(WrittenAs(doc, QStringLiteral("X_P")));
+    EXPECT_TRUE(printData.contains(QStringLiteral(
+        "<markup><agr_res>G001, G002</agr_res><acc_code>MS0000000011</acc_code><section_code>00000000000000001"
+        "</section_code><section_id/><security_code>RU000A0JX0J2</security_code><quantity1>1500</quantity1>"
+        "<priority>1</priority><mark_type>CRED</mark_type><rule>1</rule>")))
+        << printData.toStdString();
+
+    const int copy = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    ASSERT_NE(copy, doc);
+    EXPECT_EQ(Column(kMarkups_Order18MarkFormatTest.arg(copy)).toStdString(),
+              Column(kMarkups_Order18MarkFormatTest.arg(doc)).toStdString());
+    EXPECT_EQ(Column(QStringLiteral("select deponent_c from order18 where doc_id = %1").arg(copy)), "MEMB00000777");
 }
 
 } // namespace

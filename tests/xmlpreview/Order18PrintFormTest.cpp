@@ -1,5 +1,6 @@
 // The print form of the obligations of the collateral service (orders 18/4,
-// 18/5, 18/54, 18/Y and 18/Z) on the chain's database: the document manager
+// 18/5, 18/54, 18/Y and 18/Z), of its creditors' orders and of the resource
+// marking 18/MARK on the chain's database: the document manager
 // writes the print data and the form the closing step loaded into the row
 // of the descriptor's format, with its style sheet and the orders' common
 // layout, and the page they make is rendered to PDF with every field under
@@ -161,6 +162,32 @@ TEST_F(Order18PrintFormTest, TheCreditorOrdersPrintTheirFieldsUnderThePagesCapti
          {"Поручение № TR-18-GET", "Раздел / субсчёт подбора", "Идентификатор раздела счёта депо 12345678",
           "Сумма к подбору 1500000.5", "Количество / лимит подбора", "SEC18A", "100", "SEC18B", "2500"},
          {"Код раздела / субсчет подбора"}},
+    };
+    for (const TPrintCase& c : cases)
+        ExpectPrinted(c);
+}
+
+// The resource marking prints its distributions in the family's form, in
+// both formats a database may hold: the deal groups of a distribution in
+// one cell, the rule in the page's words, the section identifiers only
+// where the format carries them.
+TEST_F(Order18PrintFormTest, TheMarkingPrintsItsDistributionsWithTheirDealGroups)
+{
+    Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent) values "
+                        "('MEMB00000777', 'Участник маркирования', 'Y') on conflict do nothing"));
+    const TPrintCase cases[] = {
+        {191, "156,195", "order18mark",
+         {"Поручение № MARK-77", "Маркирование ресурсов", "Депонент MEMB00000777 Участник маркирования",
+          "Распределение ресурсов", "Приоритет", "Тип маркирования", "Правило", "Группы сделок СУО",
+          "Идентификатор раздела", "Счёт депо поставки", "G001, G002", "CRED", "Включить в подбор", "MS0000000011",
+          "00000000000000001", "RU000A0JX0J2", "MS0000000012", "00000000000000002", "1500", "ALL",
+          "Исключить из подбора", "10000001", "Главный специалист", "Петров П. П."},
+         {"@PLACEHOLDER@"}},
+        {521, "119,195", "order18mark_v2",
+         {"Поручение № MARK-72", "Депонент MEMB00000777 Участник маркирования", "Тип маркирования",
+          "Счёт депо поставки", "G001, G002", "Включить в подбор", "DEBT", "Исключить из подбора", "G003",
+          "MS0000000033", "RU000A0JX0J2", "1500", "Главный специалист"},
+         {"Идентификатор раздела"}},
     };
     for (const TPrintCase& c : cases)
         ExpectPrinted(c);

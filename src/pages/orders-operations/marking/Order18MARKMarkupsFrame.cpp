@@ -20,6 +20,36 @@ QString FieldText_Order18MARKMarkups(const TDataSet& d, const char* name)
     return field ? field->AsString() : QString();
 }
 
+// Every deal group the page holds, by its distribution, in the order held.
+// An editor leaves the groups filtered to its row, and the page's batch
+// query keeps the rows its filter hides apart from those it shows: the
+// filter goes off while they are walked and comes back on, the current group
+// staying where it is. A group being edited keeps the filter on (only that
+// editor's row is in view then).
+QMap<int, QStringList> HeldAgreements_Order18MARKMarkups(TDataSet& groups)
+{
+    struct TFilterOff
+    {
+        TDataSet& groups;
+        bool off;
+        ~TFilterOff()
+        {
+            if (off)
+                groups.SetFiltered(true);
+        }
+    } filterOff{groups, groups.Filtered() && groups.State() == dsBrowse};
+    if (filterOff.off)
+        groups.SetFiltered(false);
+    QMap<int, QStringList> held;
+    TDataSetClone all(groups, TCloneRows::Held);
+    for (all.First(); !all.Eof(); all.Next()) {
+        const QString code = all.FieldByName(QStringLiteral("code")).AsString();
+        if (!code.isEmpty())
+            held[all.FieldByName(kKey_Order18MARKMarkups).AsInteger()] << code;
+    }
+    return held;
+}
+
 } // namespace
 
 TOrder18MARKMarkupsFrame::TOrder18MARKMarkupsFrame(QWidget* parent) : TOrder18MARKMarkupsFrame(parent, TMarkFormat::V1)
@@ -104,13 +134,7 @@ QString TOrder18MARKMarkupsFrame::AgreementsText(int markupId) const
 {
     if (!FAgreementDataSet || !FAgreementDataSet->Active())
         return {};
-    // Every held row, whatever filter an editor left on the dataset.
-    TDataSetClone all(*FAgreementDataSet, TCloneRows::Held);
-    QStringList codes;
-    for (all.First(); !all.Eof(); all.Next())
-        if (all.FieldByName(kKey_Order18MARKMarkups).AsInteger() == markupId)
-            codes << all.FieldByName(QStringLiteral("code")).AsString();
-    return Order18MarkGroupsText(codes);
+    return Order18MarkGroupsText(HeldAgreements_Order18MARKMarkups(*FAgreementDataSet).value(markupId));
 }
 
 QString TOrder18MARKMarkupsFrame::SecurityName(const QString& code)
@@ -182,14 +206,8 @@ std::vector<TMarkRow> TOrder18MARKMarkupsFrame::MarkRows() const
     if (!d || !d->Active())
         return rows;
     QMap<int, QStringList> groups;
-    if (FAgreementDataSet && FAgreementDataSet->Active()) {
-        TDataSetClone all(*FAgreementDataSet, TCloneRows::Held);
-        for (all.First(); !all.Eof(); all.Next()) {
-            const QString code = all.FieldByName(QStringLiteral("code")).AsString();
-            if (!code.isEmpty())
-                groups[all.FieldByName(kKey_Order18MARKMarkups).AsInteger()] << code;
-        }
-    }
+    if (FAgreementDataSet && FAgreementDataSet->Active())
+        groups = HeldAgreements_Order18MARKMarkups(*FAgreementDataSet);
     TDataSetClone shown(*d);
     for (shown.First(); !shown.Eof(); shown.Next())
         rows.push_back({FieldText_Order18MARKMarkups(shown, "priority"), FieldText_Order18MARKMarkups(shown, "mark_type"),
