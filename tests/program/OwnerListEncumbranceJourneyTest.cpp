@@ -11,6 +11,7 @@
 #include "core/Exceptions.h"
 #include "core/data/DU.h"
 #include "core/data/KVBADOQuery.h"
+#include "core/data/KVBClientDataSet.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
 #include "documents/manager/DocManager.h"

@@ -96,6 +96,14 @@ void ApplyColumns(TKVBADOQuery& query, const TColumnDesc (&columns)[N])
     }
 }
 
+// The grid shows the query's visible fields anew: the columns are taken when the grid is given its dataset.
+void Rebind(TFiltereddxDBGrid& grid, TKVBADOQuery& query)
+{
+    grid.SetDataSet(nullptr);
+    grid.SetDataSet(&query);
+    grid.resizeColumnsToContents();
+}
+
 QWidget* Titled(QWidget* parent, const QString& name, const QString& title, TFiltereddxDBGrid*& grid,
                 const QString& gridName)
 {
@@ -183,6 +191,7 @@ TFrameBsktCalcBody::TFrameBsktCalcBody(TPageDescription description, QWidget* pa
     buttons->addStretch();
     Titled(splRest, QStringLiteral("pnlBasket"), QStringLiteral("Корзина"), grdBasket, QStringLiteral("grdBasket"));
     splRest->setStretchFactor(2, 1);
+    splLiability->setStretchFactor(1, 1);
     layout->addWidget(splLiability, 1);
 
     for (TFiltereddxDBGrid* grid : {grdLiability, grdRest, grdBasket})
@@ -237,9 +246,6 @@ void TFrameBsktCalcBody::OpenBodyOrder(int ADocID)
     FLiability->SetSQLText(TBasketWorkTables::LiabilitiesSql());
     FRest->SetSQLText(TBasketWorkTables::RestsSql());
     FBasket->SetSQLText(TBasketWorkTables::BasketSql());
-    grdLiability->SetDataSet(FLiability.get());
-    grdRest->SetDataSet(FRest.get());
-    grdBasket->SetDataSet(FBasket.get());
     RefreshGrids();
     Modified = false;
 }
@@ -264,8 +270,8 @@ void TFrameBsktCalcBody::ReopenDetails()
     }
     ApplyColumns(*FRest, kRestColumns);
     ApplyColumns(*FBasket, kBasketColumns);
-    grdRest->SetDataSet(FRest.get());
-    grdBasket->SetDataSet(FBasket.get());
+    Rebind(*grdRest, *FRest);
+    Rebind(*grdBasket, *FBasket);
 }
 
 void TFrameBsktCalcBody::RefreshGrids()
@@ -278,7 +284,7 @@ void TFrameBsktCalcBody::RefreshGrids()
     if (keep > 0)
         FLiability->Locate(QStringLiteral("id"), keep);
     ApplyColumns(*FLiability, kLiabilityColumns);
-    grdLiability->SetDataSet(FLiability.get());
+    Rebind(*grdLiability, *FLiability);
     FLiability->AfterScroll = [this](TDataSet&) { ReopenDetails(); };
     ReopenDetails();
 }

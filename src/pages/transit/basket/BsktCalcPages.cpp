@@ -87,11 +87,10 @@ const TPageTable kOrdersPage{.id = "bsktcalc_orders",
 const TPageTable* const kTables_BsktCalc[] = {&kHeaderPage, &kOrdersPage};
 
 const char kOrdersSql_BsktCalc[] =
-    "select d.doc_id, d.doc_date, d.doc_num, d.doc_status, ds.description as doc_status_desc, "
-    "dks.description as keep_status_desc, o.reg_n, o.reg_dt, "
+    "select d.doc_date, d.doc_num, ds.description as doc_status_desc, oreq.info_text, oc.order_name, "
+    "oc.order_type_id, o.reg_n, o.reg_dt, "
     "concat(o10.base_on, ' № ', o10.based_numb, ' от ', to_char(o10.based_date, 'DD.MM.YYYY')) as base, "
-    "oreq.info_text, "
-    "oc.order_type_id, oc.order_name "
+    "d.doc_id, d.doc_status, dks.description as keep_status_desc "
     "from doc_doc dd join documents d on d.doc_id = dd.doc2_id join orders o on o.doc_id = d.doc_id "
     "join order10 o10 on o10.doc_id = o.doc_id join order_descriptors od on od.order_desc_id = o.order_desc_id "
     "join order_codes oc on oc.order_type_id = od.order_type_id join doc_status ds on ds.doc_status = d.doc_status "
@@ -292,7 +291,10 @@ void TFrameBsktCalcOrders::ReadOrders()
     }
     if (keep > 0)
         FOrders->Locate(QStringLiteral("doc_id"), keep);
+    // The grid takes the visible fields as its columns when it is given its dataset.
+    grdBsktCalcOrders->SetDataSet(nullptr);
     grdBsktCalcOrders->SetDataSet(FOrders.get());
+    grdBsktCalcOrders->resizeColumnsToContents();
 }
 
 int TFrameBsktCalcOrders::SelectedOrder() const
