@@ -4,7 +4,8 @@
 // makes the basket calculation, whose balances the web service (the tests'
 // SOAP peer over loopback HTTPS) gives; the baskets are filled and saved, and
 // "Поручения по корзинам" makes the collateral orders, signed with the test
-// PKI and listed on the calculation's orders page.
+// PKI, listed on the calculation's orders page and sent, the package's order
+// one the depository's schema takes.
 #include "OrderJourney.h"
 #include "SoapPeerControl.h"
 
@@ -16,6 +17,9 @@
 #include "pages/transit/basket/BsktCalcBodyPage.h"
 #include "pages/transit/basket/BsktCalcPages.h"
 #include "pages/transit/dealsinfo/DealsInfoPage.h"
+#include "xml/LoadExceptions.h"
+#include "xml/XSDContainer.h"
+#include "xml/docs/DocToXML.h"
 
 #include <QPushButton>
 #include <QUuid>
@@ -120,6 +124,11 @@ TEST_F(BasketCalcJourney, LiabilitiesAreEnteredTheBasketsFilledFromTheServiceAnd
     int dealsInfo = 0;
     int basket = 0;
     QStringList dealsChecked;
+    int order = 0;
+    QString ordersStatus;
+    QString packageXml;
+    QString packageFault = QStringLiteral("(no package)");
+    QString dealsWritten;
     QStringList basketChecked;
     QString bodyTab;
     int restRows = -1;
@@ -173,6 +182,17 @@ TEST_F(BasketCalcJourney, LiabilitiesAreEnteredTheBasketsFilledFromTheServiceAnd
         }
         dealsInfo = LastDocId();
         ASSERT_GT(dealsInfo, before);
+        // Its exchange file, as the program writes it, is one its version's schema takes.
+        const QString written = m_exchange.file(QStringLiteral("deals-info.xml"));
+        try {
+            DocToXMLFile(dealsInfo, written, false, QStringLiteral("XML"));
+            CheckXMLFileAgainstXSD(written, GetXSDContainer().Get(11, true));
+            dealsWritten = QStringLiteral("(valid)");
+        } catch (const EValidateErorr& e) {
+            dealsWritten = e.Reason;
+        } catch (const Exception& e) {
+            dealsWritten = e.message();
+        }
 
         // Its basket command makes the calculation, which opens once the window has closed.
         OpenFromList(window, dealsInfo, [&](TfrmEditOrder& edit, JourneyModalScript& next) {
@@ -224,6 +244,47 @@ TEST_F(BasketCalcJourney, LiabilitiesAreEnteredTheBasketsFilledFromTheServiceAnd
             QTimer::singleShot(0, body->btnCreateOrder, [body] { body->btnCreateOrder->click(); });
         });
         afterOrders = Texts().mid(shownBefore);
+
+        // The order is sent over the exchange folders as the user sends it from the list.
+        order = Column(QStringLiteral("select min(doc2_id) from doc_doc where doc1_id = %1 and relation_type = 'BSKT_ORD'")
+                           .arg(basket))
+                    .toInt();
+        ASSERT_GT(order, 0);
+        ordersStatus = Column(QStringLiteral("select string_agg(d.doc_status, ',') from doc_doc dd join documents d on "
+                                             "d.doc_id = dd.doc2_id where dd.doc1_id = %1 and dd.relation_type = 'BSKT_ORD'")
+                                  .arg(basket));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        const int category = ListingCategory(order);
+        ASSERT_TRUE(ShowInList(window, order, category)) << "category " << category;
+        JourneyModalScript send;
+        send.Then([&](QWidget& modal) {
+            auto* form = qobject_cast<TSendDocsForm*>(&modal);
+            ASSERT_NE(form, nullptr) << modal.metaObject()->className();
+            form->btnSend->click();
+            QApplication::processEvents();
+            form->accept();
+        });
+        Trigger(window, "acSendDoc");
+        const QString out = m_exchange.file(QStringLiteral("out"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QDir(out).isEmpty(QDir::Files); }));
+        const QStringList sent = QDir(out).entryList(QDir::Files);
+        ASSERT_EQ(sent.size(), 1) << Texts().join(QLatin1Char('/')).toStdString();
+        const QMap<QString, QByteArray> opened = OpenPackage(out + QLatin1Char('/') + sent[0]);
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
+            const QString content = m_exchange.file(QStringLiteral("content.xml"));
+            QByteArray xml;
+            ReadSignedXml(it.value(), m_exchange.file(QStringLiteral("signed.p7")), content, xml);
+            packageXml = QString::fromUtf8(xml);
+            try {
+                CheckXMLFileAgainstXSD(content, GetXSDContainer().Get(1, true));
+                packageFault.clear();
+            } catch (const EValidateErorr& e) {
+                packageFault = e.Reason;
+            }
+        }
     });
     EXPECT_EQ(dealsChecked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join('/').toStdString();
     EXPECT_EQ(Column(QStringLiteral("select string_agg(l.section_code || ':' || f_dec_to_str(l.pay_sum), ',' order by "
@@ -231,6 +292,7 @@ TEST_F(BasketCalcJourney, LiabilitiesAreEnteredTheBasketsFilledFromTheServiceAnd
                                     "l.tranzit_doc_id and t.is_current = 'Y' where t.doc_id = %1")
                          .arg(dealsInfo)),
               QStringLiteral("36000000000000017:1000000,36000000000000018:20000.5"));
+    EXPECT_EQ(dealsWritten, QStringLiteral("(valid)"));
     EXPECT_EQ(bodyTab, QStringLiteral("Обязательства и корзина"));
     EXPECT_EQ(restRows, 2);
     // the calculation has no check of its own: the window's check stays closed and OK saves it
@@ -243,13 +305,13 @@ TEST_F(BasketCalcJourney, LiabilitiesAreEnteredTheBasketsFilledFromTheServiceAnd
               QStringLiteral("RU0009029540:500,RU000A0JX0J2:1000"));
     EXPECT_TRUE(afterOrders.contains(QStringLiteral("Поручения сформированы! Текущий документ будет переоткрыт.")))
         << afterOrders.join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(Column(QStringLiteral("select string_agg(d.doc_status, ',') from doc_doc dd join documents d on "
-                                    "d.doc_id = dd.doc2_id where dd.doc1_id = %1 and dd.relation_type = 'BSKT_ORD'")
-                         .arg(basket)),
-              QStringLiteral("SEND"));
+    // signed through the document manager: ready to be sent
+    EXPECT_EQ(ordersStatus, QStringLiteral("SEND"));
     EXPECT_EQ(Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(basket)),
               QStringLiteral("PRCSD"));
     EXPECT_EQ(listedOrders, 1);
+    EXPECT_EQ(packageFault, QString()) << packageXml.toStdString();
+    EXPECT_TRUE(packageXml.contains(QStringLiteral("<corr_sec_c>36000000000000017</corr_sec_c>"))) << packageXml.toStdString();
     EXPECT_TRUE(commandsDisabled);
 }
 

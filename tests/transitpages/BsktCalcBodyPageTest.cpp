@@ -3,6 +3,8 @@
 // the painting of stale rows, the commands of a processed calculation, the
 // staleness notice, and the collateral orders made from the stored baskets.
 #include "pages/transit/basket/BsktCalcBodyPage.h"
+#include "pages/transit/basket/BsktCalcPages.h"
+#include "editing/controls/CodeEdit.h"
 
 #include "core/Clock.h"
 #include "core/Exceptions.h"
@@ -22,6 +24,7 @@
 
 #include "BsktCalcTestSupport.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -142,6 +145,33 @@ TEST_F(BsktCalcBodyPageTest, OrdersNeedEveryRightOfTheUser)
     page->btnCreateOrder->click();
     EXPECT_EQ(messages.Texts(), QStringList({QStringLiteral("У Вас нет прав для совершения этой операции.")}));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from doc_doc where doc1_id = %1").arg(basketDoc)).toInt(), 0);
+}
+
+TEST_F(BsktCalcBodyPageTest, TheHeadingShowsTheCalculationAndItsDealsInformationReadOnly)
+{
+    Exec(QStringLiteral("update tranzit_docs set originator_code = 'MC0001200000', recipient_code = 'NDC000000000' "
+                        "where tranzit_doc_id = %1")
+             .arg(dealsInfo.tranzitId));
+    TFrameBsktCalcHeader page(BsktCalcHeaderPageDescription());
+    page.DocParamStore = &params;
+    params.SetPBNB(QStringLiteral("ReadOnly"), false);
+    page.OpenBodyOrder(basketDoc);
+    EXPECT_EQ(page.TabName, QStringLiteral("Рег.форма"));
+    const auto shown = [&](const char* name) {
+        QWidget* control = page.Control(QString::fromLatin1(name));
+        if (auto* code = dynamic_cast<TCodeEdit*>(control))
+            return code->CodeStr();
+        return static_cast<QLineEdit*>(control)->text();
+    };
+    EXPECT_EQ(shown("edBasketNum"), QStringLiteral("B-1"));
+    EXPECT_EQ(params.GetPBNS(QStringLiteral("DocNum")), QStringLiteral("B-1"));
+    EXPECT_EQ(shown("edDealsInfoNum"), QStringLiteral("DI-7"));
+    EXPECT_EQ(shown("edDealsInfoDate"), QStringLiteral("01.12.2026"));
+    EXPECT_EQ(shown("edSender"), QStringLiteral("MC0001200000"));
+    EXPECT_EQ(shown("edRecipient"), QStringLiteral("NDC000000000"));
+    EXPECT_EQ(shown("edDocType"), QStringLiteral("2001"));
+    for (const char* name : {"edBasketNum", "edDealsInfoNum", "edSender", "edDocType"})
+        EXPECT_TRUE(Closed(page.Control(QString::fromLatin1(name)))) << name;
 }
 
 class BasketOrderMakerTest : public BsktCalcTest

@@ -8,6 +8,7 @@
 #include "editing/checks/CheckCollection.h"
 #include "core/text/StrUtils.h"
 #include "directories/requisites/CustomList.h"
+#include "editing/controls/CodeEdit.h"
 #include "pages/transit/dealsinfo/DealsInfoItem.h"
 
 #include "RegistrarPageTestSupport.h"
@@ -71,6 +72,13 @@ TEST_F(DealsInfoPageTest, AVersionWithoutHeadingGetsItsRowOnOpeningUnlessReadOnl
     EXPECT_EQ(page->TabName, QStringLiteral("Обязательства"));
     EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("tranzit_doc_id")).AsInteger(), doc.tranzitId);
     EXPECT_TRUE(page->Checks().CheckIsDefine(QStringLiteral("participant_code"), ctRequired));
+    // the parties are the document's parameters, shown only
+    params.SetPBNS(QStringLiteral("Initiator"), QStringLiteral("MC0001200000"));
+    params.SetPBNS(QStringLiteral("Receiver"), QStringLiteral("NDC000000000"));
+    page->OnPageEnter();
+    EXPECT_EQ(page->edSender->CodeStr(), QStringLiteral("MC0001200000"));
+    EXPECT_EQ(page->edRecipient->CodeStr(), QStringLiteral("NDC000000000"));
+    EXPECT_TRUE(Closed(page->edSender));
     TypeIntoEdit(page->Control(QStringLiteral("edParticipantCode")), QStringLiteral("MC0009900000"));
     page->UpdateEdit();
     EXPECT_EQ(Scalar(QStringLiteral("select string_agg(participant_code, ',') from clc_di_header where tranzit_doc_id = %1")

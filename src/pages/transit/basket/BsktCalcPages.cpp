@@ -183,6 +183,14 @@ void TFrameBsktCalcHeader::OpenBodyOrder(int ADocID)
     DocID = ADocID;
     TfrmDescribedPage::OpenBodyOrder(ADocID);
     TabName = Description().tabCaption;
+    // Both panels only show: nothing of the heading is edited here.
+    for (const TFieldDesc& field : Description().fields) {
+        QWidget* control = Control(QString::fromLatin1(field.name));
+        if (auto* code = dynamic_cast<TCodeEdit*>(control))
+            code->SetReadOnly(true);
+        else if (auto* edit = dynamic_cast<QLineEdit*>(control))
+            edit->setReadOnly(true);
+    }
     const std::unique_ptr<TKVBQuery> own = OpenParamQuery(
         QStringLiteral("select doc_num, doc_date from documents where doc_id = cast(:P0 as integer)"), {ADocID});
     if (!own->IsEmpty()) {

@@ -109,6 +109,9 @@ void TFrameDealsInfo::OpenBodyOrder(int ADocID)
 {
     FTranzitDocId = PageTranzitDocId(DocParamStore, ADocID);
     TfrmDescribedPage::OpenBodyOrder(ADocID);
+    // The parties are the document's, shown only.
+    edSender->SetReadOnly(true);
+    edRecipient->SetReadOnly(true);
     Modified = false;
     frmLiabilities->SetModified(false);
 }
