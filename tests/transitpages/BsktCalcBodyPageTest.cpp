@@ -4,6 +4,8 @@
 // staleness notice, and the collateral orders made from the stored baskets.
 #include "pages/transit/basket/BsktCalcBodyPage.h"
 #include "pages/transit/basket/BsktCalcPages.h"
+#include "pages/transit/basket/FormQuantityEdit.h"
+#include "editing/controls/BcdEdits.h"
 #include "editing/controls/CodeEdit.h"
 
 #include "core/Clock.h"
@@ -108,6 +110,43 @@ TEST_F(BsktCalcBodyPageTest, AStaleBasketLineIsCountedAndPaintedOnceBalancesWere
         << messages.Texts().join('\n').toStdString();
     page->qLiability().Locate(QStringLiteral("id"), L1);
     EXPECT_TRUE(delegate->Warned(page->grdBasket->model()->index(0, 0)));
+}
+
+TEST_F(BsktCalcBodyPageTest, PuttingIntoTheBasketIsBoundedByTheUsablePartAndTakingOutIsNot)
+{
+    auto page = OpenBody();
+    page->btnGetRepoRest->click();
+    ASSERT_TRUE(page->qLiability().Locate(QStringLiteral("id"), L2));
+    ASSERT_TRUE(page->qRest().Locate(QStringLiteral("security_code"), QStringLiteral("SEC-B")));
+    EXPECT_FALSE(page->IsModified());
+    QString bound = QStringLiteral("(not shown)");
+    WhenShown<TFormQuantityEdit>([&](TFormQuantityEdit& dialog) {
+        bound = dialog.MaxQuantity();
+        dialog.edQuantity->setText(QStringLiteral("20"));
+    });
+    page->btnAddToBasket->click();
+    EXPECT_EQ(bound, QStringLiteral("50"));
+    EXPECT_TRUE(page->IsModified());
+    ASSERT_EQ(page->qBasket().RecordCount(), 1);
+    EXPECT_EQ(page->qBasket().FieldByName(QStringLiteral("quantity")).AsString(), QStringLiteral("20"));
+    EXPECT_EQ(page->qRest().FieldByName(QStringLiteral("rest_for_use")).AsString(), QStringLiteral("30"));
+
+    WhenShown<TFormQuantityEdit>([&](TFormQuantityEdit& dialog) {
+        bound = dialog.MaxQuantity();
+        dialog.edQuantity->setText(QStringLiteral("5"));
+    });
+    page->btnDeleteFromBasket->click();
+    EXPECT_EQ(bound, QString());
+    EXPECT_EQ(page->qBasket().FieldByName(QStringLiteral("quantity")).AsString(), QStringLiteral("15"));
+
+    // saved, the basket is the document's
+    page->UpdateEdit();
+    EXPECT_EQ(Scalar(QStringLiteral("select string_agg(security_code || ':' || f_dec_to_str(quantity), ',') "
+                                    "from clc_rmm_basket_liability where doc_id = %1")
+                         .arg(basketDoc))
+                  .toString(),
+              QStringLiteral("SEC-B:15"));
+    EXPECT_FALSE(page->IsModified());
 }
 
 TEST_F(BsktCalcBodyPageTest, AProcessedCalculationOpensWithItsCommandsDisabled)
