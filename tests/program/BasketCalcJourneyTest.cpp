@@ -175,6 +175,8 @@ TEST_F(BasketCalcJourney, LiabilitiesAreEnteredTheBasketsFilledFromTheServiceAnd
             TypeLine(*page->Control<QLineEdit>(QStringLiteral("edParticipantCode")), kJourneyOwnCode);
             AddLiability(*page, "1 000 000", "36000000000000017");
             AddLiability(*page, "20000,5", "36000000000000018");
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("basket-journey-deals.png"));
             dealsChecked = CheckAndSave(*edit);
         });
         Trigger(window, "acCreateDealsInfo");

@@ -9,6 +9,7 @@
 #include "core/text/StrUtils.h"
 #include "directories/requisites/CustomList.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/FltPanel.h"
 #include "pages/transit/dealsinfo/DealsInfoItem.h"
 
 #include "RegistrarPageTestSupport.h"
@@ -95,6 +96,8 @@ TEST_F(DealsInfoPageTest, ASumTypedWithBlanksAndACommaIsStoredWithAPointAndShown
     rows.First();
     EXPECT_EQ(rows.FieldByName(QStringLiteral("pay_sum")).DisplayText(), DotToDecimalSeparator(QStringLiteral("1500.25")));
     EXPECT_EQ(rows.FieldByName(QStringLiteral("credit_sum")).DisplayText(), QString());
+    // the filter boxes stand under the list's grid
+    EXPECT_EQ(page->pnlFilter->Grid(), page->frmLiabilities->GetGrid());
     rows.Edit();
     rows.FieldByName(QStringLiteral("pay_sum")).SetText(QStringLiteral("1 234,5"));
     rows.Post();

@@ -11,6 +11,7 @@
 #include "directories/requisites/CustomList.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/FltPanel.h"
 #include "editing/frames/TrztPgInstToDeliverRCI.h"
 #include "pages/transit/dealsinfo/DealsInfoItem.h"
 
@@ -39,6 +40,8 @@ const TFieldDesc kDealsInfoFields[] = {
      .order = 10, .length = 12, .required = TRequired::Declared},
     {.name = "frmLiabilities", .kind = Frame, .panel = "pnMain", .order = 30,
      .make = [](QWidget* parent) -> QWidget* { return new TfrmCustomList(parent); }, .stretch = true},
+    {.name = "pnlFilter", .kind = Frame, .panel = "pnMain", .order = 40,
+     .make = [](QWidget* parent) -> QWidget* { return new TFltPanel(parent); }},
 };
 
 const TPageTable kPage_DealsInfo{.id = "deals_info",
@@ -66,6 +69,7 @@ TFrameDealsInfo::TFrameDealsInfo(TPageDescription description, QWidget* parent)
     edSender = Control<TDBCodeEdit>(QStringLiteral("edSender"));
     edRecipient = Control<TDBCodeEdit>(QStringLiteral("edRecipient"));
     frmLiabilities = Control<TfrmCustomList>(QStringLiteral("frmLiabilities"));
+    pnlFilter = Control<TFltPanel>(QStringLiteral("pnlFilter"));
     frmLiabilities->SetLabelCaption(QStringLiteral("Перечень обязательств"));
     FLiabilities->SetUniqueTable(QStringLiteral("pg_temp.tmp_di_liability"));
     FLiabilities->SetKeyFields(QStringLiteral("id"));
@@ -74,6 +78,7 @@ TFrameDealsInfo::TFrameDealsInfo(TPageDescription description, QWidget* parent)
 TFrameDealsInfo::~TFrameDealsInfo()
 {
     Unhook();
+    pnlFilter->SetGrid(nullptr);
     try {
         CloseData();
     } catch (const std::exception&) {
@@ -161,6 +166,7 @@ void TFrameDealsInfo::OpenFrames(int)
                               ftString, 30);
     frmLiabilities->SetDataSet(&rows);
     frmLiabilities->SetReadOnly(readOnly);
+    pnlFilter->SetGrid(frmLiabilities->GetGrid());
 }
 
 void TFrameDealsInfo::UpdateEdit()

@@ -6,6 +6,7 @@
 
 class TDBCodeEdit;
 class TField;
+class TFltPanel;
 class TfrmCustomList;
 class TIndexList;
 class TKVBBatchQuery;
@@ -30,6 +31,8 @@ public:
     TDBCodeEdit* edSender = nullptr;
     TDBCodeEdit* edRecipient = nullptr;
     TfrmCustomList* frmLiabilities = nullptr;
+    // The filter boxes under the list's grid.
+    TFltPanel* pnlFilter = nullptr;
 
     int TranzitDocId() const { return FTranzitDocId; }
     TKVBBatchQuery& Liabilities() const { return *FLiabilities; }
