@@ -96,6 +96,8 @@
 #include "editing/frames/FfmRegistrarRegInfo.h"
 #include "pages/transit/TranzitAgreementHistory.h"
 #include "pages/transit/StatusReason.h"
+#include "pages/transit/basket/FormQuantityEdit.h"
+#include "pages/transit/dealsinfo/DealsInfoItem.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
 #include "editing/frames/PersonRegDocsRCI.h"
 #include "editing/frames/PgClientInfo.h"
@@ -450,6 +452,8 @@ protected:
             {QStringLiteral("TOrder18BASKCriterionForm"), [] { return std::make_unique<TOrder18BASKCriterionForm>(); }},
             {QStringLiteral("TOrder18GETSecurityForm"), [] { return std::make_unique<TOrder18GETSecurityForm>(); }},
             {QStringLiteral("TOrderEmailForm"), [] { return std::make_unique<TOrderEmailForm>(); }},
+            {QStringLiteral("TFormQuantityEdit"), [] { return std::make_unique<TFormQuantityEdit>(); }},
+            {QStringLiteral("TfrmDealsInfoItem"), [] { return std::make_unique<TfrmDealsInfoItem>(); }},
             {QStringLiteral("TOrder18MARKMarkupForm"), [] { return std::make_unique<TOrder18MARKMarkupForm>(); }},
             {QStringLiteral("TOrder18MARKMarkupV2Form"), [] { return std::make_unique<TOrder18MARKMarkupV2Form>(); }},
             {QStringLiteral("TOrder18MARKMarkupV3Form"), [] { return std::make_unique<TOrder18MARKMarkupV3Form>(); }},

@@ -6,6 +6,7 @@
 // document's), and the page opened on it as the edit window opens it.
 #include "core/MsgDialogs.h"
 #include "core/settings/ParamStores.h"
+#include "editing/window/PageDescription.h"
 
 #include "DialogAnswers.h"
 #include "../pages/OrderPageTestSupport.h"

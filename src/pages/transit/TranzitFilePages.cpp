@@ -7,6 +7,7 @@
 #include "pages/transit/TranzitFilePage.h"
 #include "pages/transit/TranzitFileTable.h"
 #include "pages/transit/TrztFileInfoFrame.h"
+#include "pages/transit/basket/BsktCalcPages.h"
 
 namespace {
 
@@ -100,4 +101,5 @@ void RegisterTranzitPages()
                                                     DescribedPageClass<TfrmTranzitFilePage>(TranzitFilePageDescription()));
     RegisterRegistrarMessagePages();
     RegisterFileDocPages();
+    RegisterBsktCalcPages();
 }

@@ -103,6 +103,11 @@ public:
     // Refuse an order whose number and creation date are taken.
     bool DenyDuplicates() const { return FDenyDuplicates; }
     void SetDenyDuplicates(bool value) { FDenyDuplicates = value; }
+    // An order the workstation made itself (a basket's collateral orders): the
+    // types that only the automatic exchange takes from outside are taken in
+    // any exchange mode.
+    bool OwnOrder() const { return FOwnOrder; }
+    void SetOwnOrder(bool value) { FOwnOrder = value; }
     // The new document's status: the one set, or with dsUnknown the status
     // of imported documents (GetImportState).
     TDocStatus ImportStatus() const;
@@ -159,6 +164,7 @@ protected:
     int FOrderDescID = 0;
     TDocumentDescId FDocumentDescID;
     bool FDenyDuplicates = false;
+    bool FOwnOrder = false;
     QString FFileName;
     bool FValidate = false;
     std::unique_ptr<TCustomDocUnloader> FLoader;
@@ -221,6 +227,10 @@ private:
 // file.
 int LoadDocFromXMLFile(const QString& FileName, bool DenyDuplicates, TDocStatus ImportStatus,
                        const QString& OrderTypeId);
+// Loads an order the workstation wrote itself as a new document (duplicates
+// refused, the status of imported documents, taken in any exchange mode) and
+// answers its doc_id.
+int LoadOwnOrderFromXMLFile(const QString& FileName);
 // Loads the file into the existing document (and its transit version) and
 // answers DocId.
 int LoadIntoExistingDoc(int DocId, int TranzitDocId, const QString& FileName, const QString& OrderTypeId);

@@ -69,6 +69,15 @@ int LoadDocFromXMLFile(const QString& FileName, bool DenyDuplicates, TDocStatus 
     return loader.LoadDocFromFile(FileName);
 }
 
+int LoadOwnOrderFromXMLFile(const QString& FileName)
+{
+    TOrderLoader loader;
+    loader.SetDenyDuplicates(true);
+    loader.SetOwnOrder(true);
+    loader.ReadValidateSetting();
+    return loader.LoadDocFromFile(FileName);
+}
+
 int LoadIntoExistingDoc(int DocId, int TranzitDocId, const QString& FileName, const QString& OrderTypeId)
 {
     TOrderLoader loader;
@@ -331,7 +340,7 @@ void TOrderLoader::DetectDocDescriptor()
     case ldtOrder: {
         typeName = NodeText(FXMLDoc->NodeByName(root, QStringLiteral("ORDER_HEADER\\order_t_id")));
         const bool autoIE = GetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE")) == QLatin1String("AUTOIE");
-        if (OneOf(typeName, kRefusedTypes) || (!autoIE && OneOf(typeName, kAutoIEOnlyTypes)))
+        if (OneOf(typeName, kRefusedTypes) || (!autoIE && !FOwnOrder && OneOf(typeName, kAutoIEOnlyTypes)))
             throw refuse(typeName);
         if (OneOf(typeName, kSettlementTypes) && !(ParamStore() && ParamStore()->GetPBNB(QStringLiteral("ENABLE_SUO"))))
             throw refuse(typeName);
