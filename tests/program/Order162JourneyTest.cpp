@@ -164,14 +164,7 @@ TEST_F(Order162Journey, BadInputIsRefusedAtItsControlAndARefusedSaveChangesNothi
         OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
             auto* page = ShownPage<TfrmOrder170BaseView>(edit);
             ASSERT_NE(page, nullptr);
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"a 19-digit sender account in roubles",
                  [&] { TypeLine(*page->DBSchetOut, QStringLiteral("4070281000000000001")); },
                  {At(QStringLiteral("При заполнении номера счета \"4070281000000000001\" необходимо указать 20 цифр"),
@@ -195,17 +188,7 @@ TEST_F(Order162Journey, BadInputIsRefusedAtItsControlAndARefusedSaveChangesNothi
                      Type(*page->CESchetIn, QStringLiteral("00000000000000066"));
                  }},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             TypeLine(*page->DBSchetOut, QStringLiteral("4070281000000000001"));

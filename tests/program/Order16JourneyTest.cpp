@@ -190,17 +190,10 @@ TEST_F(Order16Journey, ASaveFailingAtTheEncumbrancesOrRefusedByThePageKeepsTheTr
             auto* page = ShownPage<TfrmOrder16Page>(edit);
             ASSERT_NE(page, nullptr);
             // Each refusal with its text at the control at fault, mended again.
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
             const QString both = QStringLiteral(
                 "Поля «Пул №», «Вид пула», «Порядковый номер поручения в пуле» и «Количество поручений в пуле» должны "
                 "быть либо одновременно заполнены, либо одновременно не заполнены");
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"a pool number with a hyphen", [&] { TypeLine(*page->edPoolReference, QStringLiteral("POOL-16")); },
                  {At(QStringLiteral("В поле \"Пул №\" указаны недопустимые символы"), page->edPoolReference)},
                  [&] { TypeLine(*page->edPoolReference, QStringLiteral("POOL16J")); }},
@@ -216,17 +209,7 @@ TEST_F(Order16Journey, ASaveFailingAtTheEncumbrancesOrRefusedByThePageKeepsTheTr
                  {At(both, page->edPoolReference)},
                  [&] { Choose(*page->cbPoolType, QStringLiteral("DCR")); }},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             TypeLine(*page->edPoolOrderNum, QStringLiteral("0"));

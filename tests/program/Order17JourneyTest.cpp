@@ -239,14 +239,7 @@ TEST_F(Order17Journey, BadInputIsRefusedAtItsControlAndARefusedSaveChangesNothin
         OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
             auto* page = ShownPage<TfrmOrder170BaseView>(edit);
             ASSERT_NE(page, nullptr);
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"a 19-digit receiver account in roubles",
                  [&] { TypeLine(*page->DBSchetIn, QStringLiteral("4070281000000000002")); },
                  {At(QStringLiteral("При заполнении номера счета \"4070281000000000002\" необходимо указать 20 цифр"),
@@ -257,17 +250,7 @@ TEST_F(Order17Journey, BadInputIsRefusedAtItsControlAndARefusedSaveChangesNothin
                  {At(QStringLiteral("Обязательное поле \"Валюта платежа\" должно быть заполнено"), page->CECurrency)},
                  [&] { Type(*page->CECurrency, QStringLiteral("RUB")); }},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             TypeLine(*page->DBSchetOut, QStringLiteral("4070281000000000001"));

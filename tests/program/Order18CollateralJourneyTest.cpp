@@ -260,14 +260,7 @@ TEST_F(Order18CollateralJourney, RefusalsPointAtTheirPlaceAndARefusedOrFailedSav
                 criteria.Delete();
             };
             const QString inList = QStringLiteral(" @ grid/Panel4");
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"no owner", [&] { Type(*owner, QString()); },
                  {At(QStringLiteral("Обязательное поле \"Владелец корзины\" должно быть заполнено"), owner)},
                  [&] { Type(*owner, QStringLiteral("T10DEP1")); }},
@@ -289,17 +282,7 @@ TEST_F(Order18CollateralJourney, RefusalsPointAtTheirPlaceAndARefusedOrFailedSav
                   QStringLiteral("Поле \"Дисконт\" должно быть от 0 до 100") + inList},
                  dropAdded},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             Type(*owner, QString());

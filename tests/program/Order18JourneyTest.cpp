@@ -206,14 +206,7 @@ TEST_F(Order18Journey, RefusalsPointAtTheControlAtFaultAndARefusedOrFailedSaveKe
             const auto control = [&](const char* name) { return page->Control(QString::fromLatin1(name)); };
             auto* flag = page->findChild<QCheckBox*>(QStringLiteral("cbTermntnFlag"));
             ASSERT_NE(flag, nullptr);
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"the party as the counterparty", [&] { Type(*code("edConCode"), QStringLiteral("T10DEP1")); },
                  {At(QStringLiteral("Значения полей \"Депонент\" и \"Контрагент\" не должны совпадать"),
                      control("edDeponentC"))},
@@ -233,17 +226,7 @@ TEST_F(Order18Journey, RefusalsPointAtTheControlAtFaultAndARefusedOrFailedSaveKe
                      page->SecList())},
                  [&] { TypeLine(*page->findChild<QLineEdit*>(QStringLiteral("edEligType")), QString()); }},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(*edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(*edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             Type(*code("edConCode"), QStringLiteral("T10DEP1"));

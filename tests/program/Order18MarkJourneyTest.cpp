@@ -345,14 +345,7 @@ TEST_F(Order18MarkJourney, RefusalsPointAtTheirPlaceAndARefusedSaveKeepsTheOrder
                         rows.Next();
             };
             const QString inList = QStringLiteral(" @ grid/Panel4");
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"no participant", [&] { Type(*deponent, QString()); },
                  {At(QStringLiteral("Обязательное поле \"Депонент\" должно быть заполнено"), deponent)},
                  [&] { Type(*deponent, QStringLiteral("T10DEP1")); }},
@@ -385,17 +378,7 @@ TEST_F(Order18MarkJourney, RefusalsPointAtTheirPlaceAndARefusedSaveKeepsTheOrder
                  {QStringLiteral("Указано несколько записей с одинаковым приоритетом (3) для типа маркирования CRED") + inList},
                  dropAdded},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             add({{"priority", "0"}, {"mark_type", "ALL"}, {"rule", "Y"}, {"acc_code", "MS0000000011"}});

@@ -127,14 +127,7 @@ TEST_F(Order19EditWindow, ThePageRefusesWithTheTextOnTheControlAtFaultAndARefuse
                 Type(*code("CEDepoOut"), QString::fromLatin1(account));
                 Type(*code("CESchetOut"), QString::fromLatin1(section));
             };
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"the central bank's BIK with the settlement DVP2",
                  [&] {
                      TypeLine(*line("edSenBic"), QStringLiteral("044501002"));
@@ -168,17 +161,7 @@ TEST_F(Order19EditWindow, ThePageRefusesWithTheTextOnTheControlAtFaultAndARefuse
                      page->frmOrderDocBases->GetGrid())},
                  [&] { Type(*code("cePlaceTrade"), QStringLiteral("T19PL")); }},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(*edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(*edit, cases);
             const QStringList mended = CheckedAt(*edit);
             if (!mended.isEmpty())
                 unmatched << QStringLiteral("mended: ") + mended.join(QStringLiteral("; "));

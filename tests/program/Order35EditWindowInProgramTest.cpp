@@ -140,14 +140,7 @@ TEST_F(Order35EditWindow, AnEarlierFormatsPageRefusesWithTheTextOnTheControlAtFa
             clean = CheckedAt(edit);
             auto code = [&](const char* name) { return page->Control<TCodeEdit>(QString::fromLatin1(name)); };
             auto line = [&](const char* name) { return page->Control<QLineEdit>(QString::fromLatin1(name)); };
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"a base dated tomorrow", [&] { DateBase(*page, Clock::now().addDays(1)); },
                  {At(QStringLiteral("Дата документа не должна превышать текущую дату"), page->OrderDocBasesFrame->GetGrid())},
                  [&] { DateBase(*page, Clock::now()); }},
@@ -170,17 +163,7 @@ TEST_F(Order35EditWindow, AnEarlierFormatsPageRefusesWithTheTextOnTheControlAtFa
                      page->Control(QStringLiteral("TransactionBaseNameEdit")))},
                  [&] { Type(*code("edCodeBaseTransactions"), QString()); }},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             TypeLine(*line("edAddInfo"), QStringLiteral("новое"));

@@ -323,14 +323,7 @@ TEST_F(Order36Journey, EachRefusalOfTheRedemptionShowsItsTextOnTheControlAtFault
             auto quantity = [&](const char* value) {
                 TypeLine(*page->Control<QLineEdit>(QStringLiteral("edQuantity")), QString::fromLatin1(value));
             };
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"a security that is no fund's unit", [&] { security("S36A"); },
                  {At(QStringLiteral("Для указанной ценной бумаги <S36A> операция 36/2 недопустима"),
                      page->Control(QStringLiteral("edSecurity")))},
@@ -346,17 +339,7 @@ TEST_F(Order36Journey, EachRefusalOfTheRedemptionShowsItsTextOnTheControlAtFault
                                                      kJourneyNaturalOwner);
                  }},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             quantity("7");
@@ -403,14 +386,7 @@ TEST_F(Order36Journey, EachRefusalOfTheDebitingOrderShowsItsTextAndARefusedOrFai
             auto line = [&](const char* name, const char* text) {
                 TypeLine(*page->Control<QLineEdit>(QString::fromLatin1(name)), QString::fromUtf8(text));
             };
-            struct Case
-            {
-                const char* what;
-                std::function<void()> wrong;
-                QStringList expected;
-                std::function<void()> mend;
-            };
-            const Case cases[] = {
+            const TRefusalCase cases[] = {
                 {"RDR REG with the receiver's account 02", [&] { line("edAddInfo", "сделка RDR REG"); },
                  {At(QStringLiteral("Поле \"ПОЛУЧАТЕЛЬ: Номер счета\" должно быть заполнено значением 1, т.к. в поле "
                                     "\"Дополнительная информация\" есть подстрока \"RDR REG\""),
@@ -420,17 +396,7 @@ TEST_F(Order36Journey, EachRefusalOfTheDebitingOrderShowsItsTextAndARefusedOrFai
                  {At(RequiredFieldMessage(QStringLiteral("Количество (в шт.)")), page->Control(QStringLiteral("edQuantity")))},
                  [&] { line("edQuantity", "25"); }},
             };
-            for (const Case& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             line("edAddInfo", "сделка RDR REG");

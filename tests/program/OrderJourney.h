@@ -53,6 +53,8 @@
 #include <zip.h>
 
 #include <deque>
+#include <functional>
+#include <span>
 
 
 // The message service of the journey: every question of the start (the
@@ -304,6 +306,35 @@ protected:
             edit.reject();
         }
         return checked;
+    }
+
+    // A refusal the check must give: the mistake made, the texts expected
+    // ("text @ control/parent", in any order) and the mistake undone.
+    struct TRefusalCase
+    {
+        const char* what;
+        std::function<void()> wrong;
+        QStringList expected;
+        std::function<void()> mend;
+    };
+
+    // Each case's mistake made, the order checked and the mistake undone; a
+    // line for each case whose texts differ from what it expected.
+    QStringList UnmatchedRefusals(TfrmEditOrder& edit, std::span<const TRefusalCase> cases)
+    {
+        QStringList unmatched;
+        for (const TRefusalCase& c : cases) {
+            c.wrong();
+            const QStringList found = CheckedAt(edit);
+            QStringList expected = c.expected;
+            expected.sort();
+            if (found != expected)
+                unmatched << QStringLiteral("%1: %2\n  expected: %3")
+                                 .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
+                                      expected.join(QStringLiteral("; ")));
+            c.mend();
+        }
+        return unmatched;
     }
 
     // "Проверка заполнения" pressed; each result as "text @ control at fault".

@@ -483,16 +483,6 @@ TEST_F(QuestionnaireOrderJourney, TheSectionOpeningTakesTwoSectionsThroughTheDia
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
 
-// Each case spoils the order, the check's texts are read with the controls
-// they point at, and the order is mended again.
-struct TWalkCase_QuestionnaireJourney
-{
-    const char* what;
-    std::function<void()> wrong;
-    QStringList expected;
-    std::function<void()> mend;
-};
-
 TEST_F(QuestionnaireOrderJourney, EachRefusalOfTheSectionOpeningShowsItsTextAndARefusedOrFailedSaveKeepsItsRows)
 {
     QStringList made;
@@ -519,7 +509,7 @@ TEST_F(QuestionnaireOrderJourney, EachRefusalOfTheSectionOpeningShowsItsTextAndA
             ASSERT_NE(page, nullptr);
             clean = CheckedAt(edit);
             const QString chars = QStringLiteral("Поле \"Код раздела\" должно содержать только латинские буквы и цифры");
-            const TWalkCase_QuestionnaireJourney cases[] = {
+            const TRefusalCase cases[] = {
                 {"a small letter in the section's code",
                  [&] { walkRefused << EditedSection(*page, 0, QStringLiteral("CA0000000011a0001")); },
                  {At(chars, page->frmSections->Grid)},
@@ -535,17 +525,7 @@ TEST_F(QuestionnaireOrderJourney, EachRefusalOfTheSectionOpeningShowsItsTextAndA
                      walkRefused << AddedSection(*page, QStringLiteral("CA0000000011A0002"), true);
                  }},
             };
-            for (const TWalkCase_QuestionnaireJourney& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             walkRefused << EditedSection(*page, 0, QStringLiteral("CA0000000011a0009"));
@@ -605,7 +585,7 @@ TEST_F(QuestionnaireOrderJourney, EachRefusalOfTheAccountOpeningShowsItsTextAndA
             auto* page = ShownPage<TfrmOrder01Page>(edit);
             ASSERT_NE(page, nullptr);
             clean = CheckedAt(edit);
-            const TWalkCase_QuestionnaireJourney cases[] = {
+            const TRefusalCase cases[] = {
                 {"an investor's code of no participant",
                  [&] { Type(*page->edPersonCode, QStringLiteral("XX0009999999")); },
                  {At(QStringLiteral("Депозитарный код XX0009999999 инвестора не соответствует правилу кодирования "
@@ -623,17 +603,7 @@ TEST_F(QuestionnaireOrderJourney, EachRefusalOfTheAccountOpeningShowsItsTextAndA
                                                  {{QStringLiteral("ed_SHORT_NAME"), QStringLiteral("ООО Ромашка")}}, false);
                  }},
             };
-            for (const TWalkCase_QuestionnaireJourney& c : cases) {
-                c.wrong();
-                const QStringList found = CheckedAt(edit);
-                QStringList expected = c.expected;
-                expected.sort();
-                if (found != expected)
-                    unmatched << QStringLiteral("%1: %2\n  expected: %3")
-                                     .arg(QString::fromLatin1(c.what), found.join(QStringLiteral("; ")),
-                                          expected.join(QStringLiteral("; ")));
-                c.mend();
-            }
+            unmatched << UnmatchedRefusals(edit, cases);
 
             // A save the check refuses: the user goes back to correct it.
             Type(*page->edPersonCode, QStringLiteral("XX0009999999"));
