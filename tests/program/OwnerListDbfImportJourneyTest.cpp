@@ -5,6 +5,7 @@
 // reads its names right; the wizard binds, converts and loads it into the
 // open owner list, which then saves, and the document written to its file
 // validates against the orders' schema and holds the owners.
+#include "LoadedOrder62.h"
 #include "ProgramWalkSupport.h"
 #include "TempDir.h"
 
@@ -98,15 +99,12 @@ TEST_F(OwnerListDbfImportJourney, TheWizardLoadsACp866FileIntoTheOpenListWhichSa
     int doc = 0;
     QString loadFailure;
     Walk([&](TfrmMain& window) {
-        try {
-            DocManager().LoadOrderFile(order62);
-        } catch (const Exception& e) {
-            loadFailure = e.message();
+        const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "L-62");
+        if (!loaded.failure.isEmpty()) {
+            loadFailure = loaded.failure;
             return;
         }
-        doc = Scalar(QStringLiteral("select d.doc_id from documents d join orders o on o.doc_id = d.doc_id where "
-                                    "d.doc_num = 'L-62' and o.order_desc_id = 503"))
-                  .toInt();
+        doc = loaded.doc;
         ASSERT_NE(doc, 0);
         EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', account_code, section_code, owner_name, "
                                         "to_char(record_date, 'YYYY-MM-DD')) from ol_order62 where doc_id = %1")
@@ -187,19 +185,14 @@ TEST_F(OwnerListDbfImportJourney, TheEditorsImportOpensTheWizardOnTheChosenFile)
     int doc = 0;
     QString loadFailure;
     Walk([&](TfrmMain&) {
-        try {
-            DocManager().LoadOrderFile(order62);
-        } catch (const Exception& e) {
-            loadFailure = e.message();
+        const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "L-62");
+        if (!loaded.failure.isEmpty()) {
+            loadFailure = loaded.failure;
             return;
         }
-        doc = Scalar(QStringLiteral("select d.doc_id from documents d join orders o on o.doc_id = d.doc_id where "
-                                    "d.doc_num = 'L-62' and o.order_desc_id = 503"))
-                  .toInt();
+        doc = loaded.doc;
         ASSERT_NE(doc, 0);
-        TKVBADOQuery header(ThreadDU().prior());
-        header.SetSQLText(QStringLiteral("select * from ol_order62 where doc_id = %1").arg(doc));
-        header.Open();
+        TKVBADOQuery& header = *loaded.header;
         TDBOrder62 order(doc);
         order.SettblOrder62(&header);
         // A new list, as the order's page gives it from the header.

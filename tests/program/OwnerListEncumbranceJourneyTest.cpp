@@ -6,6 +6,7 @@
 // corrected in his questionnaire. Each list saves, and the document written
 // to its file holds the rows and validates against the orders' schema.
 #include "DialogAnswers.h"
+#include "LoadedOrder62.h"
 #include "ProgramWalkSupport.h"
 #include "TempDir.h"
 
@@ -142,21 +143,16 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
     bool listsModified = false;
     QStringList checks;
     Walk([&](TfrmMain&) {
-        try {
-            DocManager().LoadOrderFile(order62);
-        } catch (const Exception& e) {
-            loadFailure = e.message();
+        const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "E-62");
+        if (!loaded.failure.isEmpty()) {
+            loadFailure = loaded.failure;
             return;
         }
-        doc = Scalar(QStringLiteral("select d.doc_id from documents d join orders o on o.doc_id = d.doc_id where "
-                                    "d.doc_num = 'E-62' and o.order_desc_id = 503"))
-                  .toInt();
+        doc = loaded.doc;
         ASSERT_NE(doc, 0);
         const TOpenOrder62 open(doc);
         // The list under its header row, as the owner-list editor opens it.
-        TKVBADOQuery header(ThreadDU().prior());
-        header.SetSQLText(QStringLiteral("select * from ol_order62 where doc_id = %1").arg(doc));
-        header.Open();
+        TKVBADOQuery& header = *loaded.header;
         TDBOrder62 order(doc);
         order.SettblOrder62(&header);
         order.SetCorpActionId(corpAction);
@@ -277,20 +273,15 @@ TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAn
     QStringList before;
     QStringList after;
     Walk([&](TfrmMain&) {
-        try {
-            DocManager().LoadOrderFile(order62);
-        } catch (const Exception& e) {
-            loadFailure = e.message();
+        const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "F-62");
+        if (!loaded.failure.isEmpty()) {
+            loadFailure = loaded.failure;
             return;
         }
-        doc = Scalar(QStringLiteral("select d.doc_id from documents d join orders o on o.doc_id = d.doc_id where "
-                                    "d.doc_num = 'F-62' and o.order_desc_id = 503"))
-                  .toInt();
+        doc = loaded.doc;
         ASSERT_NE(doc, 0);
         const TOpenOrder62 open(doc);
-        TKVBADOQuery header(ThreadDU().prior());
-        header.SetSQLText(QStringLiteral("select * from ol_order62 where doc_id = %1").arg(doc));
-        header.Open();
+        TKVBADOQuery& header = *loaded.header;
         TDBOrder62 order(doc);
         order.SettblOrder62(&header);
         // A new list, as the order's page gives it from the header.

@@ -27,6 +27,14 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+QWidget* NewBasketPageHost(QWidget* parent)
+{
+    auto* frame = new QWidget(parent);
+    new QVBoxLayout(frame);
+    frame->layout()->setContentsMargins(0, 0, 0, 0);
+    return frame;
+}
+
 namespace {
 
 using enum TPanelKind;
@@ -41,12 +49,7 @@ const TPanelDesc kBodyPanels[] = {
 // The page's controls are laid out by the page itself: three grids in splitters.
 const TFieldDesc kBodyFields[] = {
     {.name = "frmBasket", .kind = Frame, .panel = "pnMain", .order = 10,
-     .make = [](QWidget* parent) -> QWidget* {
-         auto* frame = new QWidget(parent);
-         new QVBoxLayout(frame);
-         frame->layout()->setContentsMargins(0, 0, 0, 0);
-         return frame;
-     },
+     .make = NewBasketPageHost,
      .stretch = true},
 };
 

@@ -6,6 +6,9 @@
 #include <functional>
 #include <memory>
 
+// The frame a basket page lays out itself: a vertical layout without margins.
+QWidget* NewBasketPageHost(QWidget* parent);
+
 class QGroupBox;
 class QLabel;
 class QPushButton;

@@ -69,12 +69,7 @@ const TPanelDesc kOrdersPanels[] = {
 
 const TFieldDesc kOrdersFields[] = {
     {.name = "frmOrders", .kind = Frame, .panel = "pnMain", .order = 10,
-     .make = [](QWidget* parent) -> QWidget* {
-         auto* frame = new QWidget(parent);
-         new QVBoxLayout(frame);
-         frame->layout()->setContentsMargins(0, 0, 0, 0);
-         return frame;
-     },
+     .make = NewBasketPageHost,
      .stretch = true},
 };
 
