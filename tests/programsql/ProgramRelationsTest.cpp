@@ -6,6 +6,11 @@
 #include "ChainTemplates.h"
 #include "SqlTextCollector.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -61,6 +66,43 @@ QList<TSourceSqlText> sourceTexts()
     static const QList<TSourceSqlText> texts =
         CollectSqlTextsUnder(QStringLiteral(ZELT_SOURCE_DIR), {QStringLiteral("updatelib")});
     return texts;
+}
+
+// The temporary tables the sources make on their own connection before they
+// use them ("create temp table NAME"), by name, read from the sources as they
+// stand (the statement collector keeps no table definitions).
+const QSet<QString>& temporaryTables()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> found;
+        static const QRegularExpression made(
+            QStringLiteral(R"(create\s+temp(?:orary)?\s+table\s+(?:if\s+not\s+exists\s+)?(?:pg_temp\.)?(\w+))"),
+            QRegularExpression::CaseInsensitiveOption);
+        QDirIterator files(QStringLiteral(ZELT_SOURCE_DIR), {QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto it = made.globalMatch(text); it.hasNext();)
+                found.insert(it.next().captured(1).toLower());
+        }
+        return found;
+    }();
+    return names;
+}
+
+// True when the server's text says that a temporary table the program makes
+// itself does not exist (a relation named with "#" or one the sources create).
+bool NamesOwnTemporaryTable(const QString& databaseText)
+{
+    static const QRegularExpression relation(QStringLiteral(R"re(relation "(?:pg_temp\.)?([^"]+)" does not exist)re"));
+    const QRegularExpressionMatch m = relation.match(databaseText);
+    if (!m.hasMatch())
+        return false;
+    const QString name = m.captured(1);
+    return name.startsWith(QLatin1Char('#')) || temporaryTables().contains(name.toLower());
 }
 
 // The outcome of preparing a set of texts: those that name what the schema
@@ -126,9 +168,7 @@ protected:
         }
         const QString line = where + QStringLiteral(": ") + error.databaseText().section(QLatin1Char('\n'), 0, 0);
         const QString state = error.nativeErrorCode();
-        // A relation whose name begins with "#" is a temporary table the
-        // program makes on its own connection before it uses it.
-        if (state == QLatin1String(kUndefinedTable) && error.databaseText().contains(QLatin1String("relation \"#")))
+        if (state == QLatin1String(kUndefinedTable) && NamesOwnTemporaryTable(error.databaseText()))
             outcome.unprepared << line;
         else if (state == QLatin1String(kUndefinedTable) || state == QLatin1String(kUndefinedColumn))
             outcome.missing << line;
