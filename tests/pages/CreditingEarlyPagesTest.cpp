@@ -11,6 +11,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/FieldColouring.h"
+#include "editing/frames/RegistratorCode.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "editing/window/PageNotFoundView.h"
 #include "pages/orders-operations/OrderOperationPages.h"
@@ -72,12 +73,6 @@ TEST(CreditingRegistration, TheRegisteredIdentifiersAreTheTables)
     }
     for (const char* uid : {"351_2", "36_3", "38_3"})
         EXPECT_EQ(registry.FindEditor(QString::fromLatin1(uid)), nullptr) << uid;
-    // Every row of the unit's table made its page, each from its own description.
-    for (const TCreditingRegistration& row : CreditingRegistrations()) {
-        std::unique_ptr<TfrmBaseOrderView> page(registry.FindEditor(QString::fromLatin1(row.id))->Create());
-        ASSERT_NE(page, nullptr) << row.id;
-        EXPECT_TRUE(page->inherits(row.base)) << row.id << " grows from " << row.base;
-    }
 }
 
 class CreditingEarlyPagesTest : public OrderPageTest
@@ -93,7 +88,7 @@ protected:
             "('T177DEP', 'Депонент', 'Y', 'N', 'Y');"
             "insert into securities (security_c, short_name, dc, isactive, kvb_dcc_bridge) values "
             "('T177OFF', 'Вне моста', 'KVB', 'Y', 'N'), ('T177ON', 'На мосту', 'KVB', 'Y', 'Y');"
-            "insert into o_oper_mode (oper_mode, description) values ('T1', 'Режим') on conflict do nothing;"));
+            "insert into o_oper_mode (oper_mode, description) values ('T', 'Режим') on conflict do nothing;"));
         docId = AddEditOrder(422, QStringLiteral("177"));
     }
 
@@ -136,11 +131,13 @@ protected:
         OrderSyntaxChecker().BeginChecking();
         page.SyntaxCheck(docId);
         QStringList texts;
-        for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
-            texts << info.Description + QStringLiteral(" @")
-                         + (info.ResponsibleControls().isEmpty() || !info.ResponsibleControls().front()
-                                ? QString()
-                                : info.ResponsibleControls().front()->objectName());
+        for (const TErrorInfo& info : OrderSyntaxChecker().ListError()) {
+            const auto* withControls = dynamic_cast<const TDefaultErrorInfo*>(&info);
+            QWidget* control = withControls && !withControls->ResponsibleControls().isEmpty()
+                                   ? withControls->ResponsibleControls().front().data()
+                                   : nullptr;
+            texts << info.Description + QStringLiteral(" @") + (control ? control->objectName() : QString());
+        }
         return texts;
     }
 
@@ -158,6 +155,18 @@ protected:
     RecordingMessageService messages;
     ScopedMessageService messageScope{messages};
 };
+
+// Every row of the unit's table makes its page, of the class it names, grown from its base.
+TEST_F(CreditingEarlyPagesTest, EveryRowOfTheTableMakesItsPage)
+{
+    RegisterOrderOperationPages();
+    for (const TCreditingRegistration& row : CreditingRegistrations()) {
+        std::unique_ptr<TfrmBaseOrderView> page(OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(row.id))->Create());
+        ASSERT_NE(page, nullptr) << row.id;
+        EXPECT_STREQ(page->metaObject()->className(), row.pageClass) << row.id;
+        EXPECT_TRUE(page->inherits(row.base)) << row.id << " grows from " << row.base;
+    }
+}
 
 // A new order takes the initiator as participant where its order allows, and
 // the bridge's registrar where its order asks for it.
@@ -207,8 +216,8 @@ TEST_F(CreditingEarlyPagesTest, TheSendersSingleAccountFillsAnEmptyAccount)
     Exec(QStringLiteral(
         "insert into contragents (contragent_id, person_code, name) values (91771, 'T177ONE', 'Один счет'), "
         "(91772, 'T177TWO', 'Два счета');"
-        "insert into contragentaccounts (contragent_id, account_code) values (91771, 'ACC1'), (91772, 'ACC2'), "
-        "(91772, 'ACC3')"));
+        "insert into contragentaccounts (contragent_acc_id, person_code, contragent_id, account_code) values "
+        "(91771, 'T177ONE', 91771, 'ACC1'), (91772, 'T177TWO', 91772, 'ACC2'), (91773, 'T177TWO', 91772, 'ACC3')"));
     struct Case
     {
         const char* sender;
@@ -310,6 +319,9 @@ TEST_F(CreditingEarlyPagesTest, VersionsTwoAndThreeReportTheirFaultsOnTheirContr
                  .arg(QLatin1String(c.body)));
         auto page = Open(c.id, c.orderType);
         ASSERT_NE(page, nullptr) << c.id;
+        // The registrar the order took by default, taken away by the user.
+        if (QLatin1String(c.id) == QLatin1String("37_2"))
+            page->tblOrder().FieldByName(QStringLiteral("reestr_cod")).Clear();
         const QStringList faults = CheckWithControls(*page);
         EXPECT_TRUE(faults.contains(S_CreditingEarly(c.fault)))
             << c.id << ": " << faults.join(QStringLiteral(" | ")).toStdString();
@@ -330,12 +342,12 @@ TEST_F(CreditingEarlyPagesTest, AStoredModeOfExecutionIsDroppedFromAnEditableOrd
         "Значение поля \"Режим исполнения операции\" было приведено\nв соответствие с действующим порядком");
     for (const bool readOnly : {false, true}) {
         Exec(QStringLiteral("delete from order35 where doc_id = %1; insert into order35 (doc_id, oper_mode) values "
-                            "(%1, 'T1')")
+                            "(%1, 'T')")
                  .arg(docId));
         const int before = int(messages.Texts().size());
         auto page = Open("35_3", "35", readOnly);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->BodyText(QStringLiteral("oper_mode")), readOnly ? QStringLiteral("T1") : QString());
+        EXPECT_EQ(page->BodyText(QStringLiteral("oper_mode")), readOnly ? QStringLiteral("T") : QString());
         EXPECT_EQ(messages.Texts().mid(before).contains(told), !readOnly) << readOnly;
         EXPECT_EQ(page->IsModified(), !readOnly);
     }
@@ -347,7 +359,7 @@ TEST_F(CreditingEarlyPagesTest, Order38InVersionTwoSavesNullInTheColumnsItDoesNo
     RegisterOrderOperationPages();
     Exec(QStringLiteral("delete from order36 where doc_id = %1; insert into order36 (doc_id, recv_num, recv_part, "
                         "recv_date, recv_organ, reestr_bic, oper_date, need_cvit, oper_mode) values (%1, '1', '2', "
-                        "date '2020-01-01', 'ОВД', 'MICEXRUMM', date '2026-12-01', 'Y', 'T1')")
+                        "date '2020-01-01', 'ОВД', 'MICEXRUMM', date '2026-12-01', 'Y', 'T')")
              .arg(docId));
     auto page = Open("38_2", "38");
     ASSERT_NE(page, nullptr);

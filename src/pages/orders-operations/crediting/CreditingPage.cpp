@@ -135,11 +135,6 @@ TfrmCreditingPage::TfrmCreditingPage(TPageDescription description, QWidget* pare
     : TfrmDescribedPage(std::move(description), parent)
     , FVersion(VersionOf_CreditingPage(Description().id))
 {
-    // The amount takes 13 digits before the separator and 2 after it.
-    if (auto* price = Control(QStringLiteral("edSEC_PRICE")))
-        if (auto* line = price->findChild<QLineEdit*>())
-            QObject::connect(line, &QLineEdit::textEdited, line,
-                             [line] { LimitNumberEditDigits(line, kCreditingPriceIntDigits, kCreditingPriceFracDigits); });
 }
 
 TfrmCreditingPage::~TfrmCreditingPage() = default;

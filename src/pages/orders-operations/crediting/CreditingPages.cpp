@@ -135,8 +135,8 @@ const TDescChange kBase35Required_CreditingPages[] = {
 // The shared fields are joined to the base's own in a first table; the
 // required paint follows in the second.
 const auto kBase35AllFields_CreditingPages =
-    JoinRows(JoinRows(std::span<const TFieldDesc>(kBase35Fields_CreditingPages),
-                      std::span<const TFieldDesc>(kSecurityFields_CreditingPages)),
+    JoinRows(std::span<const TFieldDesc>(JoinRows(std::span<const TFieldDesc>(kBase35Fields_CreditingPages),
+                                                  std::span<const TFieldDesc>(kSecurityFields_CreditingPages))),
              std::span<const TFieldDesc>(kBasisFields_CreditingPages));
 
 const TPageTable kBase35Own_CreditingPages{.id = "35_base0",
@@ -361,8 +361,8 @@ const TFieldDesc kBase36Fields_CreditingPages[] = {
 };
 
 const auto kBase36AllFields_CreditingPages =
-    JoinRows(JoinRows(std::span<const TFieldDesc>(kBase36Fields_CreditingPages),
-                      std::span<const TFieldDesc>(kSecurityFields_CreditingPages)),
+    JoinRows(std::span<const TFieldDesc>(JoinRows(std::span<const TFieldDesc>(kBase36Fields_CreditingPages),
+                                                  std::span<const TFieldDesc>(kSecurityFields_CreditingPages))),
              std::span<const TFieldDesc>(kBasisFields_CreditingPages));
 const TDescChange kBase36Required_CreditingPages[] = {
     {.kind = TChangeKind::Require, .name = "edDOC_DATE", .required = TRequired::Painted},

@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/KvbTable.h"
 #include "documents/lookups/HelperQuery.h"
+#include "editing/checks/CheckItem.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
@@ -188,6 +189,12 @@ void TOrder3536AddInfoForm::ShowValueEditor(int type, const QString& code)
     dbedParamFreeValue->setVisible(!list);
     dbcbParamDictValue->setVisible(list);
     FListShown = list;
+    // The value's check finds the editor now bound.
+    if (TCustomCheckItem* required =
+            SetCheck(QStringLiteral("param_value"), kValueCaption_Order3536AddInfoForm, ctRequired))
+        required->SetFieldName(QStringLiteral("param_value"));
+    if (!InBatchSyntaxCheck())
+        MarkEdits();
 }
 
 QString TOrder3536AddInfoForm::Value() const
