@@ -229,6 +229,8 @@ TEST_F(CreditingEarlyPagesTest, TheSendersSingleAccountFillsAnEmptyAccount)
         {"T177ONE", "", "ACC1", "Один счет"},
         {"T177TWO", "", "", "Два счета"},
         {"T177ONE", "GIVEN", "GIVEN", "Один счет"},
+        // A typed code with an apostrophe finds nothing and breaks nothing.
+        {"T177'X", "", "", ""},
     };
     for (const Case& c : cases) {
         Exec(QStringLiteral("delete from order35 where doc_id = %1").arg(docId));
@@ -407,5 +409,24 @@ TEST_F(CreditingEarlyPagesTest, Order38InVersionFourKeepsTheBridgesRegistrar)
         page->tblOrder().FieldByName(QStringLiteral("reestr_cod")).SetAsString(QString::fromLatin1(c.registrar));
         page->tblOrder().FieldByName(QStringLiteral("security_c")).SetAsString(QString::fromLatin1(c.security));
         EXPECT_EQ(Check(*page).contains(warning), c.warned) << c.registrar << " " << c.security;
+    }
+}
+
+// The pages laid out: each shows its blocks with their controls; with
+// ZELT_SCREENSHOT_DIR set their pictures are kept there to be looked at.
+TEST_F(CreditingEarlyPagesTest, ThePagesAreLaidOut)
+{
+    RegisterOrderOperationPages();
+    const std::pair<const char*, const char*> pages[] = {{"35_3", "35"}, {"36_2", "36"}, {"38_4", "38"}, {"37_11", "37"}};
+    for (const auto& [id, orderType] : pages) {
+        auto page = Open<TfrmBaseOrderView>(id, orderType);
+        ASSERT_NE(page, nullptr) << id;
+        page->resize(900, qMax(700, page->sizeHint().height()));
+        page->show();
+        QApplication::processEvents();
+        const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            EXPECT_TRUE(page->grab().save(QStringLiteral("%1/crediting-%2.png").arg(folder, QLatin1String(id))));
+        page->hide();
     }
 }

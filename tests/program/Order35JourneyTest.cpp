@@ -98,8 +98,8 @@ TEST_F(Order35Journey, TheCreditingOrderOpensOnItsNewestPageIsFilledSavedWritten
         printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order35-journey.pdf"));
     });
     EXPECT_EQ(descriptor, 422);
-    // "35_11" opens the newest page of order 35, read from the description of "35_10".
-    EXPECT_EQ(pageId, QStringLiteral("35_10"));
+    // "35_11" opens the newest page of order 35, the one with the additional parameters.
+    EXPECT_EQ(pageId, QStringLiteral("35_11"));
     EXPECT_EQ(Column(QStringLiteral("select editor_uid from order_views where order_desc_id = 422 and page_number = 1")),
               QStringLiteral("35_11"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << errorLines.join(QLatin1Char('/')).toStdString();

@@ -10,6 +10,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/SecurityCodeEdit.h"
 
 #include <utility>
 
@@ -66,6 +67,12 @@ public:
                     edit->SetBoundLookup(QStringLiteral("select * from accounts where person_code = :p0"), {participant});
                     edit->CaptionDialog = QStringLiteral("Счета депонента %1").arg(participant);
                 }
+            } else if (control == QLatin1String("edSECURITY_C") && page.Version().version >= 2) {
+                // The depository's own orders see every group of securities; others the groups of income.
+                const QString receiver =
+                    page.DocParamStore ? page.DocParamStore->GetPBNS(QStringLiteral("Receiver")) : QString();
+                if (auto* edit = page.Control<TDBCodeEdit>(control))
+                    InitSecurityCodeEdit(*edit, receiver != QLatin1String("KVB000000000"), QString(), 0);
             } else if (control == QLatin1String("edSEC_C")) {
                 const QString account = page.BodyText(QStringLiteral("dep_acc_c"));
                 if (auto* edit = page.Control<TDBCodeEdit>(control)) {
