@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 
+#include <utility>
+
 namespace {
 
 using enum TPanelKind;
