@@ -85,11 +85,11 @@ TEST(EditingPagesInstalled, TheCreditingOrderPagesAreRegisteredAtStart)
     const std::pair<const char*, const char*> pages[] = {
         {"35_4", "TfrmOrder35View4"},     {"35_5", "TfrmOrder35View5"},     {"35_6", "TfrmOrder35View6"},
         {"35_7", "TfrmOrder35View7"},     {"35_8", "TfrmOrder35View8"},     {"35_9", "TfrmOrder35View9"},
-        {"35_10", "TfrmOrder35View10"},   {"35_11", "TfrmOrder35View10"},   {"351_4", "TfrmOrder351View4"},
+        {"35_10", "TfrmOrder35View10"},   {"35_11", "TfrmOrder35View11"},   {"351_4", "TfrmOrder351View4"},
         {"351_5", "TfrmOrder351View5"},   {"351_6", "TfrmOrder351View6"},   {"351_7", "TfrmOrder351View7"},
         {"352_1", "TfrmOrder352View1"},   {"37_4", "TfrmOrder37View4"},     {"37_5", "TfrmOrder37View5"},
         {"37_6", "TfrmOrder37View6"},     {"37_7", "TfrmOrder37View7"},     {"37_8", "TfrmOrder37View8"},
-        {"37_9", "TfrmOrder37View9"},     {"37_10", "TfrmOrder37View10"},   {"37_11", "TfrmOrder37View10"},
+        {"37_9", "TfrmOrder37View9"},     {"37_10", "TfrmOrder37View10"},   {"37_11", "TfrmOrder37View11"},
     };
     for (const auto& [uid, className] : pages) {
         const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
@@ -107,8 +107,8 @@ TEST(EditingPagesInstalled, TheDebitingOrderPagesAreRegisteredAtStart)
     const std::pair<const char*, const char*> pages[] = {
         {"36_4", "TfrmOrder36View4"},   {"36_5", "TfrmOrder36View5"},   {"36_6", "TfrmOrder36View6"},
         {"36_7", "TfrmOrder36View7"},   {"36_8", "TfrmOrder36View8"},   {"36_9", "TfrmOrder36View9"},
-        {"36_10", "TfrmOrder36View10"}, {"36_11", "TfrmOrder36View11"}, {"36_12", "TfrmOrder36View11"},
-        {"36_13", "TfrmOrder36View11"}, {"362_1", "TfrmOrder362View1"}, {"3635_1", "TfrmOrder3635View1"},
+        {"36_10", "TfrmOrder36View10"}, {"36_11", "TfrmOrder36View11"}, {"36_12", "TfrmOrder36View12"},
+        {"36_13", "TfrmOrder36View13"}, {"362_1", "TfrmOrder362View1"}, {"3635_1", "TfrmOrder3635View1"},
         {"3536_request_1", "TfrmOrder3536RequestView1"},
     };
     for (const auto& [uid, className] : pages) {

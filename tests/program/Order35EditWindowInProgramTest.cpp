@@ -237,7 +237,7 @@ TEST_F(Order35EditWindow, TheNewestOrder37ShowsASecurityOffTheBridgeAsAWarningTh
                                     "o.doc_id = %1 and v.page_number = 1")
                          .arg(docId)),
               QStringLiteral("37_11"));
-    EXPECT_EQ(pageId, QStringLiteral("37_10"));
+    EXPECT_EQ(pageId, QStringLiteral("37_11"));
     EXPECT_EQ(found, QStringList{expected});
     EXPECT_EQ(result, etWarning);
     EXPECT_TRUE(closed) << Texts().join(QLatin1Char('/')).toStdString();

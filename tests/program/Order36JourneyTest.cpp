@@ -232,8 +232,8 @@ TEST_F(Order36Journey, TheDebitingOrderOpensOnItsNewestPageIsFilledSavedWrittenL
         printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order36-journey.pdf"));
     });
     EXPECT_EQ(descriptor, 423);
-    // "36_13" opens the newest page of order 36, read from the description of "36_11".
-    EXPECT_EQ(pageId, QStringLiteral("36_11"));
+    // "36_13" opens the newest page of order 36, the one with the additional parameters.
+    EXPECT_EQ(pageId, QStringLiteral("36_13"));
     EXPECT_EQ(Column(QStringLiteral("select editor_uid from order_views where order_desc_id = 423 and page_number = 1")),
               QStringLiteral("36_13"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << errorLines.join(QLatin1Char('/')).toStdString();

@@ -207,7 +207,13 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("07_4"), QStringLiteral("07_5"),
                                          // The report requests' earlier versions of order 40.
                                          QStringLiteral("40_1"), QStringLiteral("40_2"), QStringLiteral("40_3"),
-                                         QStringLiteral("40_4"), QStringLiteral("40_5")};
+                                         QStringLiteral("40_4"), QStringLiteral("40_5"),
+                                         // The crediting and debiting orders' first three formats.
+                                         QStringLiteral("35_1"), QStringLiteral("35_2"), QStringLiteral("35_3"),
+                                         QStringLiteral("351_1"), QStringLiteral("351_3"), QStringLiteral("37_1"),
+                                         QStringLiteral("37_2"), QStringLiteral("37_3"), QStringLiteral("36_1"),
+                                         QStringLiteral("36_2"), QStringLiteral("38_1"), QStringLiteral("38_2"),
+                                         QStringLiteral("381_1")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

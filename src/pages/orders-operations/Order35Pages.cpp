@@ -367,7 +367,6 @@ void RegisterOrder35Pages(TOrderEditorFactory& registry)
         {"35_8", PageClass_Order35Pages<TfrmOrder35View8>("35_8")},
         {"35_9", PageClass_Order35Pages<TfrmOrder35View9>("35_9")},
         {"35_10", PageClass_Order35Pages<TfrmOrder35View10>("35_10")},
-        {"35_11", PageClass_Order35Pages<TfrmOrder35View10>("35_10")},
         {"351_4", PageClass_Order35Pages<TfrmOrder351View4>("351_4")},
         {"351_5", PageClass_Order35Pages<TfrmOrder351View5>("351_5")},
         {"351_6", PageClass_Order35Pages<TfrmOrder351View6>("351_6")},
@@ -380,7 +379,6 @@ void RegisterOrder35Pages(TOrderEditorFactory& registry)
         {"37_8", PageClass_Order35Pages<TfrmOrder37View8>("37_8")},
         {"37_9", PageClass_Order35Pages<TfrmOrder37View9>("37_9")},
         {"37_10", PageClass_Order35Pages<TfrmOrder37View10>("37_10")},
-        {"37_11", PageClass_Order35Pages<TfrmOrder37View10>("37_10")},
     };
     for (const auto& [id, page] : pages)
         registry.RegisterEditorOnce(QString::fromLatin1(id), page);

@@ -10,6 +10,6 @@ class TOrderEditorFactory;
 // over "35_8"), of 35/1 ("351_4" to "351_7") and of 37 ("37_4" to "37_10"),
 // each a delta over the one before.
 TPageDescription Order35Description(const QString& id);
-// Registers every version under its identifier and, for the later formats
-// that show the newest pages, "35_11" and "37_11".
+// Registers every version under its identifier (the later "35_11" and
+// "37_11" are the crediting unit's, CreditingPages).
 void RegisterOrder35Pages(TOrderEditorFactory& registry);

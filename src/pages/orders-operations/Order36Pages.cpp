@@ -293,9 +293,6 @@ void RegisterOrder36Pages(TOrderEditorFactory& registry)
         {"36_9", PageClass_Order36Pages<TfrmOrder36View9>("36_9")},
         {"36_10", PageClass_Order36Pages<TfrmOrder36View10>("36_10")},
         {"36_11", PageClass_Order36Pages<TfrmOrder36View11>("36_11")},
-        // The later formats show the newest page.
-        {"36_12", PageClass_Order36Pages<TfrmOrder36View11>("36_11")},
-        {"36_13", PageClass_Order36Pages<TfrmOrder36View11>("36_11")},
         {"362_1", PageClass_Order36Pages<TfrmOrder362View1>("362_1")},
         {"3635_1", PageClass_Order36Pages<TfrmOrder3635View1>("3635_1")},
         // The application of the fund-unit orders (35/2 too).

@@ -10,7 +10,7 @@ class TOrderEditorFactory;
 // over "36_9") and of the fund-unit exchange 36/35 ("3635_1", over "362_1"),
 // each a delta over the one before.
 TPageDescription Order36Description(const QString& id);
-// Registers every version under its identifier and, for the later formats
-// that show the newest page, "36_12" and "36_13"; and the fund-unit orders'
-// application page ("3536_request_1").
+// Registers every version under its identifier (the later "36_12" and
+// "36_13" are the crediting unit's, CreditingPages) and the fund-unit
+// orders' application page ("3536_request_1").
 void RegisterOrder36Pages(TOrderEditorFactory& registry);

@@ -6,6 +6,7 @@
 #include "pages/orders-operations/Order18Pages.h"
 #include "pages/orders-operations/Order35Pages.h"
 #include "pages/orders-operations/Order36Pages.h"
+#include "pages/orders-operations/crediting/CreditingPages.h"
 #include "pages/orders-operations/marking/Order18MarkPages.h"
 #include "pages/orders-operations/requests/Order40Pages.h"
 
@@ -16,6 +17,7 @@ void RegisterOrderOperationPages()
     RegisterOrder18CollateralPages(registry);
     RegisterOrder35Pages(registry);
     RegisterOrder36Pages(registry);
+    RegisterCreditingPages(registry);
     RegisterOrder19Pages(registry);
     RegisterOrder40Pages(registry);
     RegisterOrder18MarkPages(registry);
