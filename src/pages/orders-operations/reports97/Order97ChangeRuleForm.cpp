@@ -10,6 +10,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/EditControl.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "pages/orders-operations/reports97/Order97Lookups.h"
@@ -81,6 +82,7 @@ void TOrder97ChangeRuleForm::Build()
                                              .codeField = QStringLiteral("ACCOUNT_CODE"),
                                              .nameField = QStringLiteral("ACCOUNT_TYPE"),
                                              .dialogCaption = QStringLiteral("Счета инициатора"),
+                                             .sql = {},
                                              .notFound = kNotFound_Order97Rule,
                                              .codeCaption = QStringLiteral("Счёт"),
                                              .nameCaption = QStringLiteral("Тип счёта")});
@@ -91,6 +93,7 @@ void TOrder97ChangeRuleForm::Build()
                                              .codeField = QStringLiteral("SECTION_CODE"),
                                              .nameField = QStringLiteral("SECTION_TYPE"),
                                              .dialogCaption = QStringLiteral("Разделы инициатора"),
+                                             .sql = {},
                                              .notFound = kNotFound_Order97Rule,
                                              .codeCaption = QStringLiteral("Раздел счёта"),
                                              .nameCaption = QStringLiteral("Тип раздела")});
@@ -114,7 +117,8 @@ void TOrder97ChangeRuleForm::Build()
                                                 .codeField = QStringLiteral("order_type_id"),
                                                 .nameField = QStringLiteral("name"),
                                                 .dialogCaption = QStringLiteral("Типы отчетов"),
-                                                .notFound = kNotFound_Order97Rule,
+                                                .sql = {},
+                                             .notFound = kNotFound_Order97Rule,
                                                 .codeCaption = QStringLiteral("Тип"),
                                                 .nameCaption = QStringLiteral("Наименование")});
     PageBuilder::GridRow(*conditions, QStringLiteral("Тип отчета/документа"), ReportTypeCodeEdit);
@@ -123,7 +127,8 @@ void TOrder97ChangeRuleForm::Build()
                                                .codeField = QStringLiteral("order_type_id"),
                                                .nameField = QStringLiteral("order_name"),
                                                .dialogCaption = QStringLiteral("Типы поручений"),
-                                               .notFound = kNotFound_Order97Rule,
+                                               .sql = {},
+                                             .notFound = kNotFound_Order97Rule,
                                                .codeCaption = QStringLiteral("Тип"),
                                                .nameCaption = QStringLiteral("Наименование"),
                                                .keepCase = true});

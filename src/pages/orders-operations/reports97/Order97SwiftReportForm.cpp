@@ -65,6 +65,7 @@ void TOrder97SwiftReportForm::Build()
                                              .codeField = QStringLiteral("ACCOUNT_CODE"),
                                              .nameField = QStringLiteral("ACCOUNT_TYPE"),
                                              .dialogCaption = QStringLiteral("Счета инициатора"),
+                                             .sql = {},
                                              .notFound = kNotFound_Order97Swift,
                                              .codeCaption = QStringLiteral("Счёт"),
                                              .nameCaption = QStringLiteral("Тип счёта")});
@@ -75,6 +76,7 @@ void TOrder97SwiftReportForm::Build()
                                              .codeField = QStringLiteral("SECTION_CODE"),
                                              .nameField = QStringLiteral("SECTION_TYPE"),
                                              .dialogCaption = QStringLiteral("Разделы инициатора"),
+                                             .sql = {},
                                              .notFound = kNotFound_Order97Swift,
                                              .codeCaption = QStringLiteral("Раздел счёта"),
                                              .nameCaption = QStringLiteral("Тип раздела")});
@@ -87,7 +89,8 @@ void TOrder97SwiftReportForm::Build()
                                                 .codeField = QStringLiteral("order_type_id"),
                                                 .nameField = QStringLiteral("name"),
                                                 .dialogCaption = QStringLiteral("Типы отчетов"),
-                                                .notFound = kNotFound_Order97Swift,
+                                                .sql = {},
+                                             .notFound = kNotFound_Order97Swift,
                                                 .codeCaption = QStringLiteral("Тип")});
     PageBuilder::GridRow(*conditions, QStringLiteral("Тип отчета/документа"), ReportTypeCodeEdit);
     OrderTypeCodeEdit = PageBuilder::CodeEdit(pnBody, QStringLiteral("OrderTypeCodeEdit"), kOrderType_Order97Swift,
@@ -95,7 +98,8 @@ void TOrder97SwiftReportForm::Build()
                                                .codeField = QStringLiteral("order_type_id"),
                                                .nameField = QStringLiteral("order_name"),
                                                .dialogCaption = QStringLiteral("Типы поручений"),
-                                               .notFound = kNotFound_Order97Swift,
+                                               .sql = {},
+                                             .notFound = kNotFound_Order97Swift,
                                                .codeCaption = QStringLiteral("Тип"),
                                                .keepCase = true});
     PageBuilder::GridRow(*conditions, QStringLiteral("Тип поручения"), OrderTypeCodeEdit,
