@@ -101,6 +101,15 @@ void TfrmOrder97View1::OpenFrames(int ADocID)
     FRulesIndexList->SetIndex(QStringLiteral("doc_id"), ADocID);
     FSwiftIndexList->SetIndex(QStringLiteral("doc_id"), ADocID);
     HandInitiator();
+    // The up, down, priority and copy buttons follow the selected row.
+    const auto follow = [](TKVBBatchQuery& rows, TOrder97PriorityList* list) {
+        if (!list)
+            return;
+        rows.AfterScroll = [list](TDataSet&) { list->UpdateButtons(); };
+        rows.AfterPost = [list](TDataSet&) { list->UpdateButtons(); };
+    };
+    follow(*FRulesQr, FRulesFrame);
+    follow(*FSwiftQr, FSwiftFrame);
     if (FRulesFrame) {
         FRulesFrame->SetIndexList(FRulesIndexList.get());
         FRulesFrame->FEmailDataSet = FEmailsQr.get();

@@ -56,10 +56,25 @@ TOrder97PriorityList::TOrder97PriorityList(QWidget* parent, const QString& prior
     connect(btDown, &QToolButton::clicked, this, run(&TOrder97PriorityList::MoveDown));
     connect(btSetPriority, &QToolButton::clicked, this, run(&TOrder97PriorityList::SetPriorities));
     connect(btCopy, &QToolButton::clicked, this, run(&TOrder97PriorityList::CopyRecord));
+    // The list adds a row where its cursor stands; a new rule takes the last
+    // priority, and so the last place, or the priorities set from the list's
+    // order would put it before rules the user placed first.
+    OnAfterInsert = [this](QObject*) { MoveCurrentToEnd(); };
     UpdateButtons();
 }
 
 TOrder97PriorityList::~TOrder97PriorityList() = default;
+
+void TOrder97PriorityList::MoveCurrentToEnd()
+{
+    auto* batch = dynamic_cast<TKVBBatchQuery*>(ds()->DataSet());
+    if (!batch || !batch->Active() || batch->RecordCount() < 2)
+        return;
+    batch->CheckBrowseMode();
+    for (int at = batch->RecNo() - 1; at + 1 < batch->RecordCount(); ++at)
+        batch->ExchangeRows(at, at + 1);
+    AfterChange();
+}
 
 bool TOrder97PriorityList::MayChangeRows() const
 {

@@ -38,6 +38,8 @@ public:
     void SetPriorities();
     // A new row with every value of the selected one but its key (and its dependent rows).
     void CopyRecord();
+    // The current row moved to the list's last place (a row just added).
+    void MoveCurrentToEnd();
     // The priorities of the rows in list order.
     QStringList Priorities() const;
 
