@@ -3,7 +3,8 @@
 // rule with two addresses) and opened from the document list on its page.
 // A rule sent through the web service is added in its editor, a SWIFT
 // setting in its own, the new rule (added last) moved up; checked and saved, written to
-// its exchange file, which keeps to the orders' schema, signed and sent over
+// its exchange file, which keeps to the orders' schema, printed with the
+// rules' addresses, signed and sent over
 // the exchange folder in a package valid against that schema.
 #include "OrderJourney.h"
 
@@ -46,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenAndSent)
+TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndSent)
 {
     int docId = 0;
     QString pageId;
@@ -54,6 +55,7 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenAndSent)
     bool swiftEditorOpened = false;
     QStringList checked;
     QStringList errorLines;
+    QString printed;
     bool upEnabled = false;
     int movedKey = 0;
     QString schemaFault = QStringLiteral("(not written)");
@@ -69,9 +71,10 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenAndSent)
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
         QDir().mkpath(m_exchange.file(QStringLiteral("out")));
         PutInUse(QStringLiteral("97"), QStringLiteral("Изменение порядка направления отчетов"));
-        // The descriptor as an installation holds it: in use, over the orders' schema and print form 116.
-        Exec(QStringLiteral("update order_descriptors set isactive = 'Y', xml_schema_id = 1, print_form_id = 116 "
-                            "where order_desc_id = %1")
+        // The descriptor as an installation holds it: in use, over the orders' schema, printed
+        // from the converter's print file through print form 116.
+        Exec(QStringLiteral("update order_descriptors set isactive = 'Y', xml_schema_id = 1, print_form_id = 116, "
+                            "xml_print_template_id = xml_template_id where order_desc_id = %1")
                  .arg(kDescriptor97));
         docId = AddOrder(kDescriptor97, QStringLiteral("TR-97"));
         Exec(QStringLiteral("insert into order97 (doc_id, reciv_code) values (%1, 'T10DEP1');"
@@ -127,6 +130,8 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenAndSent)
             }
             return int(QDialog::Rejected);
         });
+        JourneyModalScript script;
+        printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order97-journey.pdf"));
         MakeCurrent(window, docId);
         JourneyModalScript sending;
         statuses = SignedAndSent(window, docId, sending, sent);
@@ -158,6 +163,9 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenAndSent)
                   .toStdString(),
               "1|N|MT535|1");
     EXPECT_EQ(schemaFault, QString()) << schemaFault.toStdString();
+    for (const char* part : {"Изменение стандартного порядка формирования и отправки отчетов", "first@example.ru",
+                             "second@example.ru", "Особенности отправки SWIFT отчетов", "MT535"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
     EXPECT_EQ(sent.size(), 1) << statuses.join(' ').toStdString() << "\n" << Texts().join('/').toStdString();
     EXPECT_EQ(packageFault, QString()) << packageFault.toStdString();
 }
