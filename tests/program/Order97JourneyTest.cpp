@@ -3,12 +3,16 @@
 // rule with two addresses) and opened from the document list on its page.
 // A rule sent through the web service is added in its editor, a SWIFT
 // setting in its own, the new rule (added last) moved up; checked and saved, written to
-// its exchange file, which keeps to the orders' schema, printed with the
+// its exchange file, which keeps to the orders' schema and is read back by
+// the order's converter into the same rows, printed with the
 // rules' addresses, signed and sent over
 // the exchange folder in a package valid against that schema.
 #include "OrderJourney.h"
 
 #include "core/data/KVBBatchQuery.h"
+#include "unloaders/CustomDocUnloader.h"
+#include "unloaders/UnloaderCollection.h"
+#include "unloaders/UnloaderTable.h"
 #include "editing/controls/DBControls.h"
 #include "pages/orders-operations/reports97/Order97ChangeRuleForm.h"
 #include "pages/orders-operations/reports97/Order97ChangeRulesFrame.h"
@@ -55,6 +59,7 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
     bool swiftEditorOpened = false;
     QStringList checked;
     QStringList errorLines;
+    int readBack = 0;
     QString printed;
     bool upEnabled = false;
     int movedKey = 0;
@@ -123,6 +128,12 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
             errorLines = OrderSyntaxChecker().ErrorLines();
         });
         schemaFault = WrittenAndChecked(window, docId, file);
+        // The file read back by its converter into an order of its own.
+        std::unique_ptr<TCustomDocUnloader> converter;
+        if (UnloaderCollection().FindByFile(file, converter)) {
+            readBack = AddOrder(kDescriptor97, QStringLiteral("TR-97-B"));
+            converter->LoadFromFile(file, readBack, 0);
+        }
         ScopedDialogRunner runner([&](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
                 password->setText(kJourneyPassword);
@@ -163,6 +174,22 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
                   .toStdString(),
               "1|N|MT535|1");
     EXPECT_EQ(schemaFault, QString()) << schemaFault.toStdString();
+    // Read back: the same receiver, rules with their addresses and SWIFT setting.
+    ASSERT_GT(readBack, docId);
+    const auto contents = [&](int doc) {
+        return Column(QStringLiteral("select concat_ws('#', (select reciv_code from order97 where doc_id = %1), "
+                                     "(select string_agg(concat_ws('|', r.priority, r.prolong, r.report_group, "
+                                     "r.oper_type, r.send_mode, (select string_agg(e.email_name, ',' order by "
+                                     "e.email_name) from order_emails e where e.order_change_rule_id = "
+                                     "r.order_change_rule_id and e.doc_id = r.doc_id)), ';' order by r.priority) from "
+                                     "order97_change_rule r where r.doc_id = %1), (select string_agg(concat_ws('|', "
+                                     "s.s_priority, s.s_prolong, s.s_swift_type, s.s_oper_type), ';') from "
+                                     "order97_swift_report s where s.doc_id = %1))")
+                          .arg(doc));
+    };
+    EXPECT_EQ(contents(readBack).toStdString(), contents(docId).toStdString());
+    EXPECT_EQ(contents(docId).toStdString(),
+              "T10DEP1#1|N|1|1|4;2|N|1|1|1|first@example.ru,second@example.ru#1|N|MT535|1");
     for (const char* part : {"Изменение стандартного порядка формирования и отправки отчетов", "first@example.ru",
                              "second@example.ru", "Особенности отправки SWIFT отчетов", "MT535"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
