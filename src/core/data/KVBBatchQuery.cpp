@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -93,6 +94,20 @@ quint64 TKVBBatchQuery::CurrentKey() const
 {
     const int position = CurrentRow();
     return position >= 0 && position < int(m_shown.size()) ? m_rows[size_t(m_shown[size_t(position)])].key : 0;
+}
+
+void TKVBBatchQuery::ExchangeRows(int first, int second)
+{
+    CheckActive();
+    CheckBrowseMode();
+    const int shown = int(m_shown.size());
+    if (first < 0 || second < 0 || first >= shown || second >= shown)
+        throw EDatabaseError(QStringLiteral("Строка вне набора данных"));
+    if (first == second)
+        return;
+    const quint64 kept = CurrentKey();
+    std::swap(m_rows[size_t(m_shown[size_t(first)])], m_rows[size_t(m_shown[size_t(second)])]);
+    Reshow(kept, CurrentRow());
 }
 
 void TKVBBatchQuery::Refilter()

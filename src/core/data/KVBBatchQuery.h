@@ -59,6 +59,9 @@ public:
     // Drops every pending change: a pending edit is cancelled, new rows leave
     // the query, changed and deleted rows show their values as read again.
     void CancelBatch();
+    // Exchanges the places of two shown rows (0-based): each keeps its values,
+    // its key and its pending change; the current row stays on the row it was on.
+    void ExchangeRows(int first, int second);
 
     void SetActive(bool active) override;
 

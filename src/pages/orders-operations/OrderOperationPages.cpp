@@ -8,6 +8,7 @@
 #include "pages/orders-operations/Order36Pages.h"
 #include "pages/orders-operations/crediting/CreditingPages.h"
 #include "pages/orders-operations/marking/Order18MarkPages.h"
+#include "pages/orders-operations/reports97/Order97Pages.h"
 #include "pages/orders-operations/requests/Order40Pages.h"
 
 void RegisterOrderOperationPages()
@@ -21,4 +22,5 @@ void RegisterOrderOperationPages()
     RegisterOrder19Pages(registry);
     RegisterOrder40Pages(registry);
     RegisterOrder18MarkPages(registry);
+    RegisterOrder97Pages(registry);
 }
