@@ -127,6 +127,10 @@ void StoreInstructionRows(const QByteArray& xml, int docId)
                      bound);
         return id;
     });
+    // The page edits the meeting by its identifier; a loaded instruction's is its reference.
+    ExecParamSQL(QStringLiteral("update iso_voting_instructions set action_ident = reference where doc_id = :P0 and "
+                                "action_ident is null"),
+                 {docId});
 }
 
 std::mutex gValidatorMutex;

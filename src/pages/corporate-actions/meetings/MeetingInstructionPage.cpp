@@ -162,6 +162,20 @@ void TfrmMeetingInstructionPage::FollowDocument()
         body.FieldByName(QStringLiteral("notify_date")).SetAsDateTime(moment);
 }
 
+void TfrmMeetingInstructionPage::KeepMeetingReference()
+{
+    TKVBBatchQuery& body = tblOrder();
+    if (!body.Active() || body.IsEmpty())
+        return;
+    TField* reference = body.FindField(QStringLiteral("reference"));
+    TField* meeting = body.FindField(QStringLiteral("action_ident"));
+    if (!reference || !meeting || reference->AsString() == meeting->AsString())
+        return;
+    if (!Editing_MeetingInstructionPage(body))
+        body.Edit();
+    reference->SetAsString(meeting->AsString());
+}
+
 void TfrmMeetingInstructionPage::DeclareFoundChecks()
 {
     AddCheck(QStringLiteral("instructing_party"), QStringLiteral("Инструктирующая сторона"), ctCodeEditFound);
@@ -187,6 +201,7 @@ void TfrmMeetingInstructionPage::UpdateEdit()
     // XML is made again from the rows just written. A loaded instruction
     // saved unchanged keeps the file it was loaded from.
     const bool changed = IsModified();
+    KeepMeetingReference();
     TfrmDescribedPage::UpdateEdit();
     for (TKVBBatchQuery* query : {FInstructions.get(), FRightsHolders.get(), FAddresses.get(), FVotingDetails.get()}) {
         if (!query || !query->Active())
