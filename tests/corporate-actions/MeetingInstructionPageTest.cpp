@@ -24,7 +24,8 @@
 #include "core/Exceptions.h"
 #include "xml/XSDContainer.h"
 #include "xml/docs/DocToXML.h"
-#include "xml/docs/OrderLoader.h"
+#include "unloaders/ISOSourceXML.h"
+#include "xml/XMLDocHelper.h"
 #include "xml/docs/XmlSchemaChecks.h"
 #include "xml/preview/Html2Pdf.h"
 #include "xml/preview/PreviewEntries.h"
@@ -445,7 +446,7 @@ TEST_F(MeetingInstructionPageTest, TwoInstructionsMadeOnThePageAreAValidMessageT
     AddInstruction(*page, QStringLiteral("INSTR-2"), QStringLiteral("ACC-NAMED"));
     page->UpdateEdit();
     const QString made = Scalar(InstructionRowsSql(docId)).toString();
-    ASSERT_EQ(made.count(QStringLiteral("I,")), 2) << made.toStdString();
+    ASSERT_EQ(made.count(QStringLiteral("I,INSTR-")), 2) << made.toStdString();
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -459,14 +460,20 @@ TEST_F(MeetingInstructionPageTest, TwoInstructionsMadeOnThePageAreAValidMessageT
     EXPECT_TRUE(text.contains(QStringLiteral("<MtgId>MEET'41</MtgId>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<Nm>") + kLongName + QStringLiteral("</Nm>"))) << "the whole name";
 
-    // Loaded back as a new document: the same body and the same rows.
-    int loaded = 0;
+    // Read back into another order as the program reads these messages (a
+    // file of its own instructions is not loaded as a new order): the same
+    // body and the same rows.
+    const int loaded = AddEditOrder(163, QStringLiteral("CA041-8"));
+    Bound(QStringLiteral("update orders set doc_version_id = (select doc_version_id from orders where doc_id = ?) "
+                         "where doc_id = ?"),
+          {docId, loaded});
     try {
-        loaded = LoadDocFromXMLFile(written, false, TDocStatus::dsUnknown, QString());
+        TXMLDocHelper xml;
+        xml.LoadFromString(text);
+        LoadISONotificationFromXML(QStringLiteral("CA041"), xml, loaded);
     } catch (const Exception& e) {
         FAIL() << e.message().toStdString();
     }
-    ASSERT_GT(loaded, docId);
     const QString body = QStringLiteral("select concat_ws(',', notify_ident, action_ident, reference, action_type, "
                                         "instructing_party, isin, iso_notify_type) from iso_voting_instructions "
                                         "where doc_id = %1");
@@ -482,8 +489,9 @@ TEST_F(MeetingInstructionPageTest, TwoInstructionsMadeOnThePageAreAValidMessageT
         const char* element;
     } refused[] = {
         {"a 36-character identifier", QStringLiteral("<Id>CA041-7</Id>"),
-         QStringLiteral("<Id>%1</Id>").arg(QString(36, QLatin1Char('7'))), "Id"},
-        {"an unknown meeting type", QStringLiteral("<Tp>GMET</Tp>"), QStringLiteral("<Tp>GMEX</Tp>"), "Tp"},
+         QStringLiteral("<Id>%1</Id>").arg(QString(36, QLatin1Char('7'))), "Element 'Id': [facet 'maxLength']"},
+        {"an unknown meeting type", QStringLiteral("<Tp>GMET</Tp>"), QStringLiteral("<Tp>GMEX</Tp>"),
+         "Element 'Tp': [facet 'enumeration']"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -501,14 +509,15 @@ TEST_F(MeetingInstructionPageTest, TwoInstructionsMadeOnThePageAreAValidMessageT
     }
 
     // The print form, as the preview prints it.
-    if (ParamStore())
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), dir.path());
+    SetParamStore(std::make_unique<TZELTParamStore>(dir.filePath(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
+    ParamStore()->SetPBNS(QStringLiteral("TempDir"), dir.path());
     TISOPreviewFiles preview;
     try {
         preview = WriteISOPreviewFiles(QStringLiteral("CA041"), docId);
     } catch (const Exception& e) {
-        FAIL() << e.message().toStdString();
+        ADD_FAILURE() << e.message().toStdString();
     }
+    SetParamStore(nullptr);
     QTextDocument html;
     html.setHtml(preview.Html);
     THtml2Pdf pdf;

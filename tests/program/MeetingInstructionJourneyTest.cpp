@@ -26,8 +26,8 @@
 namespace {
 
 constexpr int kCA041_MeetingInstructionJourney = 163;
-const QString kJourneyMeeting = QStringLiteral("MTG-J-41");
-const QString kJourneyIsin = QStringLiteral("RU000A0JX0J2");
+const QString kMeeting_MeetingInstructionJourney = QStringLiteral("MTG-J-41");
+const QString kIsin_MeetingInstructionJourney = QStringLiteral("RU000A0JX0J2");
 
 class MeetingInstructionJourney : public OrderJourney
 {
@@ -48,7 +48,7 @@ protected:
                  "cumulative) select coalesce((select max(bulletin_questions_id) from iso_bulletin_questions), 0) + n, "
                  "%1, n::text, 'Вопрос ' || n, 'N' from generate_series(1, 2) n")
                  .arg(bulletin)
-                 .arg(kJourneyMeeting, kJourneyIsin));
+                 .arg(kMeeting_MeetingInstructionJourney, kIsin_MeetingInstructionJourney));
         // The owner list of the meeting's corporate action: one registered
         // owner with 100 securities and two codes (two rights holders).
         const int advice = Report(QStringLiteral("ADV-J"));
@@ -76,7 +76,7 @@ protected:
                  "insert into accounts (account_code, person_code, account_type) values ('MS0000000041', '%5', 'S')")
                  .arg(list)
                  .arg(advice)
-                 .arg(kJourneyMeeting, kJourneyIsin, kJourneyOwnCode));
+                 .arg(kMeeting_MeetingInstructionJourney, kIsin_MeetingInstructionJourney, kJourneyOwnCode));
     }
 
     int Report(const QString& number)
@@ -156,10 +156,10 @@ TEST_F(MeetingInstructionJourney, TheInstructionIsFilledOnItsPagesCheckedSignedS
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
             // The meeting, found by its identifier; its security; the instructing party.
-            TypeLine(*page->Control<QLineEdit>(QStringLiteral("ActionIdentEdit")), kJourneyMeeting);
+            TypeLine(*page->Control<QLineEdit>(QStringLiteral("ActionIdentEdit")), kMeeting_MeetingInstructionJourney);
             bulletinFound = page->BulletinDocId();
             Choose(*page->Control<QComboBox>(QStringLiteral("ActionTypeComboBox")), QStringLiteral("GMET"));
-            Type(*page->IsinCodeEdit, kJourneyIsin);
+            Type(*page->IsinCodeEdit, kIsin_MeetingInstructionJourney);
             Type(*page->InstructingPartyCodeEdit, QStringLiteral("MS0000000041"));
             ASSERT_TRUE(page->BeginEditBody());
             page->tblOrder().FieldByName(QStringLiteral("action_date")).SetAsDateTime(
