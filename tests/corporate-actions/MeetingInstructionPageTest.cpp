@@ -414,9 +414,9 @@ TEST_F(MeetingInstructionPageTest, TheEditorsRequireTheStorageBicTheVotesAndANam
 
 TEST_F(MeetingInstructionPageTest, ThePageAndTheInstructionEditorAsTheyLook)
 {
-    const QString folder = qEnvironmentVariable("ZELT_SCREENSHOTS");
+    const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
     if (folder.isEmpty())
-        GTEST_SKIP() << "ZELT_SCREENSHOTS names no folder";
+        GTEST_SKIP() << "ZELT_SCREENSHOT_DIR names no folder";
     auto page = Open(QStringLiteral("CA041_2"));
     page->resize(1000, 720);
     page->show();
