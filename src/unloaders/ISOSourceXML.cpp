@@ -3,9 +3,11 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/files/ZipComponent.h"
+#include "core/locks/CounterList.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/iso/ISONotificationManager.h"
 #include "documents/iso/ISONotifications.h"
+#include "documents/iso/MeetingInstructionSource.h"
 #include "documents/iso/XMLSerializer.h"
 #include "documents/iso/XmlDomDocument.h"
 #include "documents/lookups/StoredTexts.h"
@@ -14,6 +16,7 @@
 #include "xml/XMLValidator.h"
 
 #include <QBuffer>
+#include <QMap>
 #include <QSaveFile>
 
 #include <mutex>
@@ -91,6 +94,45 @@ QByteArray SourceBytes(const QString& kind, int docId)
     return unpacked.data();
 }
 
+// The meeting instructions keep their list of instructions in rows of their
+// own, which their pages show and write the message from again.
+bool KeepsInstructionRows(const QString& orderTypeId)
+{
+    return orderTypeId == QLatin1String("CA041") || orderTypeId == QLatin1String("CA042")
+           || orderTypeId == QLatin1String("CA043");
+}
+
+// The instruction list of the message in place of the document's rows.
+void StoreInstructionRows(const QByteArray& xml, int docId)
+{
+    for (const char* table : {"iso_voting_details", "iso_address", "iso_rights_holder", "iso_instructions"})
+        ExecParamSQL(QStringLiteral("delete from %1 where doc_id = :P0").arg(QLatin1String(table)), {docId});
+    static const QMap<QString, QString> keys = {{QStringLiteral("iso_instructions"), QStringLiteral("instructions_id")},
+                                                {QStringLiteral("iso_rights_holder"), QStringLiteral("rights_holder_id")},
+                                                {QStringLiteral("iso_address"), QStringLiteral("iso_address_id")},
+                                                {QStringLiteral("iso_voting_details"), QStringLiteral("voting_details_id")}};
+    WriteMeetingInstructionRows(xml, docId, [](const QString& table, const TSourceRow& values) {
+        const QString key = keys.value(table);
+        const int id = GetCounterList()->GetNextID(key);
+        QStringList columns{key};
+        QStringList marks{QStringLiteral(":P0")};
+        QVariantList bound{id};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            columns << it.key();
+            marks << QStringLiteral(":P%1").arg(bound.size());
+            bound << it.value();
+        }
+        ExecParamSQL(QStringLiteral("insert into %1 (%2) values (%3)")
+                         .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                     bound);
+        return id;
+    });
+    // The page edits the meeting by its identifier; a loaded instruction's is its reference.
+    ExecParamSQL(QStringLiteral("update iso_voting_instructions set action_ident = reference where doc_id = :P0 and "
+                                "action_ident is null"),
+                 {docId});
+}
+
 std::mutex gValidatorMutex;
 std::unique_ptr<IXMLValidator> gValidator;
 
@@ -129,6 +171,8 @@ void LoadISONotificationFromXML(const QString& OrderTypeId, TXMLDocHelper& XMLDo
     TXMLSerializer(*dom).Deserialize(*document->GetISOMessage());
     TRepository(ThreadDU().prior()).Save(*document);
 
+    if (type.GetDocumentType() == idtOrder && KeepsInstructionRows(OrderTypeId))
+        StoreInstructionRows(source.data(), Id);
     if (type.GetDocumentType() == idtOrder) {
         source.seek(0);
         const int fileId = AddToFiles(source, QStringLiteral("DOC.XML"), QStringLiteral("RPZT_PRM"), true);

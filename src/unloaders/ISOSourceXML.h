@@ -23,7 +23,9 @@ QString GetISOSourceFileKind(const QString& OrderTypeId);
 // Reads the XML into the message of the type's current-schema version and
 // stores it for the document (an order's doc_id, a transit version's
 // tranzit_doc_id); an order's XML is also stored as file "DOC.XML" of type
-// "RPZT_PRM", packed, linked with relation "SRC_XML". A document without its
+// "RPZT_PRM", packed, linked with relation "SRC_XML"; a meeting instruction
+// (CA041 .. CA043) also gets its list of instructions, rights holders, address
+// lines and votes as rows in place of those it had. A document without its
 // descriptor row raises "Не найден документ (id = <id>) для сообщения ISO
 // <type>" and stores nothing, so that a load never commits a document
 // without its body.

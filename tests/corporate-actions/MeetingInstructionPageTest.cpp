@@ -21,12 +21,24 @@
 #include "pages/corporate-actions/meetings/MeetingInstructionPages.h"
 
 #include "core/MsgDialogs.h"
+#include "core/Exceptions.h"
+#include "xml/XSDContainer.h"
+#include "xml/docs/DocToXML.h"
+#include "unloaders/ISOSourceXML.h"
+#include "xml/XMLDocHelper.h"
+#include "xml/docs/XmlSchemaChecks.h"
+#include "xml/preview/Html2Pdf.h"
+#include "xml/preview/PreviewEntries.h"
 
 #include "MeetingBulletinFixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTimer>
 
@@ -48,6 +60,51 @@ QStringList Column_MeetingInstructionPageTest(TDataSet& rows, const char* field)
     for (rows.First(); !rows.Eof(); rows.Next())
         values << rows.FieldByName(QLatin1String(field)).AsString();
     return values;
+}
+
+// The instruction list of the document as texts, without the keys: each
+// instruction, its holders, their address lines and its votes under the
+// instruction's identifier; an empty text and NULL read the same.
+QString InstructionRowsSql(int doc)
+{
+    return QStringLiteral(
+               "select coalesce(string_agg(x, '|' order by x), '') from ("
+               "select concat_ws(',', 'I', i.instruction_ident, coalesce(i.execution_confirm, ''), "
+               "coalesce(i.account_ident, ''), coalesce(i.owner_ident, ''), coalesce(i.org_issuer, ''), "
+               "coalesce(i.security_count::text, ''), coalesce(i.storage_code, ''), coalesce(i.storage_info, ''), "
+               "coalesce(i.storage_bic, ''), coalesce(i.proxy, ''), coalesce(i.issuer_label, ''), "
+               "coalesce(i.vote_option::text, '')) x from iso_instructions i where i.doc_id = %1 "
+               "union all select concat_ws(',', 'H', i.instruction_ident, coalesce(h.holder_bic, ''), "
+               "coalesce(h.holder_ident, ''), coalesce(h.org_issuer, ''), coalesce(h.holder_name, ''), "
+               "coalesce(h.post_code, ''), coalesce(h.country, '')) from iso_rights_holder h join iso_instructions i "
+               "on i.instructions_id = h.instructions_id where h.doc_id = %1 "
+               "union all select concat_ws(',', 'A', i.instruction_ident, coalesce(h.holder_name, ''), a.address) "
+               "from iso_address a join iso_rights_holder h on h.rights_holder_id = a.rights_holder_id join "
+               "iso_instructions i on i.instructions_id = h.instructions_id where a.doc_id = %1 "
+               "union all select concat_ws(',', 'V', i.instruction_ident, d.issuer_label, coalesce(d.for_count::text, "
+               "''), coalesce(d.against_count::text, ''), coalesce(d.abstain_count::text, '')) from "
+               "iso_voting_details d join iso_instructions i on i.instructions_id = d.instructions_id "
+               "where d.doc_id = %1) t")
+        .arg(doc);
+}
+
+QString PdfText_MeetingInstructionPageTest(const QString& pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    tool.waitForFinished(60000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The file checked against the current set's schema: "(valid)" or the reason.
+QString CurrentSetVerdict(const QString& file)
+{
+    try {
+        CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(24, true));
+        return QStringLiteral("(valid)");
+    } catch (const Exception& e) {
+        return e.message();
+    }
 }
 
 class MeetingInstructionPageTest : public MeetingInstructionTest
@@ -357,9 +414,9 @@ TEST_F(MeetingInstructionPageTest, TheEditorsRequireTheStorageBicTheVotesAndANam
 
 TEST_F(MeetingInstructionPageTest, ThePageAndTheInstructionEditorAsTheyLook)
 {
-    const QString folder = qEnvironmentVariable("ZELT_SCREENSHOTS");
+    const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
     if (folder.isEmpty())
-        GTEST_SKIP() << "ZELT_SCREENSHOTS names no folder";
+        GTEST_SKIP() << "ZELT_SCREENSHOT_DIR names no folder";
     auto page = Open(QStringLiteral("CA041_2"));
     page->resize(1000, 720);
     page->show();
@@ -372,4 +429,103 @@ TEST_F(MeetingInstructionPageTest, ThePageAndTheInstructionEditorAsTheyLook)
         editor.grab().save(QDir(folder).filePath(QStringLiteral("ISOInstructionForm.png")));
     });
     page->ListFrame->bt_AddClick();
+}
+
+// A voting instruction made on its page with two instructions is written by
+// the program's writer as a message the current set takes, loads back into
+// the same rows, and prints its meeting and votes; the set refuses a message
+// identifier of 36 characters and an unknown meeting type.
+TEST_F(MeetingInstructionPageTest, TwoInstructionsMadeOnThePageAreAValidMessageThatLoadsBackAndPrints)
+{
+    Bound(QStringLiteral("update iso_voting_instructions set iso_notify_type = 'seev.004.001.05' where doc_id = ?"), {docId});
+    Bound(QStringLiteral("update orders set contrag_c = 'MC0001200000', deposit_c = 'NDC000000000', doc_version_id = "
+                         "(select max(doc_version_id) from doc_versions where order_desc_id = 163) where doc_id = ?"),
+          {docId});
+    auto page = Open();
+    AddInstruction(*page, QStringLiteral("INSTR-1"), QStringLiteral("ACC-CODED"));
+    AddInstruction(*page, QStringLiteral("INSTR-2"), QStringLiteral("ACC-NAMED"));
+    page->UpdateEdit();
+    const QString made = Scalar(InstructionRowsSql(docId)).toString();
+    ASSERT_EQ(made.count(QStringLiteral("I,INSTR-")), 2) << made.toStdString();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString written = dir.filePath(QStringLiteral("CA041.xml"));
+    DocToXMLFile(docId, written, false, QStringLiteral("XML"));
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    EXPECT_EQ(CurrentSetVerdict(written), QStringLiteral("(valid)")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<MtgId>MEET'41</MtgId>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<Nm>") + kLongName + QStringLiteral("</Nm>"))) << "the whole name";
+
+    // Read back into another order as the program reads these messages (a
+    // file of its own instructions is not loaded as a new order): the same
+    // body and the same rows.
+    const int loaded = AddEditOrder(163, QStringLiteral("CA041-8"));
+    Bound(QStringLiteral("update orders set doc_version_id = (select doc_version_id from orders where doc_id = ?) "
+                         "where doc_id = ?"),
+          {docId, loaded});
+    try {
+        TXMLDocHelper xml;
+        xml.LoadFromString(text);
+        LoadISONotificationFromXML(QStringLiteral("CA041"), xml, loaded);
+    } catch (const Exception& e) {
+        FAIL() << e.message().toStdString();
+    }
+    const QString body = QStringLiteral("select concat_ws(',', notify_ident, action_ident, reference, action_type, "
+                                        "instructing_party, isin, iso_notify_type) from iso_voting_instructions "
+                                        "where doc_id = %1");
+    EXPECT_EQ(Scalar(body.arg(loaded)).toString(), Scalar(body.arg(docId)).toString());
+    EXPECT_EQ(Scalar(InstructionRowsSql(loaded)).toString(), made);
+
+    // What the set refuses.
+    const struct
+    {
+        const char* name;
+        QString from;
+        QString to;
+        const char* element;
+    } refused[] = {
+        {"a 36-character identifier", QStringLiteral("<Id>CA041-7</Id>"),
+         QStringLiteral("<Id>%1</Id>").arg(QString(36, QLatin1Char('7'))), "Element 'Id': [facet 'maxLength']"},
+        {"an unknown meeting type", QStringLiteral("<Tp>GMET</Tp>"), QStringLiteral("<Tp>GMEX</Tp>"),
+         "Element 'Tp': [facet 'enumeration']"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(text.contains(c.from));
+        QString changed = text;
+        changed.replace(c.from, c.to);
+        const QString name = dir.filePath(QStringLiteral("refused.xml"));
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(changed.toUtf8());
+        out.close();
+        const QString verdict = CurrentSetVerdict(name);
+        EXPECT_NE(verdict, QStringLiteral("(valid)"));
+        EXPECT_TRUE(verdict.contains(QLatin1String(c.element))) << verdict.toStdString();
+    }
+
+    // The print form, as the preview prints it.
+    SetParamStore(std::make_unique<TZELTParamStore>(dir.filePath(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
+    ParamStore()->SetPBNS(QStringLiteral("TempDir"), dir.path());
+    TISOPreviewFiles preview;
+    try {
+        preview = WriteISOPreviewFiles(QStringLiteral("CA041"), docId);
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    SetParamStore(nullptr);
+    QTextDocument html;
+    html.setHtml(preview.Html);
+    THtml2Pdf pdf;
+    pdf.Viewer = &html;
+    const QString pdfFile = dir.filePath(QStringLiteral("CA041.pdf"));
+    pdf.Render(pdfFile);
+    const QString printed = PdfText_MeetingInstructionPageTest(pdfFile);
+    EXPECT_TRUE(printed.contains(QStringLiteral("MEET'41"))) << printed.toStdString();
+    for (const char* vote : {"INSTR-1", "INSTR-2", "300"})
+        EXPECT_TRUE(printed.contains(QLatin1String(vote))) << vote << "\n" << printed.toStdString();
 }

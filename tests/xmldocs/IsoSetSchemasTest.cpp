@@ -183,7 +183,13 @@ TEST(IsoSetSchemas, EachSetDeclaresTheRootsOfItsTypesAndEveryElementTheirClasses
     const SetSchema current(Resource("printforms/ISO_20022_v5_0"));
     EXPECT_TRUE(current.Declares(QStringLiteral("MeetingInstruction/Document/MtgInstr/SctyId/Id/ISIN")));
     EXPECT_FALSE(current.Declares(QStringLiteral("MeetingInstruction/Document/MtgInstr/SctyId/Id/Isin")));
-    EXPECT_FALSE(current.Declares(QStringLiteral("MeetingInstruction/Document/MtgInstr/Instr/InstrId")));
+    EXPECT_FALSE(current.Declares(QStringLiteral("MeetingInstruction/Document/MtgInstr/Instr/SnglInstrId")));
+    // The meeting instruction's lists, which only the full model writes, are declared too.
+    for (const char* path : {"MeetingInstruction/Document/MtgInstr/Instr/InstrId",
+                             "MeetingInstruction/Document/MtgInstr/Instr/AcctDtls/RghtsHldr/NmAndAdr/Adr/AdrLine",
+                             "MeetingInstruction/Document/MtgInstr/Instr/VoteDtls/VoteInstrForAgndRsltn/VoteInstr/Agnst",
+                             "MeetingInstruction/Document/MtgInstr/Xtnsn/XtnsnEnvlp/XtnsnDt/FrgnNmn/LEI"})
+        EXPECT_TRUE(current.Declares(QLatin1String(path))) << path;
 }
 
 // --- messages made through their classes ----------------------------------

@@ -1,9 +1,11 @@
 #include "pages/corporate-actions/meetings/MeetingInstructionPage.h"
 
+#include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
+#include "documents/files/MeetingInstructionSourceFile.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
@@ -160,6 +162,20 @@ void TfrmMeetingInstructionPage::FollowDocument()
         body.FieldByName(QStringLiteral("notify_date")).SetAsDateTime(moment);
 }
 
+void TfrmMeetingInstructionPage::KeepMeetingReference()
+{
+    TKVBBatchQuery& body = tblOrder();
+    if (!body.Active() || body.IsEmpty())
+        return;
+    TField* reference = body.FindField(QStringLiteral("reference"));
+    TField* meeting = body.FindField(QStringLiteral("action_ident"));
+    if (!reference || !meeting || reference->AsString() == meeting->AsString())
+        return;
+    if (!Editing_MeetingInstructionPage(body))
+        body.Edit();
+    reference->SetAsString(meeting->AsString());
+}
+
 void TfrmMeetingInstructionPage::DeclareFoundChecks()
 {
     AddCheck(QStringLiteral("instructing_party"), QStringLiteral("Инструктирующая сторона"), ctCodeEditFound);
@@ -181,6 +197,11 @@ void TfrmMeetingInstructionPage::UpdateEdit()
 {
     // The body first, then the instructions, their rights holders, the
     // holders' lines and the votes: every row, whatever an editor filtered.
+    // What was changed reaches the message the document sends: its source
+    // XML is made again from the rows just written. A loaded instruction
+    // saved unchanged keeps the file it was loaded from.
+    const bool changed = IsModified();
+    KeepMeetingReference();
     TfrmDescribedPage::UpdateEdit();
     for (TKVBBatchQuery* query : {FInstructions.get(), FRightsHolders.get(), FAddresses.get(), FVotingDetails.get()}) {
         if (!query || !query->Active())
@@ -189,6 +210,12 @@ void TfrmMeetingInstructionPage::UpdateEdit()
         query->UpdateBatch();
     }
     ListFrame->SetModified(false);
+    if (changed || GetParamValue(QStringLiteral("select count(*) from doc_file where doc_id = :P0 and relation_type = "
+                                                "'SRC_XML'"),
+                                 {DocID})
+                           .toInt()
+                       == 0)
+        StoreMeetingInstructionSource(DocID);
 }
 
 void TfrmMeetingInstructionPage::CancelEdit()

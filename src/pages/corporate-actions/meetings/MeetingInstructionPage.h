@@ -46,6 +46,9 @@ public:
     void IsinChosen();
     // The message identifier and date follow the document's number and date.
     void FollowDocument();
+    // The message's meeting reference ("reference", its MtgId) is the meeting
+    // identifier the page edits.
+    void KeepMeetingReference();
     // The found checks of the lookups.
     void DeclareFoundChecks();
     // The list's rows through their editors, and its minimum with the member's text.
