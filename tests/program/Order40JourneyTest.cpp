@@ -2,9 +2,10 @@
 // the new-order dialog leaves order 40 out, so the document is made as the
 // program makes one; opened from the document list, it shows "regform" and
 // "40_6"; the kind, the e-mail output form with two addresses, the account
-// and the report period's end are filled, the order is checked and saved, signed with the test
-// PKI and sent over the exchange folder in a package whose XML keeps to the
-// orders' schema, and printed from the list with its kind and addresses.
+// and the report period's end are filled, the order is checked and saved,
+// signed with the test PKI and sent over the exchange folder in a package
+// whose XML keeps to the orders' schema, and printed from the list with its
+// kind and addresses.
 #include "OrderJourney.h"
 
 #include "core/files/ZipUtils.h"
@@ -42,9 +43,9 @@ protected:
 
     QString Stored(int doc)
     {
-        return Column(QStringLiteral("select concat_ws('/', rep_form, \"full\", period, depo_acc_c, end_date::date = current_date - 1, (select "
-                                     "string_agg(email_name, ',' order by email_id) from order_emails e where "
-                                     "e.doc_id = b.doc_id)) from order40 b where doc_id = %1")
+        return Column(QStringLiteral("select concat_ws('/', rep_form, \"full\", period, depo_acc_c, end_date::date = "
+                                     "current_date - 1, (select string_agg(email_name, ',' order by email_id) from "
+                                     "order_emails e where e.doc_id = b.doc_id)) from order40 b where doc_id = %1")
                           .arg(doc));
     }
 

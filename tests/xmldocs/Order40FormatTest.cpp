@@ -1,9 +1,9 @@
 // The requests for reports 40 of the fifth and sixth formats (descriptors
 // 514 and 193) on the chain's database: the closing steps give both the
 // orders' schema; each statement of their exchange files and print data
-// runs; a request of the sixth format with two addresses is written, keeps
-// to the schema and loads back into the same rows, and the schema refuses
-// what the request's columns and codes could not hold.
+// runs; a request of the sixth format with two addresses is written with
+// the rows' values and keeps to the schema (the loader takes no request back),
+// and the schema refuses what the request's columns and codes could not hold.
 
 #include "XmlDocsTestSupport.h"
 
@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kOrder40_6 = 193;
 constexpr int kOrder40_5 = 514;
-
-// The request's body and its addresses as one text.
-const QString kRequestRows = QStringLiteral(
-    "select concat_ws('|', rep_form, sec_list, \"full\", on_finish, period, dparam, to_char(start_date, 'YYYY-MM-DD'), "
-    "to_char(end_date, 'YYYY-MM-DD'), open_close, depo_acc_c, section_c, section_id, security_c, make_trans, "
-    "zero_sec, client_name, reciv_bik, (select string_agg(email_name, ',' order by email_name) from order_emails e "
-    "where e.doc_id = b.doc_id)) from order40 b where doc_id = %1");
 
 class Order40FormatTest : public OrderFormatTest
 {
@@ -103,14 +96,15 @@ TEST_F(Order40FormatTest, EveryStatementOfBothFormatsWritesItsFile)
                 }();
                 EXPECT_EQ(reason, QStringLiteral("(valid)"));
             } else {
-                for (const char* part : {"<sign_fio>", "<operation_name>", "<contragent_name>Участник-заявитель"})
+                for (const char* part : {"<sign_fio", "<operation_name", "<contragent_name>Участник-заявитель",
+                                         "<rep_form>1 "})
                     EXPECT_TRUE(body.contains(QString::fromUtf8(part))) << part << "\n" << body.toStdString();
             }
         }
     }
 }
 
-TEST_F(Order40FormatTest, TheWrittenRequestConformsToTheSchemaAndLoadsBackIntoTheSameRows)
+TEST_F(Order40FormatTest, TheWrittenRequestConformsToTheSchemaAndTheLoaderRefusesIt)
 {
     const int doc = AddFixtureOrder(QStringLiteral("order40"));
     const QString file = WrittenAs(doc);
@@ -126,18 +120,22 @@ TEST_F(Order40FormatTest, TheWrittenRequestConformsToTheSchemaAndLoadsBackIntoTh
         << body.toStdString();
     EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
 
+    // Requests are the depository's to answer, never loaded from a file: the
+    // loader refuses the type with its text and changes nothing.
+    const QString before = TablesDigest({"orders", "order40", "order_emails"});
     Exec(QStringLiteral("update orders set contr_d_id = 'RQ-40-6-old' where doc_id = %1").arg(doc));
-    const int copy = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
-    ASSERT_GT(copy, doc);
-    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', order_desc_id, contr_d_id) from orders where doc_id = %1")
-                         .arg(copy)),
-              QStringLiteral("193|RQ-40-6"));
-    EXPECT_EQ(Column(kRequestRows.arg(copy)).toStdString(), Column(kRequestRows.arg(doc)).toStdString());
-    // The copy's addresses are rows of their own.
-    EXPECT_EQ(Column(QStringLiteral("select count(distinct email_id) from order_emails where doc_id in (%1, %2)")
-                         .arg(doc)
-                         .arg(copy)),
-              QStringLiteral("4"));
+    const QString renamed = TablesDigest({"orders", "order40", "order_emails"});
+    QString refusal;
+    try {
+        LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    } catch (const Exception& e) {
+        refusal = e.message();
+    }
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("с документом типа 40 не загружен в ПО ТАЛВ, так как формат данного "
+                                                "сообщения не поддерживается ПО ТАЛВ.")))
+        << refusal.toStdString();
+    EXPECT_EQ(TablesDigest({"orders", "order40", "order_emails"}), renamed);
+    EXPECT_NE(renamed, before);
 }
 
 // A request without addresses writes no address list, and still keeps to the schema.
@@ -154,7 +152,7 @@ TEST_F(Order40FormatTest, ARequestWithoutAddressesWritesNoList)
 TEST_F(Order40FormatTest, TheSchemaRefusesWhatTheRequestsColumnsAndCodesCannotHold)
 {
     const QString written = WrittenText(AddFixtureOrder(QStringLiteral("order40")));
-    const std::string longAddress = "<e_mail>" + std::string(245, 'a') + "@member.ru</e_mail>";
+    const std::string longAddress = "<e_mail>" + std::string(246, 'a') + "@member.ru</e_mail>";
     const std::string longName = "<client_name>" + std::string(255, 'x') + "</client_name>";
     ExpectSchemaCases(written, {
         {"as written", "", "", ""},
