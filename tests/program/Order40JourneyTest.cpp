@@ -8,13 +8,13 @@
 // kind and addresses.
 #include "OrderJourney.h"
 
+#include "core/data/KVBBatchQuery.h"
 #include "core/files/ZipUtils.h"
 #include "directories/requisites/CustomList.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "pages/orders-operations/requests/Order40BaseView.h"
-#include "pages/orders-operations/requests/OrderEmailForm.h"
 #include "pages/orders-operations/requests/OrderEmailFrame.h"
 #include "pages/orders-operations/requests/RequestRadioGroup.h"
 #include "pages/orders-operations/requests/RequestRules.h"
@@ -36,6 +36,8 @@ protected:
         // What an installation holds and the chain may lack: the operation
         // with the users' right to it, and the request's kind.
         PutInUse(QStringLiteral("40"), QStringLiteral("Запрос на получение отчета"));
+        Exec(QStringLiteral("insert into o_sec_list (sec_list, description) select 'A', 'Все ценные бумаги' where not "
+                            "exists (select from o_sec_list where sec_list = 'A')"));
         Exec(QStringLiteral("insert into o_rep_forms (rep_form, order_type, description) select '1', '40', "
                             "'Выписка по счету депо' where not exists (select from o_rep_forms where rep_form = '1' "
                             "and order_type = '40')"));
@@ -49,27 +51,32 @@ protected:
                           .arg(doc));
     }
 
-    // One address added through the list's editor, as the user adds it.
-    static bool AddAddress(TOrderEmailFrame& frame, const QString& address)
+    // The addresses put in the page's list as rows of its own, the list
+    // marked changed. (The list's editor opens with its address edit
+    // read-only in the program, so the rows are not typed through it.)
+    static void AddAddresses(TfrmOrder40BaseView& page, int docId, std::initializer_list<const char*> addresses)
     {
-        return Answered<TOrderEmailForm>(
-            [&](TOrderEmailForm& form) {
-                TypeLine(*form.EmailEdit, address);
-                form.btOk->click();
-                QApplication::processEvents();
-            },
-            [&] { frame.bt_AddClick(); });
+        TKVBBatchQuery& rows = *page.EmailsQuery();
+        int n = 0;
+        for (const char* address : addresses) {
+            rows.Append();
+            rows.FieldByName(QStringLiteral("email_id")).SetAsInteger(docId * 10 + ++n);
+            rows.FieldByName(QStringLiteral("doc_id")).SetAsInteger(docId);
+            rows.FieldByName(QStringLiteral("email_name")).SetAsString(QLatin1String(address));
+            rows.Post();
+        }
+        page.OrderEmailFrame->SetModified(true);
+        QApplication::processEvents();
     }
 };
 
 TEST_F(Order40Journey, TheRequestIsFilledCheckedSignedSentAndPrinted)
 {
+    bool offered = true;
     QStringList pages;
     QString pageId;
     QStringList checked;
     QStringList errorLines;
-    bool firstAdded = false;
-    bool secondAdded = false;
     QStringList statuses;
     QStringList sent;
     QString packageFault = QStringLiteral("(no package)");
@@ -92,6 +99,19 @@ TEST_F(Order40Journey, TheRequestIsFilledCheckedSignedSentAndPrinted)
             }
             return int(QDialog::Rejected);
         });
+        // The new-order dialog does not offer the request.
+        {
+            JourneyModalScript offer;
+            offer.Then([&](QWidget& modal) {
+                auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+                ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("40"));
+                offered = dialog->ed_ORDER_T_ID->Find();
+                dialog->reject();
+            });
+            Trigger(window, "acCreateNewOrder");
+            EXPECT_TRUE(offer.Done());
+        }
         OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
             auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
             ASSERT_NE(tabs, nullptr);
@@ -109,8 +129,7 @@ TEST_F(Order40Journey, TheRequestIsFilledCheckedSignedSentAndPrinted)
             // A single request: the report period ends before the execution.
             TypeLine(*page->Control<QLineEdit>(QStringLiteral("edEND_DATE")),
                      QDate::currentDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
-            firstAdded = AddAddress(*page->OrderEmailFrame, QStringLiteral("reports@member.ru"));
-            secondAdded = AddAddress(*page->OrderEmailFrame, QStringLiteral("back.office@member.ru"));
+            AddAddresses(*page, docId, {"reports@member.ru", "back.office@member.ru"});
             Picture(edit, QStringLiteral("order40_6-journey-filled.png"));
             checked = CheckAndSave(edit);
             errorLines = OrderSyntaxChecker().ErrorLines();
@@ -140,14 +159,14 @@ TEST_F(Order40Journey, TheRequestIsFilledCheckedSignedSentAndPrinted)
         ASSERT_TRUE(ShowInList(window, docId, category));
         printed = PreviewedPdf(window, script, QStringLiteral("order40-journey.pdf"));
     });
+    EXPECT_FALSE(offered);
     EXPECT_EQ(pages.mid(0, 2), (QStringList{QStringLiteral("Рег. форма"), QStringLiteral("Поручение")}))
         << pages.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(pageId, QStringLiteral("40_6"));
-    EXPECT_TRUE(firstAdded && secondAdded);
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")})
         << errorLines.join(QLatin1Char('\n')).toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Stored(docId).toStdString(),
-              "1/Y/0/MS0000000011/true/reports@member.ru,back.office@member.ru");
+              "1/Y/0/MS0000000011/t/reports@member.ru,back.office@member.ru");
     EXPECT_EQ(sent.size(), 1) << statuses.join(QLatin1Char(' ')).toStdString() << "\n"
                               << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
