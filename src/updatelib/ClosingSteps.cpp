@@ -869,8 +869,9 @@ void walkForms(FormSink& sink)
         // and 7 (143) and the 17 family of its second format (29) but for 17/6
         // and 17/7, which move no securities of their own (the schema wants a
         // security in the list); the transfers 16 and 16/1 of format 7 (143);
-        // the moves between sections 20 and 20/2 of format 3 (132.4) and the
-        // intake and withdrawal 30 and 31 (29).
+        // the moves between sections 20 and 20/2 of format 3 (132.4), the
+        // intake and withdrawal 30 and 31 (29) and the requests for reports 40
+        // of formats 5 (123) and 6 (132.4).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -904,6 +905,8 @@ void walkForms(FormSink& sink)
             // The creditors' baskets 18/BASK, the creditor's questionnaire
             // 18/CAR and the selection of collateral securities 18/GET.
             {"135", "235, 532", "18g"}, {"139.4", "250", "18c"}, {"142.1", "269", "18b"},
+            // The requests for reports 40 of the fifth format (123) and the sixth (132.4).
+            {"123", "514", "40_5"}, {"132.4", "193", "40"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))

@@ -267,6 +267,39 @@ TEST_F(Order40PageTest, LeavingEmailAsksOnceAndClearsTheAddressesOnlyOnYes)
     EXPECT_EQ(messages.Texts().size(), 2);
 }
 
+// The addresses are written after the body, in the same transaction: the
+// output form each address finds stored as it is inserted is the new one.
+TEST_F(Order40PageTest, TheBodyIsSavedBeforeItsAddresses)
+{
+    const int doc = StoreRequest(QStringLiteral("rep_form, \"full\", period, sec_list"),
+                                 QStringLiteral("'1', 'N', '0', 'A'"));
+    Exec(QStringLiteral(
+        "create table email_saw (email_name text, full_then text);"
+        "create function email_saw() returns trigger language plpgsql as $$ begin insert into email_saw select "
+        "new.email_name, \"full\" from order40 where doc_id = new.doc_id; return new; end $$;"
+        "create trigger email_saw before insert on order_emails for each row execute function email_saw()"));
+    auto page = Open(doc, "40_6");
+    Click(page->rgFULL, oiEmail);
+    TKVBBatchQuery& rows = *page->EmailsQuery();
+    for (int i = 1; i <= 2; ++i) {
+        rows.Append();
+        rows.FieldByName(QStringLiteral("email_id")).SetAsInteger(doc * 10 + i);
+        rows.FieldByName(QStringLiteral("doc_id")).SetAsInteger(doc);
+        rows.FieldByName(QStringLiteral("email_name")).SetAsString(QStringLiteral("r%1@bank.ru").arg(i));
+        rows.Post();
+    }
+    page->OrderEmailFrame->SetModified(true);
+    {
+        TBatchTransaction transaction(db());
+        page->UpdateEdit();
+        transaction.Commit();
+    }
+    page.reset();
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(email_name || ':' || full_then, ',' order by email_name) "
+                                    "from email_saw")),
+              QStringLiteral("r1@bank.ru:Y,r2@bank.ru:Y"));
+}
+
 TEST_F(Order40PageTest, AnEmptyAddressIsRefusedWithItsText)
 {
     const int doc = StoreRequest(QStringLiteral("rep_form, \"full\", period, sec_list"),

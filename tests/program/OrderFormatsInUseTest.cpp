@@ -75,6 +75,7 @@ const TOrderInUse kOrdersInUse[] = {
     {"05", {"05"}},
     {"06", {"06"}},
     {"90", {"90"}},
+    {"40", {"40"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>
