@@ -26,6 +26,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QToolButton>
 
 #include <memory>
 

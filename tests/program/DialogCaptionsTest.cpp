@@ -17,6 +17,9 @@
 #include "pages/orders-accounts/payments/PaymentRequisitions2.h"
 #include "pages/orders-operations/Order18BASKCriterionForm.h"
 #include "pages/orders-operations/Order18GETSecurityForm.h"
+#include "pages/orders-operations/crediting/Order3536AddInfoForm.h"
+#include "pages/orders-operations/reports97/Order97ChangeRuleForm.h"
+#include "pages/orders-operations/reports97/Order97SwiftReportForm.h"
 #include "pages/orders-operations/requests/OrderEmailForm.h"
 #include "pages/orders-operations/marking/Order18MARKAgreementsFrame.h"
 #include "pages/orders-operations/marking/Order18MARKMarkupForm.h"
@@ -452,6 +455,9 @@ protected:
             {QStringLiteral("TOrder18BASKCriterionForm"), [] { return std::make_unique<TOrder18BASKCriterionForm>(); }},
             {QStringLiteral("TOrder18GETSecurityForm"), [] { return std::make_unique<TOrder18GETSecurityForm>(); }},
             {QStringLiteral("TOrderEmailForm"), [] { return std::make_unique<TOrderEmailForm>(); }},
+            {QStringLiteral("TOrder97ChangeRuleForm"), [] { return std::make_unique<TOrder97ChangeRuleForm>(); }},
+            {QStringLiteral("TOrder97SwiftReportForm"), [] { return std::make_unique<TOrder97SwiftReportForm>(); }},
+            {QStringLiteral("TOrder3536AddInfoForm"), [] { return std::make_unique<TOrder3536AddInfoForm>(); }},
             {QStringLiteral("TFormQuantityEdit"), [] { return std::make_unique<TFormQuantityEdit>(); }},
             {QStringLiteral("TfrmDealsInfoItem"), [] { return std::make_unique<TfrmDealsInfoItem>(); }},
             {QStringLiteral("TOrder18MARKMarkupForm"), [] { return std::make_unique<TOrder18MARKMarkupForm>(); }},

@@ -342,27 +342,17 @@ void TOrder97ChangeRuleForm::AddressesFollowSendMode()
 
 void TOrder97ChangeRuleForm::SectionLookup()
 {
-    const QString account = Shown(kAccount_Order97Rule).trimmed();
-    SectionCodeEdit->SetBoundLookup(O97SectionsSql(), {FInitiatorCode, account});
-    SectionCodeEdit->CaptionDialog = QStringLiteral("Разделы инициатора %1, на счёте %2").arg(FInitiatorCode, account);
+    BindO97SectionLookup(*SectionCodeEdit, FInitiatorCode, Shown(kAccount_Order97Rule).trimmed());
 }
 
 void TOrder97ChangeRuleForm::ReportTypeLookup()
 {
-    const QString orderType = Shown(kOrderType_Order97Rule).trimmed();
-    if (orderType.isEmpty())
-        ReportTypeCodeEdit->SetBoundLookup(O97ReportTypesSql(false), {});
-    else
-        ReportTypeCodeEdit->SetBoundLookup(O97ReportTypesSql(true), {orderType});
+    BindO97ReportTypeLookup(*ReportTypeCodeEdit, Shown(kOrderType_Order97Rule).trimmed());
 }
 
 void TOrder97ChangeRuleForm::OrderTypeLookup()
 {
-    const QString reportType = Shown(kReportType_Order97Rule).trimmed();
-    if (reportType.isEmpty())
-        OrderTypeCodeEdit->SetBoundLookup(O97OrderTypesSql(false), {});
-    else
-        OrderTypeCodeEdit->SetBoundLookup(O97OrderTypesSql(true), {reportType});
+    BindO97OrderTypeLookup(*OrderTypeCodeEdit, Shown(kReportType_Order97Rule).trimmed());
 }
 
 void TOrder97ChangeRuleForm::AccountChanged()

@@ -42,12 +42,6 @@ TOrder97ChangeRulesFrame::TOrder97ChangeRulesFrame(QWidget* parent)
 {
     setObjectName(QStringLiteral("ChangeRulesFrame"));
     SetLabelCaption(QStringLiteral("Изменение стандартного порядка формирования и отправки отчетов:"));
-    struct TColumnDesc
-    {
-        const char* field;
-        const char* caption;
-        int width;
-    };
     static const TColumnDesc kColumns[] = {
         {"priority", "Приоритет", 5},
         {"prolong", "Продолжить обработку", 6},
@@ -67,9 +61,7 @@ TOrder97ChangeRulesFrame::TOrder97ChangeRulesFrame(QWidget* parent)
         {"no_encrypt", "Без шифрования", 4},
         {"reciv_bic", "BIC получателя", 6},
     };
-    for (const TColumnDesc& c : kColumns)
-        AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), ftString, c.width);
-    SetColumnsFitCaptions(true);
+    AddColumns(kColumns);
     OnBeforeDelete = [this](QObject*) { DeleteRuleEmails(); };
 }
 

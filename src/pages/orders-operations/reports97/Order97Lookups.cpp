@@ -3,6 +3,7 @@
 #include "core/data/DU.h"
 #include "core/data/DataSet.h"
 #include "core/data/KVBADOQuery.h"
+#include "editing/controls/CodeEdit.h"
 
 TO97Config ReadO97Config()
 {
@@ -96,4 +97,26 @@ void DeleteO97Emails(TDataSet& emails, int ruleId)
     }
     emails.SetFilter(filter);
     emails.SetFiltered(filtered);
+}
+
+void BindO97SectionLookup(TDBCodeEdit& edit, const QString& initiator, const QString& account)
+{
+    edit.SetBoundLookup(O97SectionsSql(), {initiator, account});
+    edit.CaptionDialog = QStringLiteral("Разделы инициатора %1, на счёте %2").arg(initiator, account);
+}
+
+void BindO97ReportTypeLookup(TDBCodeEdit& edit, const QString& orderType)
+{
+    if (orderType.isEmpty())
+        edit.SetBoundLookup(O97ReportTypesSql(false), {});
+    else
+        edit.SetBoundLookup(O97ReportTypesSql(true), {orderType});
+}
+
+void BindO97OrderTypeLookup(TDBCodeEdit& edit, const QString& reportType)
+{
+    if (reportType.isEmpty())
+        edit.SetBoundLookup(O97OrderTypesSql(false), {});
+    else
+        edit.SetBoundLookup(O97OrderTypesSql(true), {reportType});
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class TDataSet;
+class TDBCodeEdit;
 
 // What the order-97 pages read from the database: the configuration rows in
 // use, the lookups of its editors and the statements of the names shown in
@@ -28,6 +29,12 @@ QString O97SectionsSql();
 QString O97ReportTypesSql(bool byOrderType);
 // The configured order types, restricted to the report type (:p0) when one is entered.
 QString O97OrderTypesSql(bool byReportType);
+// The editors' lookups, bound to what the editor shows: the initiator's
+// sections on the account, the report types of the order type and the order
+// types of the report type (every configured one when it is empty).
+void BindO97SectionLookup(TDBCodeEdit& edit, const QString& initiator, const QString& account);
+void BindO97ReportTypeLookup(TDBCodeEdit& edit, const QString& orderType);
+void BindO97OrderTypeLookup(TDBCodeEdit& edit, const QString& reportType);
 // All SWIFT message types; those that some configuration row in use lets be replaced.
 QString O97SwiftTypesSql();
 QString O97SubstituteSwiftTypesSql();

@@ -233,3 +233,10 @@ QString TOrder97PriorityList::CachedName(QHash<QString, QString>& cache, const Q
     }
     return *cached;
 }
+
+void TOrder97PriorityList::AddColumns(std::span<const TColumnDesc> columns)
+{
+    for (const TColumnDesc& c : columns)
+        AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), ftString, c.width);
+    SetColumnsFitCaptions(true);
+}

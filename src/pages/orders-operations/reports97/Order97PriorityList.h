@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <span>
+
 class QToolButton;
 
 // A rule list of order 97 ordered by its priority column: beside the list's
@@ -49,6 +51,15 @@ public:
     bool SyntaxCheck() override;
 
 protected:
+    // A text column of the list: its field, caption and width in characters.
+    struct TColumnDesc
+    {
+        const char* field;
+        const char* caption;
+        int width;
+    };
+    // The columns in order, fitted to their captions.
+    void AddColumns(std::span<const TColumnDesc> columns);
     // The copy's dependent rows (none here).
     virtual void CopyDependents(int sourceKey, int copyKey);
     // A name looked up once per code for the frame's life; blank when none.

@@ -213,23 +213,13 @@ void TOrder97SwiftReportForm::SectionCheck()
 
 void TOrder97SwiftReportForm::SectionLookup()
 {
-    const QString account = Shown(kAccount_Order97Swift).trimmed();
-    SectionCodeEdit->SetBoundLookup(O97SectionsSql(), {FInitiatorCode, account});
-    SectionCodeEdit->CaptionDialog = QStringLiteral("Разделы инициатора %1, на счёте %2").arg(FInitiatorCode, account);
+    BindO97SectionLookup(*SectionCodeEdit, FInitiatorCode, Shown(kAccount_Order97Swift).trimmed());
 }
 
 void TOrder97SwiftReportForm::TypeLookups()
 {
-    const QString orderType = Shown(kOrderType_Order97Swift).trimmed();
-    if (orderType.isEmpty())
-        ReportTypeCodeEdit->SetBoundLookup(O97ReportTypesSql(false), {});
-    else
-        ReportTypeCodeEdit->SetBoundLookup(O97ReportTypesSql(true), {orderType});
-    const QString reportType = Shown(kReportType_Order97Swift).trimmed();
-    if (reportType.isEmpty())
-        OrderTypeCodeEdit->SetBoundLookup(O97OrderTypesSql(false), {});
-    else
-        OrderTypeCodeEdit->SetBoundLookup(O97OrderTypesSql(true), {reportType});
+    BindO97ReportTypeLookup(*ReportTypeCodeEdit, Shown(kOrderType_Order97Swift).trimmed());
+    BindO97OrderTypeLookup(*OrderTypeCodeEdit, Shown(kReportType_Order97Swift).trimmed());
 }
 
 void TOrder97SwiftReportForm::AccountChanged()

@@ -10,12 +10,6 @@ TOrder97SwiftReportsFrame::TOrder97SwiftReportsFrame(QWidget* parent)
 {
     setObjectName(QStringLiteral("SwiftReportsFrame"));
     SetLabelCaption(QStringLiteral("Особенности отправки SWIFT отчетов"));
-    struct TColumnDesc
-    {
-        const char* field;
-        const char* caption;
-        int width;
-    };
     static const TColumnDesc kColumns[] = {
         {"s_priority", "Приоритет", 5},
         {"s_prolong", "Продолжить обработку", 6},
@@ -32,9 +26,7 @@ TOrder97SwiftReportsFrame::TOrder97SwiftReportsFrame(QWidget* parent)
         {"s_sabst_swift_type", "Тип замещающего SWIFT сообщения", 6},
         {"s_sabst_swift_type_name", "Наименование типа SWIFT сообщения", 9},
     };
-    for (const TColumnDesc& c : kColumns)
-        AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), ftString, c.width);
-    SetColumnsFitCaptions(true);
+    AddColumns(kColumns);
 }
 
 TOrder97SwiftReportsFrame::~TOrder97SwiftReportsFrame() = default;
