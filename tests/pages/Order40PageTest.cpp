@@ -13,6 +13,8 @@
 #include "editing/controls/DBControls.h"
 #include "editing/window/OrderViewList.h"
 #include "pages/orders-operations/requests/Order40BaseView.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "pages/orders-operations/requests/OrderEmailForm.h"
 #include "pages/orders-operations/requests/Order40Pages.h"
 #include "pages/orders-operations/requests/OrderEmailFrame.h"
 #include "pages/orders-operations/requests/RequestRadioGroup.h"
@@ -216,6 +218,24 @@ TEST_F(Order40PageTest, KindThreeTakesTheListAAndKindEightWantsAnAccount)
     EXPECT_TRUE(page->Control(QStringLiteral("pnlSecList"))->isEnabled());
     EXPECT_TRUE(Check(*page, eight).contains(
         QStringLiteral("Если не заполнен идентификатора раздела, то должен быть указан номер счета депо @1")));
+}
+
+// The address editor over the page's list takes a typed address whether or
+// not the page requires it, and none on a request sent on paper.
+TEST_F(Order40PageTest, TheAddressEditorTakesATypedAddress)
+{
+    const int doc = StoreRequest(QStringLiteral("rep_form, \"full\", period, sec_list"),
+                                 QStringLiteral("'1', 'Y', '0', 'A'"));
+    auto page = Open(doc, "40_6");
+    TKVBBatchQuery& rows = *page->EmailsQuery();
+    for (const bool required : {false, true}) {
+        rows.Append();
+        TOrderEmailForm editor;
+        editor.SetEMailIsRequired(required);
+        editor.SetDataSet(&rows);
+        EXPECT_FALSE(editor.EmailEdit->ReadOnly()) << "required " << required;
+        rows.Cancel();
+    }
 }
 
 TEST_F(Order40PageTest, LeavingEmailAsksOnceAndClearsTheAddressesOnlyOnYes)

@@ -15,6 +15,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "pages/orders-operations/requests/Order40BaseView.h"
+#include "pages/orders-operations/requests/OrderEmailForm.h"
 #include "pages/orders-operations/requests/OrderEmailFrame.h"
 #include "pages/orders-operations/requests/RequestRadioGroup.h"
 #include "pages/orders-operations/requests/RequestRules.h"
@@ -51,22 +52,27 @@ protected:
                           .arg(doc));
     }
 
-    // The addresses put in the page's list as rows of its own, the list
-    // marked changed. (The list's editor opens with its address edit
-    // read-only in the program, so the rows are not typed through it.)
-    static void AddAddresses(TfrmOrder40BaseView& page, int docId, std::initializer_list<const char*> addresses)
+    // The addresses typed into the list's editor, one "Добавить" each; what
+    // kept an editor from taking its address, by address.
+    QStringList AddAddresses(TfrmOrder40BaseView& page, std::initializer_list<const char*> addresses)
     {
-        TKVBBatchQuery& rows = *page.EmailsQuery();
-        int n = 0;
+        QStringList refused;
         for (const char* address : addresses) {
-            rows.Append();
-            rows.FieldByName(QStringLiteral("email_id")).SetAsInteger(docId * 10 + ++n);
-            rows.FieldByName(QStringLiteral("doc_id")).SetAsInteger(docId);
-            rows.FieldByName(QStringLiteral("email_name")).SetAsString(QLatin1String(address));
-            rows.Post();
+            const bool answered = Answered<TOrderEmailForm>(
+                [&](TOrderEmailForm& editor) {
+                    if (editor.EmailEdit->ReadOnly())
+                        refused << QLatin1String(address) + QStringLiteral(": read-only");
+                    TypeLine(*editor.EmailEdit, QLatin1String(address));
+                    editor.btOk->click();
+                    QApplication::processEvents();
+                    if (editor.isVisible())
+                        refused << QLatin1String(address) + QStringLiteral(": ") + Texts().join(QLatin1Char('/'));
+                },
+                [&] { page.OrderEmailFrame->bt_Add->click(); });
+            if (!answered)
+                refused << QLatin1String(address) + QStringLiteral(": no editor");
         }
-        page.OrderEmailFrame->SetModified(true);
-        QApplication::processEvents();
+        return refused;
     }
 };
 
@@ -77,6 +83,7 @@ TEST_F(Order40Journey, TheRequestIsFilledCheckedSignedSentAndPrinted)
     QString pageId;
     QStringList checked;
     QStringList errorLines;
+    QStringList addressesRefused;
     QStringList statuses;
     QStringList sent;
     QString packageFault = QStringLiteral("(no package)");
@@ -129,7 +136,7 @@ TEST_F(Order40Journey, TheRequestIsFilledCheckedSignedSentAndPrinted)
             // A single request: the report period ends before the execution.
             TypeLine(*page->Control<QLineEdit>(QStringLiteral("edEND_DATE")),
                      QDate::currentDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
-            AddAddresses(*page, docId, {"reports@member.ru", "back.office@member.ru"});
+            addressesRefused = AddAddresses(*page, {"reports@member.ru", "back.office@member.ru"});
             Picture(edit, QStringLiteral("order40_6-journey-filled.png"));
             checked = CheckAndSave(edit);
             errorLines = OrderSyntaxChecker().ErrorLines();
@@ -163,6 +170,7 @@ TEST_F(Order40Journey, TheRequestIsFilledCheckedSignedSentAndPrinted)
     EXPECT_EQ(pages.mid(0, 2), (QStringList{QStringLiteral("Рег. форма"), QStringLiteral("Поручение")}))
         << pages.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(pageId, QStringLiteral("40_6"));
+    EXPECT_TRUE(addressesRefused.isEmpty()) << addressesRefused.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")})
         << errorLines.join(QLatin1Char('\n')).toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Stored(docId).toStdString(),

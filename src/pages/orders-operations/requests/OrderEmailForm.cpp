@@ -48,6 +48,9 @@ void TOrderEmailForm::SetChecks(TDataSet* DataSet)
     if (FEMailIsRequired)
         AddRequiredCheck(kEmailName, kEmailCaption);
     MarkEdits();
+    // The edit starts read-only and only declared checks mark it, so an
+    // address the page does not require could never be typed.
+    EmailEdit->SetReadOnly(ReadOnly());
 }
 
 bool TOrderEmailForm::SyntaxCheck()
