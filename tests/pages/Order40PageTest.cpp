@@ -22,6 +22,9 @@
 #include "OrderPageTestSupport.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QDir>
 
 #include <memory>
@@ -405,4 +408,65 @@ TEST_F(Order40PageTest, TheReceiversBicIsKeptForTheSwiftFormsOnly)
         auto page = Open(doc, "40_5", kDepository);
         EXPECT_EQ(Body(*page, "reciv_bik"), QString::fromLatin1(kept)) << form;
     }
+}
+
+// The deponent's client chosen by name offers the requisites of his
+// questionnaire once the user is done with the name: not while he types, not
+// when they already match; No keeps the body's, Yes copies all three.
+TEST_F(Order40PageTest, TheClientsRequisitesAreOfferedOnceHisNameIsChosen)
+{
+    Exec(QStringLiteral(
+        "insert into persons (person_code, short_name, name, is_client, f_or_p, registr_c, regist_dat, regist_org, "
+        "jury_addr, post_addr) values ('CLI0000040', 'Клиент', 'ООО \"Клиент сорок\"', 'Y', 'J', '1027700000040', "
+        "date '2001-02-03', 'МНС N 40', 'Москва, Лесная 1', 'Москва, а/я 40');"
+        // The client block is open for a balance request on an account of the LACP group only.
+        "insert into account_types (account_type, description) values ('LC', 'Счет клиента');"
+        "insert into account_type_groups (code, item_name) values ('LACP', 'Счета клиентов');"
+        "insert into rmm_depo_acc_type_group (type_code, type_group_code) values ('LC', 'LACP')"));
+    const int doc = StoreRequest(
+        QStringLiteral("rep_form, \"full\", period, sec_list, depo_acc_c, reg_document, jury_addr, post_addr"),
+        QStringLiteral("'A', 'N', '0', 'A', 'LC0000000040', 'старый документ', 'старый адрес', 'старый адрес'"));
+    RecordingMessageService messages;
+    ScopedMessageService scope{messages};
+    auto page = Open(doc, "40_4", kDepository);
+    auto* client = page->Control<TDBCodeEdit>(QStringLiteral("edClientName"));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(page->Control(QStringLiteral("pnClientInfo"))->isEnabled());
+    const auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(client->Edit(), &out);
+    };
+    const QString name = QStringLiteral("ООО \"Клиент сорок\"");
+    const QString requisites = QStringLiteral("1027700000040 выдан 03.02.2001 МНС N 40|Москва, Лесная 1|Москва, а/я 40");
+    const auto body = [&] {
+        return QStringList{Body(*page, "reg_document"), Body(*page, "jury_addr"), Body(*page, "post_addr")}.join(
+            QLatin1Char('|'));
+    };
+
+    // Typed letter by letter: every step is looked up, nothing is asked.
+    for (int length = 1; length <= name.size(); ++length)
+        client->SetText(name.left(length));
+    EXPECT_TRUE(client->Found());
+    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QLatin1Char('\n')).toStdString();
+
+    messages.Answer(7);
+    leave();
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Обновить реквизиты клиента из анкеты?")});
+    EXPECT_EQ(body(), QStringLiteral("старый документ|старый адрес|старый адрес"));
+
+    messages.Answer(6);
+    leave();
+    EXPECT_EQ(messages.Texts().size(), 2);
+    EXPECT_EQ(body(), requisites);
+    EXPECT_EQ(Body(*page, "client_name"), name);
+
+    // The same client again: the requisites match, nothing to ask.
+    leave();
+    EXPECT_EQ(messages.Texts().size(), 2);
+
+    // A name no client has finds no row to offer.
+    client->SetText(QStringLiteral("Никто"));
+    leave();
+    EXPECT_FALSE(client->Found());
+    EXPECT_EQ(messages.Texts().size(), 2);
 }

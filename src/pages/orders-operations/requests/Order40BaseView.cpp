@@ -36,7 +36,7 @@ class TRequestPageRules final : public IPageRules
 {
 public:
     void ControlEvent(TfrmDescribedPage& page, const QString& control, TControlEvent event,
-                      TChangeCircumstances) const override
+                      TChangeCircumstances circumstances) const override
     {
         auto& view = static_cast<TfrmOrder40BaseView&>(page);
         if (view.OpeningBody() || view.State() != ovsPresent)
@@ -45,7 +45,9 @@ public:
             view.RequestKindChanged();
         else if (control == QLatin1String("edSECTION_C") && event == TControlEvent::Entered)
             view.RefreshSectionLookup();
-        else if (control == QLatin1String("edClientName") && event == TControlEvent::CodeChosen)
+        else if (control == QLatin1String("edClientName") && event == TControlEvent::CodeChosen
+                 && (circumstances == ccAfterDialog || circumstances == ccOnExit))
+            // Asked once the user is done with the name, not at every letter typed.
             view.OfferClientRequisites();
         else if ((control == QLatin1String("edDEPO_ACC_C") || control == QLatin1String("edSECTION_C")
                   || control == QLatin1String("SectionIdentCodeEdit"))
