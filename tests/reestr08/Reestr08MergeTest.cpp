@@ -9,6 +9,7 @@
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/KvbTable.h"
+#include "ownerlists/files/Reestr08Blocks.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "../testsupport/ErrorOf.h"
 
@@ -195,6 +196,42 @@ TEST_F(Reestr08Merge, ASecurityIsCheckedAgainstTheRests)
             EXPECT_TRUE(error.contains(SecBalanceMismatchText())) << c.security.toStdString() << error.toStdString();
             EXPECT_EQ(ListState(), before) << c.security.toStdString();
         }
+        SetCurrentDBOrder62(nullptr);
+        m_order.reset();
+    }
+}
+
+// A refused owner is named by his place in the file and his identifier, the
+// list is given back as it was, and a security mismatch keeps its class.
+TEST_F(Reestr08Merge, ARefusedOwnerIsNamedAndTheListStaysAsItWas)
+{
+    const QString r1 = QStringLiteral("R-1");
+    const std::pair<QString, QString> cases[] = {
+        {Holder(QStringLiteral("BAD"), Security(r1)).replace(QStringLiteral("<units>7</units>"),
+                                                            QStringLiteral("<units>7x</units>")),
+         QStringLiteral("(владелец № 2, shareholder_id/id \"BAD\")")},
+        {Holder(QStringLiteral("ODD"), Security(QStringLiteral("R-2"))),
+         QStringLiteral("(владелец № 2, shareholder_id/id \"ODD\")")},
+    };
+    for (const auto& [holder, named] : cases) {
+        OpenList({{"R-1", "ESVU", "", "", {}}});
+        const QString before = ListState();
+        const QString lists =
+            QStringLiteral("<register_list>%1%2</register_list>").arg(Holder(QStringLiteral("GOOD"), Security(r1)), holder);
+        m_unloader = UnloaderOf(QStringLiteral("FCDR_12_02"));
+        QString error;
+        bool mismatch = false;
+        try {
+            dynamic_cast<TREESTR08v2_0Unloder&>(*m_unloader).LoadIntoOwnerList(File(lists), true, false);
+        } catch (const ESecBalanceBlockImportError& e) {
+            mismatch = true;
+            error = e.message();
+        } catch (const Exception& e) {
+            error = e.message();
+        }
+        EXPECT_TRUE(error.contains(named)) << error.toStdString();
+        EXPECT_EQ(mismatch, error.startsWith(SecBalanceMismatchText())) << error.toStdString();
+        EXPECT_EQ(ListState(), before) << error.toStdString();
         SetCurrentDBOrder62(nullptr);
         m_order.reset();
     }

@@ -135,7 +135,16 @@ int TReestrOfShareholderImporterREESTR08::AddShareholder(const QString& fragment
             holders.Cancel();
         else if (holders.Locate(QStringLiteral("ol_shareholder_id"), id))
             FOrder.DeleteShareholder();
-        throw;
+        // In a list of thousands the user is told which owner to mend; the
+        // error keeps its class, by which the editor knows a security mismatch.
+        try {
+            throw;
+        } catch (Exception& e) {
+            e.SetMessage(e.message() + ShareholderContext(fragment));
+            throw;
+        } catch (const std::exception& e) {
+            throw Exception(QString::fromUtf8(e.what()) + ShareholderContext(fragment));
+        }
     }
     if (OnShareholderAdded)
         OnShareholderAdded();
