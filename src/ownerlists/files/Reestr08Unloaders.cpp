@@ -61,13 +61,20 @@ QString Reestr08AddInfoElementText(const QString& joined)
 }
 
 TREESTR08v2_0Unloder::TREESTR08v2_0Unloder(const TUnloaderRegistration& registration)
-    : TCustomReestrDocUnloader(registration)
+    : TORDER62v2Unloader(registration)
 {
     FTableName = kReestr08Table;
+    // The detail rows hang under the transit document, not the order.
+    FKeyByDocId = false;
     FRegDocTypeTag = QStringLiteral("entity_reg_doc_type_code");
 }
 
 TREESTR08v2_0Unloder::~TREESTR08v2_0Unloder() = default;
+
+void TREESTR08v2_0Unloder::UnloadToFile(int docId, const QString& fileName, bool forPrint)
+{
+    TCustomReestrDocUnloader::UnloadToFile(docId, fileName, forPrint);
+}
 
 TUnloaderRegistration TREESTR08v2_0Unloder::Registration(const QString& className, const QString& version)
 {

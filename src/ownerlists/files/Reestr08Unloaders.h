@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ownerlists/files/Order62Unloaders.h"
 #include "ownerlists/files/Reestr08Readers.h"
-#include "unloaders/registrar/CustomReestrDocUnloader.h"
 
 #include <QString>
 
@@ -15,12 +15,17 @@ class TUnloaderHooks;
 // shareholders, balances) hangs under the document id, written to and read
 // from its REGISTER_OF_SHAREHOLDERS file of one of six versions. Besides the
 // unloader's own operations it merges a file into the owner list open in the
-// editor (LoadIntoOwnerList).
-class TREESTR08v2_0Unloder : public TCustomReestrDocUnloader
+// editor (LoadIntoOwnerList). It is an owner-list converter of its own
+// kind: it keeps the order 62's operations' names but is keyed by the
+// transit document and written as one text, not streamed.
+class TREESTR08v2_0Unloder : public TORDER62v2Unloader
 {
 public:
     explicit TREESTR08v2_0Unloder(const TUnloaderRegistration& registration);
     ~TREESTR08v2_0Unloder() override;
+
+    // The transit document's route: the body row and the list as one text.
+    void UnloadToFile(int docId, const QString& fileName, bool forPrint) override;
 
     // The body row, the owner list (its register lists copied whole with new
     // ids and shareholder codes), the attached files of the transit document
