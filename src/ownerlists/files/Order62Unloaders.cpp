@@ -56,8 +56,8 @@ void TORDER62v1Unloader::UnloadToFile(int docId, const QString& fileName, bool f
 
 void TORDER62v1Unloader::SaveBody()
 {
-    TDBOrder62 order(FDocId);
-    WriteRegisterOfShareholdersFile(order, FileVersion(), FTempFileName);
+    // Page by page: the list may hold more owners than memory.
+    WriteRegisterOfShareholdersFile(FDocId, FileVersion(), FTempFileName);
 }
 
 void TORDER62v1Unloader::BeginLoad(const QString& fileName)

@@ -41,8 +41,8 @@ private:
     TDBOrder62& m_owner;
 };
 
-TDBOrder62::TDBOrder62(int docId, const QString& accountCode, const QString& sectionCode)
-    : FDocId(docId), FAccountCode(accountCode), FSectionCode(sectionCode),
+TDBOrder62::TDBOrder62(int docId, const QString& accountCode, const QString& sectionCode, TShareholderWindow window)
+    : FDocId(docId), FAccountCode(accountCode), FSectionCode(sectionCode), FWindow(window),
       FIndexList(std::make_unique<TIndexList>()), FLink(std::make_unique<TMasterLink>(*this))
 {
     std::fill(std::begin(FFollowed), std::end(FFollowed), -2);
@@ -97,6 +97,10 @@ void TDBOrder62::OpenSets()
         query.ParamByName(QStringLiteral("doc")).Value = transitRests ? FTransitDocId : FDocId;
         if (TParam* account = query.Params().FindParam(QStringLiteral("acc")))
             account->Value = FAccountCode;
+        if (TParam* after = query.Params().FindParam(QStringLiteral("after")))
+            after->Value = FWindow.after;
+        if (TParam* upTo = query.Params().FindParam(QStringLiteral("upto")))
+            upTo->Value = FWindow.upTo;
         query.SetUniqueTable(QLatin1String(def.table));
         set->SetKeyFields({QLatin1String(def.key)});
         if (def.storedLink)

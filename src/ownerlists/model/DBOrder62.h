@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class TDataSet;
@@ -43,12 +44,22 @@ public:
 // leaves the user's position and those restrictions alone. New rows take their
 // keys from the id counters named like the key columns. Main thread (the
 // thread whose connection it was made on).
+// A slice of an owner list's shareholders by their ids (after < id <= upTo),
+// with what hangs on them: a writer walks a list of any size page by page.
+struct TShareholderWindow
+{
+    int after = std::numeric_limits<int>::min();
+    int upTo = std::numeric_limits<int>::max();
+};
+
 class TDBOrder62
 {
 public:
     // Reads the document (the rows of one depo account's lists when one is
-    // given; the section is only kept). A database error propagates.
-    TDBOrder62(int docId, const QString& accountCode = QString(), const QString& sectionCode = QString());
+    // given; the section is only kept), the shareholders of the window only
+    // (the register lists and rests whole). A database error propagates.
+    TDBOrder62(int docId, const QString& accountCode = QString(), const QString& sectionCode = QString(),
+               TShareholderWindow window = {});
     ~TDBOrder62();
     TDBOrder62(const TDBOrder62&) = delete;
     TDBOrder62& operator=(const TDBOrder62&) = delete;
@@ -298,6 +309,7 @@ private:
     int FDocId;
     QString FAccountCode;
     QString FSectionCode;
+    TShareholderWindow FWindow;
     TRegisterListType FRegisterListType = rltO62;
     int FTransitDocId = -1;
     TO62Destination FDestination = o62dUnknown;

@@ -1,11 +1,13 @@
 #include "ownerlists/model/Order62Sets.h"
 
 // Every detail is read through the chain of its masters up to the register
-// list, so that a document read for one depo account brings only that
-// account's shareholders and what hangs on them; the register lists and the
-// rests are read whole.
+// list, so that a document read for one depo account (or one window of
+// shareholder ids) brings only those shareholders and what hangs on them; the
+// register lists and the rests are read whole.
 #define O62_LISTS "inner join ol_register_list rl on (sh.ol_register_id = rl.ol_register_id) "
-#define O62_WHERE "where rl.doc_id = :doc and (coalesce(:acc, '') = '' or rl.depo_acc_c = :acc) "
+#define O62_WHERE                                                                                          \
+    "where rl.doc_id = :doc and (coalesce(:acc, '') = '' or rl.depo_acc_c = :acc) "                           \
+    "and sh.ol_shareholder_id > :after and sh.ol_shareholder_id <= :upto "
 #define O62_HOLDERS "inner join ol_shareholders sh on (sb.ol_shareholder_id = sh.ol_shareholder_id) " O62_LISTS
 #define O62_BALANCES "inner join ol_sec_balances sb on (bl.ol_sec_balance_id = sb.ol_sec_balance_id) " O62_HOLDERS
 #define O62_BLOCKED "inner join ol_blocked bl on (blt.ol_blocked_id = bl.ol_blocked_id) " O62_BALANCES

@@ -11,6 +11,7 @@
 
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
+#include "core/data/DataSetClone.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/KvbTable.h"
 #include "core/data/ZeltTrans.h"
@@ -25,8 +26,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
-
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -128,12 +130,26 @@ struct TRegisterTextOut
     std::function<bool(const QString&)> keeps;
 };
 
-void WriteRegisterOfShareholders(TDBOrder62& order, const TOrder62FileVersion& version, const TRegisterTextOut& out)
+// A register list of the document: its key and its category as the file
+// writes it.
+struct TListToWrite
 {
-    const TOrder62BeingWrittenScope scope(order);
+    int id = 0;
+    QString category;
+};
+
+// Hands each shareholder of one register list and category ("DEL", "ADD")
+// to the writer in id order, while an owner list holding him and his detail
+// rows is the one being written.
+using TShareholderWalk =
+    std::function<void(int listId, const QString& category, const std::function<void(const TRowValues&)>& write)>;
+
+void WriteRegisterOfShareholders(int docId, const std::vector<TListToWrite>& lists, const TShareholderWalk& walk,
+                                 const TOrder62FileVersion& version, const TRegisterTextOut& out)
+{
     const int typeId = version.orderTypeId;
     const TPARTADVersion partad = version.partadVersion;
-    const TRowValues document = DocumentRow(order.DocId());
+    const TRowValues document = DocumentRow(docId);
     const TAccountDtls account(nullptr, typeId, partad);
     const TPartyDtlsBlock holder(nullptr, typeId, partad);
     const TShareholderIDBlock removed(nullptr, typeId, partad);
@@ -153,7 +169,7 @@ void WriteRegisterOfShareholders(TDBOrder62& order, const TOrder62FileVersion& v
                                  QStringLiteral("account_scheme_name"), QStringLiteral("account_issuer")) +
                    XmlElement(QStringLiteral("account_holder"),
                               holder.Write(document, QStringLiteral("owner_code"), QStringLiteral("owner_ogrn"),
-                                           QStringLiteral("owner_name"), order.DocId(), QStringLiteral("O1"),
+                                           QStringLiteral("owner_name"), docId, QStringLiteral("O1"),
                                            QStringLiteral("owner_scheme_name"), QStringLiteral("owner_issuer")));
     for (const char* column : {"corporate_action_code", "corporate_action_reference", "corporate_action_reference_KVB"})
         head += XmlElement(QLatin1String(column), document.Xml(QLatin1String(column)));
@@ -164,27 +180,22 @@ void WriteRegisterOfShareholders(TDBOrder62& order, const TOrder62FileVersion& v
 
     // Each shareholder goes out as soon as it is made; a list is opened at
     // its first shareholder, or at its end when its category is all it has.
-    TDataSet& lists = order.tblRegisterList();
-    TDataSet& holders = order.tblShareholders();
-    for (lists.First(); !lists.Eof(); lists.Next()) {
-        const QString category = XmlElement(QStringLiteral("register_list_category"),
-                                            FieldAsXmlText(lists, QStringLiteral("register_list_category")));
+    for (const TListToWrite& list : lists) {
+        const QString category = XmlElement(QStringLiteral("register_list_category"), list.category);
         bool opened = false;
         const auto open = [&] {
             out.markup(QStringLiteral("<register_list>"));
             out.elements(category);
             opened = true;
         };
-        for (const char* kind : {"DEL", "ADD"})
-            for (holders.First(); !holders.Eof(); holders.Next()) {
-                const TRowValues shareholder = TRowValues::Current(holders);
-                if (shareholder.Text(QStringLiteral("shareholder_category")) != QLatin1String(kind))
-                    continue;
+        for (const QString kind : {QStringLiteral("DEL"), QStringLiteral("ADD")})
+            walk(list.id, kind, [&](const TRowValues& shareholder) {
                 if (!opened)
                     open();
-                out.elements(*kind == 'D' ? XmlElement(QStringLiteral("shareholder_id"), removed.Write(shareholder))
-                                          : XmlElement(QStringLiteral("shareholder"), added.Write(shareholder)));
-            }
+                out.elements(kind == QLatin1String("DEL")
+                                 ? XmlElement(QStringLiteral("shareholder_id"), removed.Write(shareholder))
+                                 : XmlElement(QStringLiteral("shareholder"), added.Write(shareholder)));
+            });
         if (!opened && out.keeps(category))
             open();
         if (opened)
@@ -192,6 +203,71 @@ void WriteRegisterOfShareholders(TDBOrder62& order, const TOrder62FileVersion& v
     }
     out.elements(XmlElement(QStringLiteral("add_info"), AddInfoText(document.Text(QStringLiteral("add_info")))));
     out.markup(QStringLiteral("</%1>").arg(kRoot));
+}
+
+// The shareholders of the register list current in the order's lists, of the
+// category, as the order holds them.
+void WalkListShareholders(TDBOrder62& order, int listId, const QString& category,
+                          const std::function<void(const TRowValues&)>& write)
+{
+    TDataSet& lists = order.tblRegisterList();
+    if (!lists.Locate(QStringLiteral("ol_register_id"), listId))
+        return;
+    TDataSet& holders = order.tblShareholders();
+    for (holders.First(); !holders.Eof(); holders.Next()) {
+        const TRowValues shareholder = TRowValues::Current(holders);
+        if (shareholder.Text(QStringLiteral("shareholder_category")) == category)
+            write(shareholder);
+    }
+}
+
+// The whole owner list open in memory.
+void WriteOpenRegisterOfShareholders(TDBOrder62& order, const TOrder62FileVersion& version, const TRegisterTextOut& out)
+{
+    const TOrder62BeingWrittenScope scope(order);
+    std::vector<TListToWrite> lists;
+    TDataSetClone& all = order.tblClone(o62RegisterList);
+    for (all.First(); !all.Eof(); all.Next())
+        lists.push_back({all.FieldByName(QStringLiteral("ol_register_id")).AsInteger(),
+                         FieldAsXmlText(all, QStringLiteral("register_list_category"))});
+    WriteRegisterOfShareholders(order.DocId(), lists, [&order](int listId, const QString& category, const auto& write) {
+        WalkListShareholders(order, listId, category, write);
+    }, version, out);
+}
+
+// The stored owner list read a page of shareholders at a time: each page is
+// the next shareholders of a list and category by id, read with their detail
+// rows as a window of the owner list, so that no more than a page is held.
+void WriteStoredRegisterOfShareholders(int docId, const TOrder62FileVersion& version, int pageSize,
+                                       const TRegisterTextOut& out)
+{
+    std::vector<TListToWrite> lists;
+    {
+        const std::unique_ptr<TKVBQuery> query = OpenParamQuery(
+            QStringLiteral("select ol_register_id, register_list_category from ol_register_list where doc_id = :P0 "
+                           "order by ol_register_id"),
+            {docId}, {ftInteger});
+        for (; !query->Eof(); query->Next())
+            lists.push_back({query->FieldByName(QStringLiteral("ol_register_id")).AsInteger(),
+                             FieldAsXmlText(*query, QStringLiteral("register_list_category"))});
+    }
+    const auto walk = [docId, pageSize](int listId, const QString& category, const auto& write) {
+        int after = std::numeric_limits<int>::min();
+        for (;;) {
+            const QVariant upTo = GetParamValue(
+                QStringLiteral("select max(ol_shareholder_id) from (select ol_shareholder_id from ol_shareholders "
+                               "where ol_register_id = :P0 and shareholder_category = :P1 and ol_shareholder_id > :P2 "
+                               "order by ol_shareholder_id limit :P3) page"),
+                {listId, category, after, pageSize});
+            if (upTo.isNull())
+                return;
+            TDBOrder62 window(docId, QString(), QString(), TShareholderWindow{after, upTo.toInt()});
+            const TOrder62BeingWrittenScope scope(window);
+            WalkListShareholders(window, listId, category, write);
+            after = upTo.toInt();
+        }
+    };
+    WriteRegisterOfShareholders(docId, lists, walk, version, out);
 }
 
 } // namespace
@@ -206,14 +282,16 @@ QString RegisterOfShareholdersText(TDBOrder62& order, const TOrder62FileVersion&
         return true;
     };
     out.keeps = [](const QString&) { return true; };
-    WriteRegisterOfShareholders(order, version, out);
+    WriteOpenRegisterOfShareholders(order, version, out);
     return text;
 }
 
-void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersion& version, const QString& fileName)
+namespace {
+
+// Writes the file beside its place and moves it there once whole, so that a
+// refused character leaves no half-written file behind.
+void WriteRegisterOfShareholdersFile(const QString& fileName, const std::function<void(const TRegisterTextOut&)>& write)
 {
-    // Written beside the file and moved over it once whole, so that a refused
-    // character leaves no half-written file behind.
     const QString partial = fileName + QStringLiteral(".part");
     try {
         {
@@ -222,7 +300,7 @@ void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersio
             out.markup = [&writer](const QString& piece) { writer.Write(piece); };
             out.elements = [&writer](const QString& piece) { return writer.WriteWithoutEmptyElements(piece); };
             out.keeps = [](const QString& piece) { return TReestrOfShareholderWriter::KeepsContent(piece); };
-            WriteRegisterOfShareholders(order, version, out);
+            write(out);
         }
         QFile::remove(fileName);
         if (!QFile::rename(partial, fileName))
@@ -231,6 +309,21 @@ void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersio
         QFile::remove(partial);
         throw;
     }
+}
+
+} // namespace
+
+void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersion& version, const QString& fileName)
+{
+    WriteRegisterOfShareholdersFile(fileName,
+                                    [&](const TRegisterTextOut& out) { WriteOpenRegisterOfShareholders(order, version, out); });
+}
+
+void WriteRegisterOfShareholdersFile(int docId, const TOrder62FileVersion& version, const QString& fileName,
+                                     int pageSize)
+{
+    WriteRegisterOfShareholdersFile(
+        fileName, [&](const TRegisterTextOut& out) { WriteStoredRegisterOfShareholders(docId, version, pageSize, out); });
 }
 
 namespace {

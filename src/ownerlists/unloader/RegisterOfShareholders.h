@@ -18,6 +18,11 @@ struct TOrder62FileVersion;
 QString RegisterOfShareholdersText(TDBOrder62& order, const TOrder62FileVersion& version);
 // The file in Windows-1251 with its empty elements removed.
 void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersion& version, const QString& fileName);
+// The same file of the stored owner list of the document, read pageSize
+// shareholders at a time with their detail rows, so that a list of any size
+// is written in little memory.
+void WriteRegisterOfShareholdersFile(int docId, const TOrder62FileVersion& version, const QString& fileName,
+                                     int pageSize = 2000);
 
 // Loads the file's text into the document: its ol_order62 row (whose
 // currency is that of the first currency requisites of a shareholder), then each
