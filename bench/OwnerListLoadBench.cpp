@@ -6,7 +6,8 @@
 // clock, the server's work included, taken in turns, the medians compared (at
 // most 2 times the reference wanted). Also the peak resident memory of this
 // process, which does the reading, from the first load on (under 200 MB
-// wanted).
+// wanted). Then the loaded list is written back to its file by the order's
+// converter, page by page: its time and its own peak memory (the same bound).
 //
 // A throwaway cluster of scripts/pgcluster is made for the run and brought to
 // the current schema version by the real update library. The generated files
@@ -22,8 +23,10 @@
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
+#include "ownerlists/files/Order62Unloaders.h"
 #include "ownerlists/unloader/CopyRowSink.h"
 #include "ownerlists/unloader/RegisterOfShareholders.h"
+#include "unloaders/UnloaderRegistration.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -174,6 +177,7 @@ int main(int argc, char** argv)
         ParamStore()->SetPBNI(QStringLiteral("UserID"), 1);
         std::vector<double> reference, ours;
         qint64 rows = 0;
+        double loadPeak = 0, writeSeconds = 0, writePeak = 0;
         {
             TConnectionCollection connections(db);
             GetCounterList(&connections);
@@ -216,6 +220,22 @@ int main(int argc, char** argv)
                     fail(QStringLiteral("the load did not store every holder"));
                 clear();
             }
+            loadPeak = PeakResidentMegabytes();
+            // The list written back by the order's converter.
+            load();
+            ResetPeakResident();
+            TUnloaderRegistration registration;
+            registration.ClassName = QStringLiteral("TORDER62v3Unloader");
+            registration.DocType = QStringLiteral("REGISTER_OF_SHAREHOLDERS");
+            registration.Version = QStringLiteral("3");
+            registration.OrderDescIds = {503};
+            TORDER62v3Unloader writer(registration);
+            const QString back = dir.filePath(QStringLiteral("back.xml"));
+            writeSeconds = WallSeconds([&] { writer.UnloadToFile(docId, back, false); });
+            writePeak = PeakResidentMegabytes();
+            if (QFile(back).size() < QFile(list).size() / 2)
+                fail(QStringLiteral("the list written back is too short"));
+            clear();
             FreeCounterList();
         }
         SetParamStore(nullptr);
@@ -226,8 +246,10 @@ int main(int argc, char** argv)
         std::printf("%d holders, %lld rows (wall, median of %d in turns): reader %.0f ms; psql \\copy %.0f ms; ratio "
                     "%.2f times the reference (at most 2 wanted); reader's peak resident memory %.0f MB (under 200 MB "
                     "wanted)\n",
-                    holders, rows, rounds, loadSeconds * 1e3, copySeconds * 1e3, loadSeconds / copySeconds,
-                    PeakResidentMegabytes());
+                    holders, rows, rounds, loadSeconds * 1e3, copySeconds * 1e3, loadSeconds / copySeconds, loadPeak);
+        std::printf("written back by the order's converter: %.0f ms; its peak resident memory %.0f MB (under 200 MB "
+                    "wanted)\n",
+                    writeSeconds * 1e3, writePeak);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -66,10 +66,20 @@ bool DocumentOfDictionary(const QString& dictionary, const QString& docType)
 {
     if (docType.trimmed().isEmpty())
         return false;
-    return GetParamValue(QStringLiteral("select 1 from v_partad_dicts_all_version where partad_dict_id = :P0 "
-                                        "and kvb_code = :P1 limit 1"),
-                         {dictionary, docType}, {ftString, ftString})
-               .toInt() == 1;
+    QHash<QString, bool>* answers = TDirectoryAnswersScope::Current();
+    const QString question = dictionary + QLatin1Char('\n') + docType;
+    if (answers) {
+        const auto known = answers->constFind(question);
+        if (known != answers->cend())
+            return *known;
+    }
+    const bool answer = GetParamValue(QStringLiteral("select 1 from v_partad_dicts_all_version where partad_dict_id = :P0 "
+                                                     "and kvb_code = :P1 limit 1"),
+                                      {dictionary, docType}, {ftString, ftString})
+                            .toInt() == 1;
+    if (answers)
+        answers->insert(question, answer);
+    return answer;
 }
 
 // --- id and address ---

@@ -147,6 +147,7 @@ using TShareholderWalk =
 void WriteRegisterOfShareholders(int docId, const std::vector<TListToWrite>& lists, const TShareholderWalk& walk,
                                  const TOrder62FileVersion& version, const TRegisterTextOut& out)
 {
+    const TDirectoryAnswersScope answers;
     const int typeId = version.orderTypeId;
     const TPARTADVersion partad = version.partadVersion;
     const TRowValues document = DocumentRow(docId);

@@ -22,7 +22,7 @@ void WriteRegisterOfShareholdersFile(TDBOrder62& order, const TOrder62FileVersio
 // shareholders at a time with their detail rows, so that a list of any size
 // is written in little memory.
 void WriteRegisterOfShareholdersFile(int docId, const TOrder62FileVersion& version, const QString& fileName,
-                                     int pageSize = 2000);
+                                     int pageSize = 1000);
 
 // Loads the file's text into the document: its ol_order62 row (whose
 // currency is that of the first currency requisites of a shareholder), then each

@@ -11,6 +11,7 @@
 namespace {
 
 TDBOrder62* gOrder62BeingWritten = nullptr;
+TDirectoryAnswersScope* gDirectoryAnswers = nullptr;
 TNewIdBlocks* gNewIdBlocks = nullptr;
 
 const QString kSectionMark = QStringLiteral("/KRZD/");
@@ -151,4 +152,19 @@ TOrder62BeingWrittenScope::TOrder62BeingWrittenScope(TDBOrder62& order) : FPrevi
 TOrder62BeingWrittenScope::~TOrder62BeingWrittenScope()
 {
     gOrder62BeingWritten = FPrevious;
+}
+
+TDirectoryAnswersScope::TDirectoryAnswersScope() : FPrevious(gDirectoryAnswers)
+{
+    gDirectoryAnswers = this;
+}
+
+TDirectoryAnswersScope::~TDirectoryAnswersScope()
+{
+    gDirectoryAnswers = FPrevious;
+}
+
+QHash<QString, bool>* TDirectoryAnswersScope::Current()
+{
+    return gDirectoryAnswers ? &gDirectoryAnswers->FAnswers : nullptr;
 }

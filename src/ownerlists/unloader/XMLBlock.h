@@ -120,3 +120,22 @@ public:
 private:
     TDBOrder62* FPrevious;
 };
+
+// While an owner list is written, what the blocks ask of the directories
+// (whether a document type belongs to a dictionary) is asked once per
+// question, not once per shareholder.
+class TDirectoryAnswersScope
+{
+public:
+    TDirectoryAnswersScope();
+    ~TDirectoryAnswersScope();
+    TDirectoryAnswersScope(const TDirectoryAnswersScope&) = delete;
+    TDirectoryAnswersScope& operator=(const TDirectoryAnswersScope&) = delete;
+
+    // The answers of the innermost scope; nullptr outside every scope.
+    static QHash<QString, bool>* Current();
+
+private:
+    QHash<QString, bool> FAnswers;
+    TDirectoryAnswersScope* FPrevious;
+};
