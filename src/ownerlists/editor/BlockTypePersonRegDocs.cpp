@@ -1,7 +1,12 @@
 #include "ownerlists/editor/BlockTypePersonRegDocs.h"
 
 #include "core/Exceptions.h"
+#include "editing/controls/FilteredGrid.h"
 #include "ownerlists/editor/BlockTypePersonRegDoc.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
 
 TfrmBlockTypePersonRegDocs::TfrmBlockTypePersonRegDocs(QWidget* parent)
     : TfrmPersonRegDocs(parent)
@@ -29,4 +34,26 @@ QString TfrmBlockTypePersonRegDocs::GetDocTypeFieldName() const
 void TfrmBlockTypePersonRegDocs::CopyDataFromDataSet(TDataSet&)
 {
     throw Exception(QStringLiteral("Копирование данных не поддерживается."));
+}
+
+void TfrmBlockTypePersonRegDocs::SetDataSet(TDataSet* DataSet)
+{
+    TfrmPersonRegDocs::SetDataSet(DataSet);
+    WidenToCaptions();
+}
+
+void TfrmBlockTypePersonRegDocs::UpdateButtons()
+{
+    TfrmPersonRegDocs::UpdateButtons();
+    WidenToCaptions();
+}
+
+void TfrmBlockTypePersonRegDocs::WidenToCaptions()
+{
+    if (!grid)
+        return;
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (!grid->isColumnHidden(c) && grid->columnWidth(c) < header->sectionSizeHint(c))
+            grid->setColumnWidth(c, std::max(grid->columnWidth(c), header->sectionSizeHint(c)));
 }
