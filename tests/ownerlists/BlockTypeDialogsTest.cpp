@@ -471,8 +471,9 @@ TEST_F(BlockTypeDialogs, BothEncumbranceDialogsOffscreen)
 
 // Every person-documents list keeps its layout in one section of the grid
 // settings; a narrow list saved there leaves the pledgee's documents their
-// captions whole.
-TEST_F(BlockTypeDialogs, ThePledgeesDocumentsKeepTheirCaptionsWholeUnderAnotherListsLayout)
+// captions whole. The pledgee's documents show their type and number, which
+// their rows keep in columns of their own.
+TEST_F(BlockTypeDialogs, ThePledgeesDocumentsShowTypeAndNumberWithCaptionsWholeUnderAnotherListsLayout)
 {
     TOpenBlockDocument open(QStringLiteral("FCDR_13_01"));
     OpenTree();
@@ -495,15 +496,18 @@ TEST_F(BlockTypeDialogs, ThePledgeesDocumentsKeepTheirCaptionsWholeUnderAnotherL
         QApplication::processEvents();
         const TFiltereddxDBGrid& grid = *form.IdentDocsFrame->grid;
         const QHeaderView& header = *grid.horizontalHeader();
-        int shown = 0;
-        for (int c = 0; c < header.count(); ++c) {
+        QStringList shown;
+        for (int v = 0; v < header.count(); ++v) {
+            const int c = header.logicalIndex(v);
             if (grid.isColumnHidden(c))
                 continue;
-            ++shown;
-            EXPECT_GE(grid.columnWidth(c), header.sectionSizeHint(c))
-                << grid.model()->headerData(c, Qt::Horizontal).toString().toStdString();
+            shown << grid.model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grid.columnWidth(c), header.sectionSizeHint(c)) << shown.last().toStdString();
         }
-        EXPECT_GT(shown, 2);
+        // The document's type and number lead, as in every person-documents list.
+        EXPECT_EQ(shown.mid(0, 3), (QStringList{QStringLiteral("Тип документа"), QStringLiteral("Номер"),
+                                                 QStringLiteral("Серия документа")}))
+            << shown.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -14,6 +14,16 @@ TfrmBlockTypePersonRegDocs::TfrmBlockTypePersonRegDocs(QWidget* parent)
     setObjectName(QStringLiteral("frmBlockTypePersonRegDocs"));
     // The pledgee's documents show their long captions whole and scroll sideways.
     SetColumnsFitCaptions(true);
+    // The encumbrance's identity codes keep the type in "id_type" and the
+    // number in "doc_id": the person documents' columns over those fields.
+    ShowOnlyColumns({{QStringLiteral("id_type"), QStringLiteral("Тип документа")},
+                     {QStringLiteral("doc_id"), QStringLiteral("Номер")},
+                     {QStringLiteral("doc_ser"), QStringLiteral("Серия документа")},
+                     {QStringLiteral("doc_date"), QStringLiteral("Дата выдачи/регистрации")},
+                     {QStringLiteral("org"),
+                      QStringLiteral("Полное наименование органа, осуществившего регистрацию/выдавшего документ")},
+                     {QStringLiteral("doc_type_name"), QStringLiteral("Наименование типа документа")},
+                     {QStringLiteral("doc_place"), QStringLiteral("Место выдачи документа")}});
 }
 
 QString TfrmBlockTypePersonRegDocs::GetKeyFieldName() const
