@@ -356,4 +356,20 @@ TEST_F(O62OwnerList, AnImportTheOrderCannotTakeSaysWhyAndLeavesTheListAsItWas)
     }
 }
 
+// "Добавить" on a list without securities asks for them first and adds nobody.
+TEST_F(O62OwnerList, AddingToAListWithoutSecuritiesAsksForThemFirst)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    AddShareholder(AddList(docId, QStringLiteral("ADD")), QStringLiteral("N1"), QStringLiteral("ADD"));
+    auto window = Open(docId, o62dNew);
+    const QStringList tree = TreeTexts(*window);
+    ASSERT_TRUE(window->btNew->isEnabled());
+    RecordingMessageService messages;
+    ScopedMessageService service(messages);
+    window->btNew->trigger();
+    EXPECT_EQ(messages.Texts(), QStringList{kNoRestsText});
+    EXPECT_EQ(TreeTexts(*window), tree);
+    EXPECT_FALSE(window->Modified());
+}
+
 } // namespace
