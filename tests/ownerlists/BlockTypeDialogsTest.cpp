@@ -10,7 +10,9 @@
 #include "core/MsgDialogs.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/settings/ParamStores.h"
+#include "directories/requisites/PersonRegDocs.h"
 #include "directories/requisites/Phones.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
@@ -23,6 +25,7 @@
 #include "ownerlists/editor/BlockTypeVer13_01Form.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QDir>
 
 namespace {
@@ -463,6 +466,48 @@ TEST_F(BlockTypeDialogs, BothEncumbranceDialogsOffscreen)
         form.reset();
         SetCurrentDBOrder62(nullptr);
         m_order.reset();
+    }
+}
+
+// Every person-documents list keeps its layout in one section of the grid
+// settings; a narrow list saved there leaves the pledgee's documents their
+// captions whole. The pledgee's documents show their type and number, which
+// their rows keep in columns of their own.
+TEST_F(BlockTypeDialogs, ThePledgeesDocumentsShowTypeAndNumberWithCaptionsWholeUnderAnotherListsLayout)
+{
+    TOpenBlockDocument open(QStringLiteral("FCDR_13_01"));
+    OpenTree();
+    AddKind(QStringLiteral("COLO"));
+    {
+        TfrmPersonRegDocs other;
+        other.resize(160, 100);
+        other.SetDataSet(&Idents());
+        other.show();
+        QApplication::processEvents();
+    }
+    for (const char* kind : {"", "LEGL", "INDV"}) {
+        SCOPED_TRACE(kind);
+        Kinds().Edit();
+        Kinds().FieldByName(QStringLiteral("individual_or_entity")).SetAsString(QLatin1String(kind));
+        Kinds().Post();
+        TBlockTypeVer13_01Form form;
+        Bind(form);
+        form.show();
+        QApplication::processEvents();
+        const TFiltereddxDBGrid& grid = *form.IdentDocsFrame->grid;
+        const QHeaderView& header = *grid.horizontalHeader();
+        QStringList shown;
+        for (int v = 0; v < header.count(); ++v) {
+            const int c = header.logicalIndex(v);
+            if (grid.isColumnHidden(c))
+                continue;
+            shown << grid.model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grid.columnWidth(c), header.sectionSizeHint(c)) << shown.last().toStdString();
+        }
+        // The document's type and number lead, as in every person-documents list.
+        EXPECT_EQ(shown.mid(0, 3), (QStringList{QStringLiteral("Тип документа"), QStringLiteral("Номер"),
+                                                 QStringLiteral("Серия документа")}))
+            << shown.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -6,12 +6,16 @@
 
 #include "core/MsgDialogs.h"
 #include "core/data/DataSet.h"
+#include "core/data/DataSetClone.h"
+#include "core/data/KVBClientDataSet.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "ownerlists/editor/O62OwnerList.h"
 #include "ownerlists/editor/OlShareholderTable.h"
 #include "ownerlists/model/ManualEdit.h"
 #include "ownerlists/editor/OwnerListCheckRules.h"
+#include "ownerlists/editor/OwnerListImportRules.h"
 #include "ownerlists/editor/WarningDialog.h"
+#include "../documents/fakes/FakeFileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -296,6 +300,76 @@ TEST_F(O62OwnerList, TheCheckNamesTheClientBeforeEachOfHisIssuesAndAnEmptyListSa
                                                  "обязательным указанием количества ЦБ"),
                                   QStringLiteral("В списке владельцев, приложенном к распоряжению, должен быть "
                                                  "раскрыт хотя бы один клиент")}));
+}
+
+} // namespace
+
+namespace {
+
+// "Импорт списка" of an order 62 that cannot take the file: after its notice
+// the import says why and stops, the list keeps its owner and stays unchanged.
+TEST_F(O62OwnerList, AnImportTheOrderCannotTakeSaysWhyAndLeavesTheListAsItWas)
+{
+    const struct
+    {
+        const char* what;
+        QString recordDate;
+        const char* file;
+        QString text;
+        bool fileAsked;
+    } cases[] = {
+        {"no record date in the order", QString(), "/in/list.dbf", kNoRecordDateText, false},
+        {"an XML file", QStringLiteral("2026-03-10"), "/in/list.xml", kO62XmlRefusedText, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int docId = AddDocument(QStringLiteral("ORDER"));
+        const int holder = AddShareholder(AddList(docId, QStringLiteral("ADD")), QStringLiteral("N1"),
+                                          QStringLiteral("ADD"));
+        // The order's header row as its page holds it.
+        TKVBClientDataSet header;
+        TFieldDef field;
+        field.name = QStringLiteral("record_date");
+        field.type = ftString;
+        field.size = 10;
+        header.FieldDefs().push_back(field);
+        header.CreateDataSet();
+        header.Append();
+        header.FieldByName(field.name).SetAsString(c.recordDate);
+        header.Post();
+        auto window = Open(docId, o62dNew);
+        m_doc->SettblOrder62(&header);
+        window->OpenPage(holder);
+        FakeFileDialogs files;
+        files.openFiles = {QLatin1String(c.file)};
+        RecordingMessageService messages;
+        messages.Answer(IDOK); // the import's notice
+        ScopedMessageService service(messages);
+        window->tbImportList->trigger();
+        EXPECT_EQ(messages.Texts().mid(1), QStringList{c.text});
+        EXPECT_EQ(!files.calls.isEmpty(), c.fileAsked);
+        EXPECT_EQ(m_doc->tblClone(o62Shareholders).RecordCount(), 1);
+        EXPECT_FALSE(window->Modified());
+        window.reset();
+        SetCurrentDBOrder62(nullptr);
+        m_doc.reset();
+    }
+}
+
+// "Добавить" on a list without securities asks for them first and adds nobody.
+TEST_F(O62OwnerList, AddingToAListWithoutSecuritiesAsksForThemFirst)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    AddShareholder(AddList(docId, QStringLiteral("ADD")), QStringLiteral("N1"), QStringLiteral("ADD"));
+    auto window = Open(docId, o62dNew);
+    const QStringList tree = TreeTexts(*window);
+    ASSERT_TRUE(window->btNew->isEnabled());
+    RecordingMessageService messages;
+    ScopedMessageService service(messages);
+    window->btNew->trigger();
+    EXPECT_EQ(messages.Texts(), QStringList{kNoRestsText});
+    EXPECT_EQ(TreeTexts(*window), tree);
+    EXPECT_FALSE(window->Modified());
 }
 
 } // namespace

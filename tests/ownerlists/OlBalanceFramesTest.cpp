@@ -8,6 +8,7 @@
 #include "core/data/KVBClientDataSet.h"
 #include "core/settings/ParamStores.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/ports/OpenDocParams.h"
 #include "ownerlists/editor/BlockTypeListFrame.h"
@@ -19,6 +20,7 @@
 #include "ownerlists/editor/OlSecBalances.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QDir>
 
 namespace {
@@ -345,10 +347,21 @@ TEST_F(OlBalanceFrames, TheCombinedBalancesFrameOffscreen)
     TframeOlAllSecBalancesF frame;
     frame.SetDBOrder62(doc);
     frame.SetViewOnly(false);
-    frame.resize(800, 520);
+    frame.resize(560, 520);
     frame.show();
     QApplication::processEvents();
     EXPECT_TRUE(frame.grab().save(Picture(QStringLiteral("ol-all-sec-balances.png"))));
+    // No list of the panel cuts a caption: a narrow panel scrolls sideways.
+    for (TfrmCustomList* list : {static_cast<TfrmCustomList*>(frame.frmOlSecBalances),
+                                 static_cast<TfrmCustomList*>(frame.frmOlBlocked),
+                                 static_cast<TfrmCustomList*>(frame.frmOlFrozen)}) {
+        const QHeaderView& header = *list->grid->horizontalHeader();
+        for (int c = 0; c < header.count(); ++c)
+            if (!list->grid->isColumnHidden(c))
+                EXPECT_GE(list->grid->columnWidth(c), header.sectionSizeHint(c))
+                    << list->objectName().toStdString() << " "
+                    << list->grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+    }
     frame.SetViewOnly(true);
     EXPECT_TRUE(frame.frmOlSecBalances->ViewOnly());
     EXPECT_TRUE(frame.frmOlBlocked->ViewOnly());

@@ -1,10 +1,11 @@
 // Owner lists of order 62 worked on in the program as InstallProgram()
 // assembles it, each loaded from its file of version 3 as the user loads
 // orders: a shareholder's encumbrance with its pledgee and a part of his
-// balance in delivery made through the balance lists and their dialogs; and
-// the owner-list editor's table, frames and check over the list, an owner
-// corrected in his questionnaire. Each list saves, and the document written
-// to its file holds the rows and validates against the orders' schema.
+// balance in delivery made through the balance lists and their dialogs, typed
+// and chosen as the user does it while the document is open in the edit
+// window; and the owner-list editor's table, frames and check over the list,
+// an owner corrected in his questionnaire. Each list saves, and the document
+// written to its file holds the rows and validates against the orders' schema.
 #include "DialogAnswers.h"
 #include "LoadedOrder62.h"
 #include "ProgramWalkSupport.h"
@@ -17,9 +18,15 @@
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
 #include "documents/manager/DocManager.h"
+#include "documents/ports/EditOrderRuler.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/BcdEdits.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/CollapsePanel.h"
+#include "editing/controls/SelectCode.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/ports/OpenDocParams.h"
+#include "editing/window/EditOrder.h"
 #include "ownerlists/editor/BlockTypeListFrame.h"
 #include "ownerlists/editor/BlockTypeVer13_01Form.h"
 #include "ownerlists/editor/O62OwnerList.h"
@@ -38,33 +45,19 @@
 #include "xml/docs/DocToXML.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 
 namespace {
-
-// The order open in the edit window: the stored document of the order kind.
-class TOpenOrder62 final : public IOpenDocParams
-{
-public:
-    explicit TOpenOrder62(int docId)
-    {
-        m_params.SetPBNS(QStringLiteral("DocType"), QStringLiteral("ORDER"));
-        m_params.SetPBNI(QStringLiteral("DocID"), docId);
-        m_previous = SetOpenDocParams(this);
-    }
-    ~TOpenOrder62() override { SetOpenDocParams(m_previous); }
-    TOpenOrder62(const TOpenOrder62&) = delete;
-    TOpenOrder62& operator=(const TOpenOrder62&) = delete;
-    TParamStore* GetOpenDocParamStore() override { return &m_params; }
-
-private:
-    TParamStore m_params;
-    IOpenDocParams* m_previous = nullptr;
-};
 
 class OwnerListEncumbranceJourney : public ProgramWalkWithUpdateLibrary
 {
@@ -110,38 +103,135 @@ protected:
         return WriteDescriptorSchema(descriptor, m_files.file(QStringLiteral("schema%1.xsd").arg(descriptor)));
     }
 
-    // The check of a dialog: whether it passed and the lines it reported.
-    static QString Checked(TfrmDirectoryItemBase& dialog)
+    // The user enters the edit, types the text and leaves it with Tab.
+    static void TypeLine(QLineEdit& edit, const QString& text)
     {
-        OrderSyntaxChecker().BeginChecking();
-        const bool passed = dialog.SyntaxCheck();
-        const QString lines = OrderSyntaxChecker().ErrorLines().join(QLatin1Char('\n'));
-        return passed ? QString() : QStringLiteral("failed: ") + lines;
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &in);
+        edit.setText(text);
+        edit.setModified(true);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &out);
+        QApplication::processEvents();
     }
 
-    // A value typed into the open dialog's row.
-    static void Set(TDataSet& rows, const char* field, const QString& value)
+    // The dialog of the class that open() shows, answered by act from the
+    // dialog's own loop (cancelled when act left it open); False when it never opened.
+    template <class Dialog>
+    static bool Answered(const std::function<void(Dialog&)>& act, const std::function<void()>& open)
     {
-        if (rows.State() != dsEdit && rows.State() != dsInsert)
-            rows.Edit();
-        rows.FieldByName(QLatin1String(field)).SetAsString(value);
+        bool answered = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (answered || !dialog || !dialog->isVisible())
+                return;
+            answered = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        watch.start();
+        open();
+        watch.stop();
+        QApplication::processEvents();
+        return answered;
+    }
+
+    // The code edit's selection button pressed and the row of the code chosen
+    // in its dialog with OK; False when no dialog opened or the code is not listed.
+    static bool Chosen(TCodeEdit& edit, const QString& code)
+    {
+        bool found = false;
+        const bool opened = Answered<Tfrm_SelectCode>(
+            [&](Tfrm_SelectCode& dialog) {
+                TDataSet* rows = edit.DictionarySQL();
+                const QString field =
+                    edit.FieldCode().isEmpty() && rows ? rows->Fields(0).FieldName() : edit.FieldCode();
+                found = rows && rows->Locate(field, code);
+                if (found)
+                    dialog.btnOk->click();
+            },
+            [&] { edit.Button()->click(); });
+        QApplication::processEvents();
+        return opened && found;
+    }
+
+    // The user leaves the code edit with Tab.
+    static void Leave(TCodeEdit& edit)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit(), &out);
+        QApplication::processEvents();
+    }
+
+    // OK pressed in the item dialog: whether it closed, else the texts it showed.
+    QString Confirmed(QDialog& dialog, QPushButton& ok)
+    {
+        const size_t shown = MessageTexts().size();
+        ok.click();
+        QApplication::processEvents();
+        if (!dialog.isVisible())
+            return QString();
+        return QStringLiteral("stays open: ") + MessageTexts().mid(qsizetype(shown)).join(QLatin1Char('/'));
+    }
+
+    // The document opened in the program's edit window as the document
+    // manager opens it, act run there (the window's parameters are the open
+    // document's) and the window closed; False when it never opened.
+    static bool InEditWindow(int doc, const std::function<void(TfrmEditOrder&)>& act)
+    {
+        return Answered<TfrmEditOrder>(
+            [&](TfrmEditOrder& edit) {
+                act(edit);
+                edit.reject();
+            },
+            [&] { EditOrderRuler().ViewOrderForm(doc, false); });
+    }
+
+    static void Picture(QWidget& widget, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(QLatin1String(name))));
     }
 
     TempDir m_files;
 };
 
+// The loaded list's document open in the program's edit window, whose
+// parameters give the dialogs the document's format; under it the
+// shareholder's balances panel: "Добавить" in the encumbered parts opens the
+// row's dialog, where the quantity is typed and, in its list of
+// encumbrances, "Добавить" opens the format's dialog: the kind chosen in its
+// selection dialog, the pledgee's name typed, "Юридическое лицо" clicked and
+// the OGRN typed, each dialog closed with OK. A part in delivery: the depo
+// debit order chosen in the lookup of the corporate action's orders gives its
+// number, date and quantity.
 TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliveryAreSavedAndWritten)
 {
     const QString order62 = WriteOrder62File();
     const QString written = m_files.file(QStringLiteral("list.xml"));
     const int corpAction = AddCorpActionWithDebitOrder();
+    // The kinds of encumbrance come with the depository's dictionaries, which
+    // the chain does not bring: the installation's entry of the pledge, in the
+    // dictionary version the program's view of the dictionaries shows (an
+    // order 62 chooses among every kind there).
+    Exec(QStringLiteral("insert into partad_dicts (partad_dict_id, kvb_code, partad_code, partad_name, display_value, "
+                        "display_order, in_use, schema_type, version, fixed_name) values ('BLOK', 'COLO', 'COLO', "
+                        "'Залог', 'Залог', 1, 'Y', 'PARTAD', 'FRD_11_01', 'Y')"));
     QString loadFailure;
     int doc = 0;
+    bool windowOpened = false;
+    int openDoc = 0;
     QString format;
     TPersonEditMode pledgeeMode = pemOrdinary;
+    QStringList chosen;
+    bool expanded = false;
     QString frozenRow;
     bool listsModified = false;
-    QStringList checks;
+    QStringList confirmed;
     Walk([&](TfrmMain&) {
         const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "E-62");
         if (!loaded.failure.isEmpty()) {
@@ -150,8 +240,7 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
         }
         doc = loaded.doc;
         ASSERT_NE(doc, 0);
-        const TOpenOrder62 open(doc);
-        // The list under its header row, as the owner-list editor opens it.
+        // The list under its header row, as the document's page opens it.
         TKVBADOQuery& header = *loaded.header;
         TDBOrder62 order(doc);
         order.SettblOrder62(&header);
@@ -160,70 +249,88 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
         for (int set : {int(o62RegisterList), int(o62Shareholders), int(o62SecBalances), int(o62Blocked),
                         int(o62Frozen), int(o62BlockType)})
             order.tbl(set).First();
-        TframeOlAllSecBalancesF balances;
-        balances.frmOlBlocked->SetForOrder62(true);
-        balances.SetDBOrder62(order);
-        balances.SetViewOnly(false);
+        const auto inWindow = [&](TfrmEditOrder&) {
+            if (TParamStore* params = GetOpenDocParamStore())
+                openDoc = params->GetPBNI(QStringLiteral("DocID"));
+            TframeOlAllSecBalancesF balances;
+            balances.frmOlBlocked->SetForOrder62(true);
+            balances.SetDBOrder62(order);
+            balances.SetViewOnly(false);
+            balances.resize(700, 400);
+            balances.show();
+            QApplication::processEvents();
 
-        // "Добавить" in the encumbered parts: the row's dialog opens, and in
-        // its list of encumbrances "Добавить" opens the format's dialog.
-        TDataSet& kinds = order.tbl(o62BlockType);
-        WhenShown<TfrmOlBlockedItem>([&](TfrmOlBlockedItem& item) {
-            format = item.DocVersion();
-            Set(order.tbl(o62Blocked), "blocked_quantity", QStringLiteral("40"));
-            WhenShown<TBlockTypeVer13_01Form>([&](TBlockTypeVer13_01Form& kind) {
-                pledgeeMode = kind.RegDocMode();
-                kind.RememberKindCode();
-                Set(kinds, "block_type_code", QStringLiteral("COLO"));
-                kind.BlockTypeCodeEditCodeChange(ccAfterDialog);
-                Set(kinds, "person_name", QStringLiteral("АО \"Залогодержатель\""));
-                Set(kinds, "individual_or_entity", QStringLiteral("LEGL"));
-                Set(kinds, "person_ogrn", QStringLiteral("1027700000001"));
-                checks << Checked(kind);
+            WhenShown<TfrmOlBlockedItem>([&](TfrmOlBlockedItem& item) {
+                format = item.DocVersion();
+                TypeLine(*item.QuantityEdit, QStringLiteral("40"));
+                WhenShown<TBlockTypeVer13_01Form>([&](TBlockTypeVer13_01Form& kind) {
+                    pledgeeMode = kind.RegDocMode();
+                    if (Chosen(*kind.BlockTypeCodeEdit, QStringLiteral("COLO")))
+                        chosen << QStringLiteral("COLO");
+                    // The user goes on to the pledgee: the kind's edit is left,
+                    // and the pledgee's panel opens for the kind.
+                    Leave(*kind.BlockTypeCodeEdit);
+                    expanded = kind.PledgeePanel->isEnabled() && !kind.PledgeePanel->Collapsed();
+                    TypeLine(*kind.PersonNameEdit, QStringLiteral("АО \"Залогодержатель\""));
+                    for (QRadioButton* button : kind.PersonTypeRadioGroup->findChildren<QRadioButton*>())
+                        if (button->text() == QStringLiteral("Юридическое лицо"))
+                            button->click();
+                    TypeLine(*kind.OgrnEdit, QStringLiteral("1027700000001"));
+                    Picture(kind, "encumbrance-journey-13-01.png");
+                    confirmed << Confirmed(kind, *kind.btOk);
+                });
+                item.BlockTypeList->bt_Add->click();
+                QApplication::processEvents();
+                Picture(item, "encumbrance-journey-blocked.png");
+                confirmed << Confirmed(item, *item.btOk);
             });
-            item.BlockTypeList->bt_AddClick();
-            checks << Checked(item);
-        });
-        balances.frmOlBlocked->bt_AddClick();
+            balances.frmOlBlocked->bt_Add->click();
 
-        // A part in delivery: the depo debit order chosen among the
-        // corporate action's, which gives its number, date and quantity.
-        WhenShown<TfrmOlFrozenItem>([&](TfrmOlFrozenItem& item) {
-            TDataSet& frozen = order.tbl(o62Frozen);
-            // The order chosen in the lookup: its number into the row and the edit.
-            Set(frozen, "order_reg_num", QStringLiteral("R-1"));
-            item.edOrder->SetText(QStringLiteral("R-1"));
-            item.TakeOrder();
-            frozenRow = QStringList{frozen.FieldByName(QStringLiteral("order_num")).AsString().trimmed(),
-                                    frozen.FieldByName(QStringLiteral("order_date")).AsDateTime().date().toString(Qt::ISODate),
-                                    frozen.FieldByName(QStringLiteral("blocked_quantity")).AsString()}
-                            .join(QLatin1Char('|'));
-            checks << Checked(item);
-        });
-        balances.frmOlFrozen->bt_AddClick();
-        listsModified = balances.frmOlBlocked->Modified() && balances.frmOlFrozen->Modified();
+            WhenShown<TfrmOlFrozenItem>([&](TfrmOlFrozenItem& item) {
+                if (Chosen(*item.edOrder, QStringLiteral("R-1")))
+                    chosen << QStringLiteral("R-1");
+                TDataSet& frozen = order.tbl(o62Frozen);
+                frozenRow = QStringList{item.edOrderNum->text().trimmed(),
+                                        frozen.FieldByName(QStringLiteral("order_date")).AsDateTime().date().toString(Qt::ISODate),
+                                        item.edQuantity->text()}
+                                .join(QLatin1Char('|'));
+                confirmed << Confirmed(item, *item.btOk);
+            });
+            balances.frmOlFrozen->bt_Add->click();
+            QApplication::processEvents();
+            Picture(balances, "encumbrance-journey-balances.png");
+            listsModified = balances.frmOlBlocked->Modified() && balances.frmOlFrozen->Modified();
+        };
+        windowOpened = InEditWindow(doc, inWindow);
         SetCurrentDBOrder62(nullptr);
         order.UpdateChange();
         DocToXMLFile(doc, written, false, QStringLiteral("XML"));
     });
     ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
+    ASSERT_TRUE(windowOpened) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(openDoc, doc);
     EXPECT_EQ(format, QStringLiteral("FCDR_13_01"));
     // An order 62 of this format takes the pledgee's documents as for an encumbrance.
     EXPECT_EQ(pledgeeMode, pemForEncumbrance);
+    EXPECT_EQ(chosen, (QStringList{QStringLiteral("COLO"), QStringLiteral("R-1")}));
+    EXPECT_TRUE(expanded);
     EXPECT_EQ(frozenRow, QStringLiteral("OUT-1|2026-03-01|10"));
     EXPECT_TRUE(listsModified);
-    // The encumbrance, the blocked row and the part in delivery each pass their dialog's check.
-    EXPECT_EQ(checks, (QStringList{QString(), QString(), QString()}))
+    // The encumbrance, the blocked row and the part in delivery each pass their dialog's check and close.
+    EXPECT_EQ(confirmed, (QStringList{QString(), QString(), QString()}))
         << MessageTexts().join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(Column(QStringLiteral("select b.blocked_category || ':' || b.blocked_quantity || ':' || "
-                                    "coalesce(t.block_type_code, '-') || ':' || coalesce(t.person_name, '-') || ':' || "
-                                    "coalesce(b.order_reg_num, '-') from ol_blocked b join ol_sec_balances s on "
-                                    "s.ol_sec_balance_id = b.ol_sec_balance_id join ol_shareholders h on "
-                                    "h.ol_shareholder_id = s.ol_shareholder_id join ol_register_list r on "
-                                    "r.ol_register_id = h.ol_register_id left join ol_block_type t on t.ol_blocked_id = "
-                                    "b.ol_blocked_id where r.doc_id = %1 order by 1")
-                         .arg(doc)),
-              QStringLiteral("BLK:40:COLO:АО \"Залогодержатель\":-,FRZ:10:-:-:R-1"));
+    const QString rows =
+        Column(QStringLiteral("select b.blocked_category || ':' || b.blocked_quantity || ':' || "
+                              "coalesce(t.block_type_code, '-') || ':' || coalesce(t.person_name, '-') || ':' || "
+                              "coalesce(t.individual_or_entity, '-') || ':' || coalesce(t.person_ogrn, '-') || ':' || "
+                              "coalesce(b.order_reg_num, '-') from ol_blocked b join ol_sec_balances s on "
+                              "s.ol_sec_balance_id = b.ol_sec_balance_id join ol_shareholders h on "
+                              "h.ol_shareholder_id = s.ol_shareholder_id join ol_register_list r on "
+                              "r.ol_register_id = h.ol_register_id left join ol_block_type t on t.ol_blocked_id = "
+                              "b.ol_blocked_id where r.doc_id = %1 order by 1")
+                   .arg(doc));
+    EXPECT_EQ(rows, QStringLiteral("BLK:40:COLO:АО \"Залогодержатель\":LEGL:1027700000001:-,FRZ:10:-:-:-:-:R-1"))
+        << rows.toStdString();
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = AnsiToUnicode(file.readAll()).simplified();
@@ -238,8 +345,8 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
     EXPECT_EQ(schema->Validate(xml.Intf()).Reason, QString());
 }
 
-// The owner-list editor over a loaded order 62 as its page opens it: the
-// table of the list shows both owners, the frames show the one made current,
+// The owner-list editor over a loaded order 62 open in the edit window, run
+// as its page runs it: the table of the list shows both owners, the frames show the one made current,
 // the check names the owner the file spoiled (a tax resident of another
 // country); corrected in the questionnaire's frame, the list saves and the
 // written document keeps to the orders' schema.
@@ -272,6 +379,8 @@ TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAn
     QString current;
     QStringList before;
     QStringList after;
+    bool windowOpened = false;
+    bool editorOpened = false;
     Walk([&](TfrmMain&) {
         const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "F-62");
         if (!loaded.failure.isEmpty()) {
@@ -280,16 +389,16 @@ TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAn
         }
         doc = loaded.doc;
         ASSERT_NE(doc, 0);
-        const TOpenOrder62 open(doc);
         TKVBADOQuery& header = *loaded.header;
         TDBOrder62 order(doc);
         order.SettblOrder62(&header);
         // A new list, as the order's page gives it from the header.
         order.SetDestination(o62dNew);
         SetCurrentDBOrder62(&order);
-        {
+        // The document open in the edit window; the editor over its list, as the list's page opens it.
+        windowOpened = InEditWindow(doc, [&](TfrmEditOrder&) {
             TfrmO62_OwnerList editor;
-            editor.show();
+            editorOpened = Answered<TfrmO62_OwnerList>([&](TfrmO62_OwnerList&) {
             QTest::qWait(100); // the tree is built once the editor is shown
             // The list's folder made current: its table shows the owners.
             editor.tlClients->setCurrentIndex(editor.tlClients->model()->index(0, 0, editor.tlClients->rootIndex()));
@@ -327,12 +436,15 @@ TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAn
             QApplication::processEvents();
             after = checked();
             editor.done(QDialog::Accepted);
-        }
+            }, [&] { editor.exec(); });
+        });
         SetCurrentDBOrder62(nullptr);
         order.UpdateChange();
         DocToXMLFile(doc, written, false, QStringLiteral("XML"));
     });
     ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
+    EXPECT_TRUE(windowOpened);
+    EXPECT_TRUE(editorOpened);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("SH1"), QStringLiteral("SH2")}));
     EXPECT_EQ(current, QStringLiteral("Петров Пётр Петрович"));
     EXPECT_EQ(before.filter(residency).size(), 1) << before.join(QLatin1Char('\n')).toStdString();

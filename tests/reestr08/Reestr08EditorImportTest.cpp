@@ -1,7 +1,7 @@
 // "Импорт списка" of the owner-list editor over a registrar's list: a file of
 // a version the merge reads lands in the tree, one of another version or one
 // whose securities the list does not have is refused with its text and
-// leaves the list as it was, and an order 62's file is not asked of an order.
+// leaves the list as it was, and a DBF file waits for the list's record date.
 #include "Reestr08Support.h"
 
 #include "core/MsgDialogs.h"
@@ -117,6 +117,15 @@ TEST_F(Reestr08EditorImport, AVersionTheMergeDoesNotReadIsRefused)
     OpenEditor();
     EXPECT_EQ(Import(File(QStringLiteral("R-1"), QStringLiteral("FCDR_13_01"))), QStringList{kWrongXmlFormatText});
     EXPECT_EQ(Holders(), 0);
+}
+
+// The registrar's list has no record date yet: a DBF file goes to no wizard.
+TEST_F(Reestr08EditorImport, ADbfFileWaitsForTheRecordDate)
+{
+    OpenEditor();
+    EXPECT_EQ(Import(QStringLiteral("/in/owners.DBF")), QStringList{kNoRecordDateText});
+    EXPECT_EQ(Holders(), 0);
+    EXPECT_FALSE(m_window->Modified());
 }
 
 } // namespace

@@ -39,6 +39,8 @@ TfrmOlBlocked::TfrmOlBlocked(QWidget* parent)
     setObjectName(QStringLiteral("frmOlBlocked"));
     SetLabelCaption(QStringLiteral("Из них обременено обязательствами"));
     SetHeaderMinRowCount(1);
+    // As the balances and the securities in delivery beside it: captions whole, scrolled sideways.
+    SetColumnsFitCaptions(true);
     SetEditDialogClass(DirectoryItemClassOf<TfrmOlBlockedItem>());
     AddColumn(kOlBlockedId, QStringLiteral("ID"), ftInteger, 0);
     AddColumn(kOlBlockedCodeColumn, QStringLiteral("Код ценной бумаги"), ftString, 20);
