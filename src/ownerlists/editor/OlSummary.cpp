@@ -58,33 +58,33 @@ const struct
 };
 const char* const kBandCaptions[] = {"ЦБ", "По зарегистрированным в КВБ данным", "По распоряжению", "Итого"};
 
-QString RowText(const TDataSet& rows, const QString& field)
+QString SummaryRowText(const TDataSet& rows, const QString& field)
 {
     const TField* found = rows.FindField(field);
     return found ? found->AsString().trimmed() : QString();
 }
 
 // A decimal text; empty and unreadable texts are 0.
-TBcd Decimal(const QString& text)
+TBcd SummaryDecimalOf(const QString& text)
 {
     bool ok = false;
     const TBcd value = TBcd::fromString(QString(text).trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
     return ok ? value : TBcd();
 }
 
-TBcd RowDecimal(const TDataSet& rows, const QString& field)
+TBcd SummaryRowDecimal(const TDataSet& rows, const QString& field)
 {
-    return Decimal(RowText(rows, field));
+    return SummaryDecimalOf(SummaryRowText(rows, field));
 }
 
-void EditRow(TDataSet& rows)
+void SummaryEditRow(TDataSet& rows)
 {
     if (rows.State() != dsEdit && rows.State() != dsInsert)
         rows.Edit();
 }
 
 // The post of a row changed here: a refused one is cancelled and the error goes on.
-void PostRow(TDataSet& rows)
+void SummaryPostRow(TDataSet& rows)
 {
     try {
         rows.Post();
@@ -95,10 +95,10 @@ void PostRow(TDataSet& rows)
 }
 
 // Negative rests and totals stand out red and bold.
-class TNegativeDelegate final : public QStyledItemDelegate
+class TSummaryNegativeDelegate final : public QStyledItemDelegate
 {
 public:
-    TNegativeDelegate(TFiltereddxDBGrid& grid, QStringList fields)
+    TSummaryNegativeDelegate(TFiltereddxDBGrid& grid, QStringList fields)
         : QStyledItemDelegate(&grid), m_grid(grid), m_fields(std::move(fields))
     {
     }
@@ -110,7 +110,7 @@ protected:
         const TField* field = m_grid.ColumnField(index.column());
         if (!field || !m_fields.contains(field->FieldName(), Qt::CaseInsensitive))
             return;
-        if (Decimal(index.data(Qt::DisplayRole).toString()).sign() >= 0)
+        if (SummaryDecimalOf(index.data(Qt::DisplayRole).toString()).sign() >= 0)
             return;
         option->font.setBold(true);
         option->palette.setColor(QPalette::Text, Qt::red);
@@ -123,7 +123,7 @@ private:
 };
 
 // The orders that start a list anew stand out red and bold.
-void PaintNewm(QTableWidgetItem* item, bool newm)
+void SummaryPaintNewm(QTableWidgetItem* item, bool newm)
 {
     if (!newm)
         return;
@@ -133,7 +133,7 @@ void PaintNewm(QTableWidgetItem* item, bool newm)
     item->setForeground(Qt::red);
 }
 
-QTableWidget* SmallGrid(QWidget* parent, const QString& name, const QStringList& captions)
+QTableWidget* SummarySmallGrid(QWidget* parent, const QString& name, const QStringList& captions)
 {
     auto* table = new QTableWidget(0, int(captions.size()), parent);
     table->setObjectName(name);
@@ -163,7 +163,7 @@ TfrmOlSummary::TfrmOlSummary(QWidget* parent)
     for (const auto& c : kSummaryColumns)
         AddColumn(QLatin1String(c.field), QString::fromUtf8(c.caption), c.type, c.width);
     SetColumnsFitCaptions(true);
-    grid->setItemDelegate(new TNegativeDelegate(*grid, {QStringLiteral("rest"), QStringLiteral("total")}));
+    grid->setItemDelegate(new TSummaryNegativeDelegate(*grid, {QStringLiteral("rest"), QStringLiteral("total")}));
 
     // The bands over the columns.
     auto* gridColumn = new QWidget(Panel4);
@@ -227,13 +227,13 @@ TfrmOlSummary::TfrmOlSummary(QWidget* parent)
     auto* grids = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Раскрытие остатка по КД"), pOtherOrder));
-    grSecurity = SmallGrid(pOtherOrder, QStringLiteral("grSecurity"),
+    grSecurity = SummarySmallGrid(pOtherOrder, QStringLiteral("grSecurity"),
                            {QStringLiteral("Код ЦБ"), QStringLiteral("Раскрыто (+)"), QStringLiteral("Удалено (-)"),
                             QStringLiteral("Нераскрытый остаток")});
     left->addWidget(grSecurity);
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Учтенные распоряжения"), pOtherOrder));
-    grOrders = SmallGrid(pOtherOrder, QStringLiteral("grOrders"),
+    grOrders = SummarySmallGrid(pOtherOrder, QStringLiteral("grOrders"),
                          {QStringLiteral("Распоряжение"), QStringLiteral("Назначение"), QStringLiteral("Раскрыто (+)"),
                           QStringLiteral("Удалено (-)"), QStringLiteral("security_code")});
     grOrders->setColumnHidden(4, true);
@@ -277,20 +277,20 @@ QString TfrmOlSummary::AccountCode() const
 {
     TDBOrder62* doc = Doc();
     const TDataSet* header = doc ? doc->tblOrder62() : nullptr;
-    return header && header->Active() ? RowText(*header, QStringLiteral("account_code")) : QString();
+    return header && header->Active() ? SummaryRowText(*header, QStringLiteral("account_code")) : QString();
 }
 
 QString TfrmOlSummary::SectionCode() const
 {
     TDBOrder62* doc = Doc();
     const TDataSet* header = doc ? doc->tblOrder62() : nullptr;
-    return header && header->Active() ? RowText(*header, QStringLiteral("section_code")) : QString();
+    return header && header->Active() ? SummaryRowText(*header, QStringLiteral("section_code")) : QString();
 }
 
 QString TfrmOlSummary::SecurityCode() const
 {
     TDataSet* rows = Rests();
-    return rows && rows->Active() ? RowText(*rows, kSecurityCodeField) : QString();
+    return rows && rows->Active() ? SummaryRowText(*rows, kSecurityCodeField) : QString();
 }
 
 TBcd TfrmOlSummary::ReportedRest(const QString& code) const
@@ -301,7 +301,7 @@ TBcd TfrmOlSummary::ReportedRest(const QString& code) const
     QString account = AccountCode();
     if (account.isEmpty())
         account = doc->AccountCode();
-    return Decimal(doc->GetSecurity61Rest(code, account, SectionCode()));
+    return SummaryDecimalOf(doc->GetSecurity61Rest(code, account, SectionCode()));
 }
 
 void TfrmOlSummary::SetDestination(TO62Destination destination)
@@ -390,7 +390,7 @@ void TfrmOlSummary::SetDataSet(TDataSet* DataSet)
                 QStringList codes;
                 TDataSetClone& rests = d->tblClone(o62OrderRest);
                 for (rests.First(); !rests.Eof(); rests.Next()) {
-                    const QString code = RowText(rests, kSecurityCodeField);
+                    const QString code = SummaryRowText(rests, kSecurityCodeField);
                     if (!code.isEmpty() && !TSecurity62::IsSecurityFractional(code))
                         codes << QLatin1Char('\'') + QString(code).replace(QLatin1Char('\''), QStringLiteral("''")) +
                                      QLatin1Char('\'');
@@ -445,10 +445,10 @@ TSecurity62 TfrmOlSummary::CurrentRowSecurity() const
     TDataSet* rows = Rests();
     if (!rows || !rows->Active() || rows->IsEmpty())
         return security;
-    security.SetCode(RowText(*rows, kSecurityCodeField));
-    security.SetShortName(RowText(*rows, QStringLiteral("short_name")));
-    if (!RowText(*rows, QStringLiteral("rest")).isEmpty())
-        security.SetRest(RowDecimal(*rows, QStringLiteral("rest")));
+    security.SetCode(SummaryRowText(*rows, kSecurityCodeField));
+    security.SetShortName(SummaryRowText(*rows, QStringLiteral("short_name")));
+    if (!SummaryRowText(*rows, QStringLiteral("rest")).isEmpty())
+        security.SetRest(SummaryRowDecimal(*rows, QStringLiteral("rest")));
     return security;
 }
 
@@ -524,8 +524,8 @@ void TfrmOlSummary::ApplySecurity(const TSecurity62& security, const TBcd& quant
         restore();
         return;
     }
-    const QString wholeCode = RowText(*rows, kSecurityCodeField);
-    const QString question = WholeAdjustmentQuestion(direction, wholeCode, RowText(*rows, QStringLiteral("short_name")),
+    const QString wholeCode = SummaryRowText(*rows, kSecurityCodeField);
+    const QString question = WholeAdjustmentQuestion(direction, wholeCode, SummaryRowText(*rows, QStringLiteral("short_name")),
                                                      security, quantity);
     if (!MsgYesNo(question, this, MB_YESNO | MB_ICONQUESTION)) {
         restore();
@@ -536,12 +536,12 @@ void TfrmOlSummary::ApplySecurity(const TSecurity62& security, const TBcd& quant
         restore();
         throw Exception(QStringLiteral("Не найдено поле: \"%1\"").arg(QStringLiteral("rest")));
     }
-    EditRow(*rows);
-    rest->SetAsString(AdjustedWholeRest(direction, Decimal(rest->AsString()), security, quantity).toString());
-    PostRow(*rows);
+    SummaryEditRow(*rows);
+    rest->SetAsString(AdjustedWholeRest(direction, SummaryDecimalOf(rest->AsString()), security, quantity).toString());
+    SummaryPostRow(*rows);
     CalcTotal();
     rows->Locate(kSecurityCodeField, wholeCode);
-    const bool negative = RowDecimal(*rows, QStringLiteral("total")).sign() < 0;
+    const bool negative = SummaryRowDecimal(*rows, QStringLiteral("total")).sign() < 0;
     restore();
     if (negative)
         MsgInfo(kWholeTotalNegativeText, this);
@@ -595,10 +595,10 @@ void TfrmOlSummary::ValidateItem(TfrmSummaryItem& item, QString& text)
     // is posted.
     int others = 0;
     if (!code.isEmpty()) {
-        const QString ownId = RowText(*rows, kRestId);
+        const QString ownId = SummaryRowText(*rows, kRestId);
         TDataSetClone& rests = doc->tblClone(o62OrderRest);
         for (rests.First(); !rests.Eof(); rests.Next())
-            if (RowText(rests, kSecurityCodeField) == code && RowText(rests, kRestId) != ownId)
+            if (SummaryRowText(rests, kSecurityCodeField) == code && SummaryRowText(rests, kRestId) != ownId)
                 ++others;
     }
     text += SummaryItemIssues(code, others, false, item.edRest->text(), item.edDenominator->text());
@@ -625,7 +625,7 @@ void TfrmOlSummary::SecurityChanged(TfrmSummaryItem& item)
     if (open->Eof() || open->FBNS(QStringLiteral("open_rest")).trimmed().isEmpty())
         return;
     item.RecommendRest =
-        RecommendedRest(Decimal(open->FBNS(QStringLiteral("open_rest"))), TSecurity62::GetSecurityDenominator(code));
+        RecommendedRest(SummaryDecimalOf(open->FBNS(QStringLiteral("open_rest"))), TSecurity62::GetSecurityDenominator(code));
 }
 
 bool TfrmOlSummary::SyntaxCheck()
@@ -648,11 +648,11 @@ bool TfrmOlSummary::SyntaxCheck()
     try {
         for (rows->First(); !rows->Eof(); rows->Next()) {
             TSummaryRow row;
-            row.code = RowText(*rows, kSecurityCodeField);
-            row.stateRegi = RowText(*rows, QStringLiteral("state_regi"));
-            row.shortName = RowText(*rows, QStringLiteral("short_name"));
-            row.rest = RowDecimal(*rows, QStringLiteral("rest"));
-            row.total = RowDecimal(*rows, QStringLiteral("total"));
+            row.code = SummaryRowText(*rows, kSecurityCodeField);
+            row.stateRegi = SummaryRowText(*rows, QStringLiteral("state_regi"));
+            row.shortName = SummaryRowText(*rows, QStringLiteral("short_name"));
+            row.rest = SummaryRowDecimal(*rows, QStringLiteral("rest"));
+            row.total = SummaryRowDecimal(*rows, QStringLiteral("total"));
             if (kind.modern && !row.code.isEmpty()) {
                 row.intCode = TSecurity62::GetSecurityIntCode(row.code);
                 row.denominator = TSecurity62::GetSecurityDenominator(row.code);
@@ -750,11 +750,11 @@ void TfrmOlSummary::InitOtherOrder()
     const QString ownInfo = DocumentInfo();
     QString ownFunction;
     if (TDataSet* header = doc->tblOrder62(); header && header->Active())
-        ownFunction = RowText(*header, QStringLiteral("message_function"));
+        ownFunction = SummaryRowText(*header, QStringLiteral("message_function"));
     TDataSetClone& rests = doc->tblClone(o62OrderRest);
     for (rests.First(); !rests.Eof(); rests.Next()) {
-        const QString code = RowText(rests, kSecurityCodeField);
-        FSecurities.append({code, RowText(rests, QStringLiteral("rested")), {}, {}, {}, {}});
+        const QString code = SummaryRowText(rests, kSecurityCodeField);
+        FSecurities.append({code, SummaryRowText(rests, QStringLiteral("rested")), {}, {}, {}, {}});
         FOrders.append({code, doc->DocId(), ownInfo, {}, {}, ownFunction});
     }
     for (; !others->Eof(); others->Next()) {
@@ -779,11 +779,11 @@ void TfrmOlSummary::RefreshCDSCurrentOrder()
     if (doc) {
         TDataSetClone& rests = doc->tblClone(o62OrderRest);
         for (rests.First(); !rests.Eof(); rests.Next()) {
-            const QString code = RowText(rests, kSecurityCodeField);
+            const QString code = SummaryRowText(rests, kSecurityCodeField);
             for (TOrderRow& order : FOrders)
                 if (order.docId == doc->DocId() && order.securityCode.compare(code, Qt::CaseInsensitive) == 0) {
-                    order.add = RowText(rests, QStringLiteral("added"));
-                    order.del = RowText(rests, QStringLiteral("deleted"));
+                    order.add = SummaryRowText(rests, QStringLiteral("added"));
+                    order.del = SummaryRowText(rests, QStringLiteral("deleted"));
                 }
         }
     }
@@ -801,13 +801,13 @@ void TfrmOlSummary::RefreshCDSTotal()
                 continue;
             if (!modern && order.messageFunction != QLatin1String("AMND"))
                 continue;
-            added += Decimal(order.add);
-            deleted += Decimal(order.del);
+            added += SummaryDecimalOf(order.add);
+            deleted += SummaryDecimalOf(order.del);
         }
         security.totalAdd = added.toString();
         security.totalDel = deleted.toString();
         security.total =
-            (Decimal(security.rest) - Decimal(security.opened) - added + deleted).toString();
+            (SummaryDecimalOf(security.rest) - SummaryDecimalOf(security.opened) - added + deleted).toString();
     }
     TDataSet* rows = Rests();
     if (rows && rows->Active() && rows->CanModify() && !FSecurities.isEmpty()) {
@@ -818,12 +818,12 @@ void TfrmOlSummary::RefreshCDSTotal()
             for (const TSecurityRow& security : FSecurities) {
                 if (!rows->Locate(kSecurityCodeField, security.securityCode, loCaseInsensitive))
                     continue;
-                if (Decimal(RowText(*rows, QStringLiteral("total"))) == Decimal(security.total) &&
-                    !RowText(*rows, QStringLiteral("total")).isEmpty())
+                if (SummaryDecimalOf(SummaryRowText(*rows, QStringLiteral("total"))) == SummaryDecimalOf(security.total) &&
+                    !SummaryRowText(*rows, QStringLiteral("total")).isEmpty())
                     continue;
-                EditRow(*rows);
+                SummaryEditRow(*rows);
                 rows->FieldByName(QStringLiteral("total")).SetAsString(security.total);
-                PostRow(*rows);
+                SummaryPostRow(*rows);
             }
         } catch (...) {
             ds()->SetEnabled(true);
@@ -860,9 +860,9 @@ void TfrmOlSummary::InitOtherOrder62Modern()
         order.docInfo = OtherOrderInfo(executed->FBNS(QStringLiteral("doc_num")).trimmed(),
                                        executed->FieldByName(QStringLiteral("doc_date")).Value().toDate());
         order.messageFunction = executed->FBNS(QStringLiteral("message_function")).trimmed();
-        order.added = Decimal(executed->FBNS(QStringLiteral("added")));
-        order.deleted = Decimal(executed->FBNS(QStringLiteral("deleted")));
-        order.denominator = Decimal(executed->FBNS(QStringLiteral("denominator")));
+        order.added = SummaryDecimalOf(executed->FBNS(QStringLiteral("added")));
+        order.deleted = SummaryDecimalOf(executed->FBNS(QStringLiteral("deleted")));
+        order.denominator = SummaryDecimalOf(executed->FBNS(QStringLiteral("denominator")));
         orders << order;
         FOrders.append({order.securityCode, order.docId, order.docInfo, order.added.toString(),
                         order.deleted.toString(), order.messageFunction});
@@ -883,19 +883,19 @@ void TfrmOlSummary::RefreshCDSTotalModern()
         rows->CheckBrowseMode();
         const TBookmark kept = rows->GetBookmark();
         for (TSecurityRow& security : FSecurities) {
-            const TBcd opened = Decimal(security.totalAdd) - Decimal(security.totalDel);
+            const TBcd opened = SummaryDecimalOf(security.totalAdd) - SummaryDecimalOf(security.totalDel);
             security.opened = opened.toString();
             if (!rows->Locate(kSecurityCodeField, security.securityCode, loCaseInsensitive))
                 continue;
-            const TBcd rested = RowDecimal(*rows, QStringLiteral("rest")) - opened;
-            EditRow(*rows);
+            const TBcd rested = SummaryRowDecimal(*rows, QStringLiteral("rest")) - opened;
+            SummaryEditRow(*rows);
             rows->FieldByName(QStringLiteral("opened")).SetAsString(opened.toString());
             rows->FieldByName(QStringLiteral("rested")).SetAsString(rested.toString());
             rows->FieldByName(QStringLiteral("total"))
-                .SetAsString((rested - RowDecimal(*rows, QStringLiteral("added")) +
-                              RowDecimal(*rows, QStringLiteral("deleted")))
+                .SetAsString((rested - SummaryRowDecimal(*rows, QStringLiteral("added")) +
+                              SummaryRowDecimal(*rows, QStringLiteral("deleted")))
                                  .toString());
-            PostRow(*rows);
+            SummaryPostRow(*rows);
         }
         if (rows->BookmarkValid(kept))
             rows->GotoBookmark(kept);
@@ -939,7 +939,7 @@ void TfrmOlSummary::ShowOrdersOfSecurity()
         const QString cells[] = {o.docInfo, o.messageFunction, o.add, o.del, o.securityCode};
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
-            PaintNewm(item, o.messageFunction == QLatin1String("NEWM"));
+            SummaryPaintNewm(item, o.messageFunction == QLatin1String("NEWM"));
             grOrders->setItem(r, c, item);
         }
     }

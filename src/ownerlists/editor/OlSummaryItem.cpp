@@ -46,14 +46,14 @@ const struct
     {"sec_class", "issue_type"},      {"reg_date", "state_reg_date"},       {"sec_cat", "issue_category"},
 };
 
-QString FieldText(const TDataSet& rows, const char* name)
+QString SummaryItemText(const TDataSet& rows, const char* name)
 {
     const TField* field = rows.FindField(QLatin1String(name));
     return field ? field->AsString().trimmed() : QString();
 }
 
 // A date and a text of a date compare by the day.
-QString ComparableText(const TDataSet& rows, const char* name)
+QString SummaryItemComparable(const TDataSet& rows, const char* name)
 {
     const TField* field = rows.FindField(QLatin1String(name));
     if (!field || field->IsNull())
@@ -187,8 +187,8 @@ void TfrmSummaryItem::ShowFractionalParts()
 {
     TDataSet* lookup = edSecurityCode->DictionarySQL();
     const bool on = lookup && lookup->Active() && !lookup->IsEmpty() && !edSecurityCode->Text().isEmpty();
-    edIntCode->setText(on ? FieldText(*lookup, "integer_part_fi_kvb_code") : QString());
-    edDenominator->setText(on ? FieldText(*lookup, "denominator") : QString());
+    edIntCode->setText(on ? SummaryItemText(*lookup, "integer_part_fi_kvb_code") : QString());
+    edDenominator->setText(on ? SummaryItemText(*lookup, "denominator") : QString());
 }
 
 void TfrmSummaryItem::edSecurityCodeCodeChange(TChangeCircumstances circumstances)
@@ -202,7 +202,7 @@ void TfrmSummaryItem::edSecurityCodeCodeChange(TChangeCircumstances circumstance
     if (found && lookup && RowEditable()) {
         bool differs = false;
         for (const auto& f : kDirectoryFields)
-            differs = differs || ComparableText(*row, f.rowField) != ComparableText(*lookup, f.lookupField);
+            differs = differs || SummaryItemComparable(*row, f.rowField) != SummaryItemComparable(*lookup, f.lookupField);
         if (differs) {
             const QString question = QStringLiteral("Обновить реквизиты бумаги из справочника?");
             LogMsg(question);
@@ -288,7 +288,7 @@ QString TfrmSummaryItem::ValidCheck()
     if (edSecurityCode->Required() && edSecurityCode->Text().trimmed().isEmpty())
         text += QStringLiteral("Поле \"Код ЦБ\" должно быть заполнено\r");
     TDataSet* row = Row();
-    if (!row || FieldText(*row, "state_regi").isEmpty())
+    if (!row || SummaryItemText(*row, "state_regi").isEmpty())
         text += QStringLiteral("Поле \"Регистрационный номер\" должно быть заполнено\r");
     if (edSecClass->Required() && edSecClass->Text().trimmed().isEmpty())
         text += QStringLiteral("Поле \"Вид ценной бумаги\" должно быть заполнено\r");
