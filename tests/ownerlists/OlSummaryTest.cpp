@@ -511,4 +511,49 @@ TEST_F(OlSummary, ASummaryWithItsOtherOrdersAndTheItemDialogArePictured)
     EXPECT_EQ(item.windowTitle(), QStringLiteral("Раскрытие остатка по ЦБ"));
 }
 
+// A registrar's list (REESTR08) keeps its rests under its transit document:
+// a row without a code is named by its registration number, the item dialog
+// needs the class instead of the code, and no other orders are shown.
+TEST_F(OlSummary, ARegistrarsListNamesItsRowsByNumberAndNeedsTheClass)
+{
+    const int doc = AddDocument(QStringLiteral("TRANZIT"));
+    const int transit = Scalar(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
+                                              "delivery_timed_out) values (%1, 'Y', 'N', 'N', 'N') returning "
+                                              "tranzit_doc_id")
+                                   .arg(doc))
+                            .toInt();
+    Exec(QStringLiteral("insert into pg_register_of_shareholders (tranzit_doc_id) values (%1)").arg(transit));
+    Exec(QStringLiteral("insert into ol_order62_rest (ol_order62_rest_id, tranzit_doc_id, state_regi, rest, total) "
+                        "values (%1, %2, 'RN-5', '5', '5')")
+             .arg(NextId(QStringLiteral("ol_order62_rest"), QStringLiteral("ol_order62_rest_id")))
+             .arg(transit));
+    TfrmOlSummary& frame = Open(doc, o62dChange);
+    ASSERT_EQ(m_order->RegisterListType(), rltRestr08);
+    frame.SetVisibleOtherOrderSecurity(true);
+    frame.RefreshOtherOrder();
+    EXPECT_FALSE(frame.pOtherOrder->isVisibleTo(&frame));
+    EXPECT_EQ(frame.Bands.at(1)->text(), QStringLiteral("По зарегистрированным данным"));
+    EXPECT_EQ(m_order->tblOrderRest().FieldByName(QStringLiteral("rest")).DisplayLabel(),
+              QStringLiteral("Остаток на счете"));
+    bool passed = true;
+    const QString lines = Check(frame, &passed);
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(lines, QStringLiteral("[Ошибка] Нераскрытый остаток по ценной бумаге RN-5 не равен 0")) << lines.toStdString();
+
+    QString rest;
+    bool codeRequired = true;
+    bool classRequired = false;
+    WhenShown<TfrmSummaryItem>(
+        [&](TfrmSummaryItem& item) {
+            rest = item.lbRest->text();
+            codeRequired = item.edSecurityCode->Required();
+            classRequired = item.edSecClass->Required();
+        },
+        false);
+    frame.bt_AddClick();
+    EXPECT_EQ(rest, QStringLiteral("Остаток на счете"));
+    EXPECT_FALSE(codeRequired);
+    EXPECT_TRUE(classRequired);
+}
+
 } // namespace

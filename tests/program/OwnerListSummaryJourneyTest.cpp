@@ -15,6 +15,7 @@
 #include "core/data/DU.h"
 #include "core/data/KVBADOQuery.h"
 #include "core/data/KVBClientDataSet.h"
+#include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/FilteredGrid.h"
 #include "ownerlists/editor/O62OwnerList.h"
 #include "ownerlists/editor/OlSummary.h"
@@ -47,11 +48,21 @@ protected:
                  .arg(id)
                  .arg(caDoc));
         Exec(QStringLiteral("insert into ol_corp_action_rests (ol_carest_id, corp_action_id, rest_type, depo_acc_c, "
-                            "security_c, rest) values ((select coalesce(max(ol_carest_id), 0) + 1 from "
-                            "ol_corp_action_rests), %1, '1', '12345', 'SEC62', '150')")
+                            "security_c, short_name, state_regi, rest) values ((select coalesce(max(ol_carest_id), 0) + 1 "
+                            "from ol_corp_action_rests), %1, '1', '12345', 'SEC62', 'Бумага 62', 'RN-62', '150')")
                  .arg(id));
-        Exec(QStringLiteral("insert into securities (security_c, short_name, state_regi, isactive) values "
-                            "('SEC62', 'Бумага 62', 'RN-62', 'Y'), ('SEC63', 'Бумага 63', 'RN-63', 'Y')"));
+        // The corporate action's notification.
+        Exec(QStringLiteral("insert into ol_advice (doc_id, corp_action_id, corp_add_t, transf_pro) values (%1, %2, "
+                            "'1', 'N')")
+                 .arg(caDoc)
+                 .arg(id));
+        // SEC62 in whole securities and in tenths.
+        Exec(QStringLiteral("insert into securities (security_c, short_name, state_regi, isactive) select 'SEC62', "
+                            "'Бумага 62', 'RN-62', 'Y' where not exists (select 1 from securities where security_c = "
+                            "'SEC62')"));
+        Exec(QStringLiteral("insert into securities (security_c, short_name, state_regi, isactive, "
+                            "integer_part_fi_kvb_code, denominator) values ('SEC62F', 'Десятые 62', 'RN-62F', 'Y', "
+                            "'SEC62', 10)"));
         const int other = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
                                                 "keep_status, doc_read, user_created) values (timestamp '2026-03-11 "
                                                 "10:00:00', 'ORDER', 'OTHER-62', 'EXECUTE', 'WORK', 'N', 'Y') "
@@ -95,6 +106,7 @@ TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSa
     QString editorRows;
     QString editorCount;
     QStringList messages;
+    QStringList checkLines;
     Walk([&](TfrmMain&) {
         const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "S-62");
         if (!loaded.failure.isEmpty()) {
@@ -141,16 +153,22 @@ TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSa
             summary.grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath()) +
                                 QStringLiteral("/ol-summary-journey.png"));
 
-            // "Добавить": the security chosen in the dialog with its rest.
+            // "Добавить": the tenths of SEC62 chosen in the dialog with 20 of them.
             WhenShown<TfrmSummaryItem>([&](TfrmSummaryItem& item) {
                 TDataSet& row = order.tblOrderRest();
-                item.edSecurityCode->SetText(QStringLiteral("SEC63"));
+                // The code chosen in the lookup's dialog goes into the row and the edit.
+                row.FieldByName(QStringLiteral("security_code")).SetAsString(QStringLiteral("SEC62F"));
+                item.edSecurityCode->SetText(QStringLiteral("SEC62F"));
                 answers.Answer(IDYES); // the directory's data are taken
                 item.edSecurityCodeCodeChange(ccAfterDialog);
-                row.FieldByName(QStringLiteral("rest")).SetAsString(QStringLiteral("7"));
+                row.FieldByName(QStringLiteral("rest")).SetAsString(QStringLiteral("20"));
+                answers.Answer(IDYES); // 2 whole securities less
+                OrderSyntaxChecker().BeginChecking();
+                item.SyntaxCheck();
+                checkLines = OrderSyntaxChecker().ErrorLines();
             });
             summary.bt_AddClick();
-            added = order.tblOrderRest().Locate(QStringLiteral("security_code"), QStringLiteral("SEC63"))
+            added = order.tblOrderRest().Locate(QStringLiteral("security_code"), QStringLiteral("SEC62F"))
                         ? order.tblOrderRest().FieldByName(QStringLiteral("state_regi")).AsString() + QLatin1Char(':') +
                               order.tblOrderRest().FieldByName(QStringLiteral("total")).AsString()
                         : QString();
@@ -173,11 +191,18 @@ TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSa
     EXPECT_TRUE(modern) << "a list of version 3 under a corporate action is a modern order";
     EXPECT_TRUE(otherOrders.contains(QStringLiteral("№ OTHER-62 от 11.03.2026:NEWM:40")))
         << otherOrders.join(QLatin1Char('\n')).toStdString();
-    // 150 reported, 40 disclosed by the other order: 110 left.
+    // 150 reported, 40 disclosed by the other order: 110 left to this one.
     EXPECT_EQ(otherTotals, QStringLiteral("SEC62:150:40:110"));
     EXPECT_TRUE(panelShown);
-    EXPECT_EQ(messages.value(0), QStringLiteral("Обновить реквизиты бумаги из справочника?"));
-    EXPECT_EQ(added, QStringLiteral("RN-63:7"));
+    EXPECT_EQ(checkLines, QStringList()) << checkLines.join(QLatin1Char('\n')).toStdString();
+    // (The editor's own check of the list follows them when it closes.)
+    ASSERT_GE(messages.size(), 2) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages.at(0), QStringLiteral("Обновить реквизиты бумаги из справочника?"));
+    EXPECT_EQ(messages.at(1), QStringLiteral("Уменьшить количество целых ценных бумаг \"SEC62 - Бумага 62\" на \"2\" шт., "
+                                             "согласно введённым дробным бумагам \"SEC62F - Десятые 62\" в количестве "
+                                             "\"20\" шт.?"))
+        << messages.at(1).toStdString();
+    EXPECT_EQ(added, QStringLiteral("RN-62F:20")) << added.toStdString();
     EXPECT_EQ(editorRows, QStringLiteral("2"));
     EXPECT_EQ(editorCount, QStringLiteral("1"));
     // Reopened: the rows and the header's total.
@@ -185,9 +210,14 @@ TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSa
                                     "coalesce(opened, '-') || ':' || coalesce(total, '-'), ',' order by security_code) "
                                     "from ol_order62_rest where doc_id = %1")
                          .arg(doc)),
-              QStringLiteral("SEC62:150:40:10,SEC63:7:-:7"));
+              QStringLiteral("SEC62:148:40:8,SEC62F:20:-:20"))
+        << Column(QStringLiteral("select string_agg(security_code || ':' || coalesce(rest, '-'), ',') from "
+                                 "ol_order62_rest where doc_id = %1")
+                      .arg(doc))
+               .toStdString();
     EXPECT_EQ(Column(QStringLiteral("select total_rest from ol_order62 where doc_id = %1").arg(doc)),
-              QStringLiteral("SEC62 10, SEC63 7"));
+              QStringLiteral("SEC62F 20, SEC62 8"))
+        << Column(QStringLiteral("select total_rest from ol_order62 where doc_id = %1").arg(doc)).toStdString();
     TXMLParseError error;
     const std::shared_ptr<const TCompiledSchema> schema =
         CompileSchema(WriteDescriptorSchema(503, m_files.file(QStringLiteral("schema503.xsd"))), error);

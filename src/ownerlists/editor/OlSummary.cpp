@@ -249,7 +249,14 @@ TfrmOlSummary::TfrmOlSummary(QWidget* parent)
     InitCDS();
 }
 
-TfrmOlSummary::~TfrmOlSummary() = default;
+TfrmOlSummary::~TfrmOlSummary()
+{
+    // The grid goes after the bands: its last resizes have nothing to place.
+    grid->horizontalHeader()->disconnect(this);
+    grid->horizontalScrollBar()->disconnect(this);
+    FBandStrip = nullptr;
+    Bands.clear();
+}
 
 TDBOrder62* TfrmOlSummary::Doc() const
 {
@@ -304,30 +311,31 @@ TBcd TfrmOlSummary::ReportedRest(const QString& code) const
     return SummaryDecimalOf(doc->GetSecurity61Rest(code, account, SectionCode()));
 }
 
+void TfrmOlSummary::ApplyColumnVisibility()
+{
+    for (const auto& c : kSummaryColumns) {
+        const QLatin1String field(c.field);
+        const bool changeOnly = field == QLatin1String("deleted") || field == QLatin1String("opened") ||
+                                field == QLatin1String("rested");
+        const bool kvbOnly = c.band == 1 || field == QLatin1String("short_name");
+        const bool shown = (!changeOnly || FDestination == o62dChange) && (!kvbOnly || FVisiblePanelKVB);
+        SetColumnWidthPercent(field, shown ? c.width : 0);
+    }
+    if (!Bands.isEmpty())
+        Bands.at(1)->setVisible(FVisiblePanelKVB);
+    PlaceBands();
+}
+
 void TfrmOlSummary::SetDestination(TO62Destination destination)
 {
     FDestination = destination;
-    const bool change = destination == o62dChange;
-    for (const char* field : {"deleted", "opened", "rested"}) {
-        for (const auto& c : kSummaryColumns)
-            if (QLatin1String(c.field) == QLatin1String(field))
-                SetColumnWidthPercent(QLatin1String(field), change ? c.width : 0);
-    }
-    PlaceBands();
+    ApplyColumnVisibility();
 }
 
 void TfrmOlSummary::SetVisiblePanelKVB(bool visible)
 {
     FVisiblePanelKVB = visible;
-    for (const auto& c : kSummaryColumns)
-        if (c.band == 1 || QLatin1String(c.field) == QLatin1String("short_name")) {
-            const bool changeOnly = QLatin1String(c.field) == QLatin1String("opened") ||
-                                    QLatin1String(c.field) == QLatin1String("rested");
-            const bool shown = visible && (!changeOnly || FDestination == o62dChange);
-            SetColumnWidthPercent(QLatin1String(c.field), shown ? c.width : 0);
-        }
-    Bands.at(1)->setVisible(visible);
-    PlaceBands();
+    ApplyColumnVisibility();
 }
 
 void TfrmOlSummary::SetOnlyRead(bool onlyRead)
@@ -339,13 +347,14 @@ void TfrmOlSummary::SetOnlyRead(bool onlyRead)
 
 void TfrmOlSummary::PlaceBands()
 {
-    if (!FBandStrip)
+    if (!FBandStrip || Bands.isEmpty())
         return;
     QHeaderView* header = grid->horizontalHeader();
     const int offset = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
     for (int band = 0; band < Bands.size(); ++band) {
         int left = -1;
         int right = -1;
+        int lastColumn = -1;
         for (int i = 0; i < int(std::size(kSummaryColumns)); ++i) {
             if (kSummaryColumns[i].band != band)
                 continue;
@@ -362,12 +371,20 @@ void TfrmOlSummary::PlaceBands()
                 continue;
             const int x = header->sectionViewportPosition(column) + offset + grid->frameWidth();
             left = left < 0 ? x : std::min(left, x);
-            right = std::max(right, x + header->sectionSize(column));
+            if (x + header->sectionSize(column) > right) {
+                right = x + header->sectionSize(column);
+                lastColumn = column;
+            }
         }
         QLabel* label = Bands.at(band);
         if (left < 0 || (band == 1 && !FVisiblePanelKVB)) {
             label->hide();
             continue;
+        }
+        // A band is never narrower than its caption: its last column takes the rest.
+        if (const int lacking = label->sizeHint().width() - (right - left); lacking > 0 && lastColumn >= 0) {
+            header->resizeSection(lastColumn, header->sectionSize(lastColumn) + lacking);
+            return; // placed again as the section resizes
         }
         label->setGeometry(left, 0, right - left, FBandStrip->height());
         label->show();
@@ -420,9 +437,6 @@ void TfrmOlSummary::SetDataSet(TDataSet* DataSet)
     if (doc)
         SetDestination(doc->Destination());
     const bool reestr = Reestr08();
-    for (const auto& c : kSummaryColumns)
-        if (QLatin1String(c.field) == QLatin1String("rest"))
-            SetColumnWidthPercent(QStringLiteral("rest"), FVisiblePanelKVB ? c.width : 0);
     Bands.at(1)->setText(reestr ? QStringLiteral("По зарегистрированным данным")
                                 : QStringLiteral("По зарегистрированным в КВБ данным"));
     // The caption of the rest column follows the kind of list.

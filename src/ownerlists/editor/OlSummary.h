@@ -128,6 +128,8 @@ private:
     void ShowOtherOrders();
     void ShowOrdersOfSecurity();
     void PlaceBands();
+    // The columns shown by the destination and the depository's panel.
+    void ApplyColumnVisibility();
     QString DocumentInfo() const;
 
     TO62Destination FDestination = o62dUnknown;
