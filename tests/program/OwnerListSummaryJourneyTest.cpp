@@ -180,6 +180,8 @@ TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSa
             QTest::qWait(100);
             editorRows = QString::number(editor.frmOlSummary->grid->model()->rowCount());
             editorCount = editor.frmOlSummary->lblTotal->text();
+            editor.grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath()) +
+                               QStringLiteral("/ol-editor-summary-journey.png"));
             editor.done(QDialog::Accepted);
         }
         messages = answers.Texts();

@@ -146,6 +146,7 @@ QTableWidget* SummarySmallGrid(QWidget* parent, const QString& name, const QStri
     table->setFrameShape(QFrame::NoFrame);
     table->setShowGrid(false);
     table->horizontalHeader()->setStretchLastSection(true);
+    table->setWordWrap(false);
     return table;
 }
 
@@ -936,6 +937,7 @@ void TfrmOlSummary::ShowOtherOrders()
     }
     if (!FSecurities.isEmpty())
         grSecurity->setCurrentCell(0, 0);
+    grSecurity->resizeColumnsToContents();
     ShowOrdersOfSecurity();
 }
 
@@ -957,4 +959,5 @@ void TfrmOlSummary::ShowOrdersOfSecurity()
             grOrders->setItem(r, c, item);
         }
     }
+    grOrders->resizeColumnsToContents();
 }
