@@ -204,6 +204,19 @@ TEST_F(OlSummary, AFractionalRowMovesItsWholeSecurityOnTheUsersWord)
     EXPECT_EQ(Rest(QStringLiteral("A")), QStringLiteral("10"));
     EXPECT_EQ(Rest(QStringLiteral("A1")), QStringLiteral("8"));
 
+    // Its delete asks to give the 2 wholes back; No keeps the whole rest again.
+    messages.Reset();
+    messages.Answer(IDYES); // the delete itself
+    messages.Answer(IDNO);
+    ASSERT_TRUE(m_order->tblOrderRest().Locate(QStringLiteral("security_code"), QStringLiteral("A1")));
+    frame.bt_DelClick();
+    ASSERT_EQ(messages.Texts().size(), 2) << messages.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages.Texts().at(1),
+              QStringLiteral("Увеличить количество целых ценных бумаг \"A - Целая\" на \"2\" шт., согласно удалённым "
+                             "дробным бумагам \"A1 - Дробная\" в количестве \"8\" шт.?"));
+    EXPECT_EQ(Rest(QStringLiteral("A")), QStringLiteral("10"));
+    EXPECT_EQ(Rest(QStringLiteral("A1")), QStringLiteral("<none>"));
+
     // A code the directory lacks is a whole security: nothing asked, nothing moved.
     messages.Reset();
     AddThroughDialog(QStringLiteral("NOPE"), QStringLiteral("8"));
