@@ -13,6 +13,7 @@
 #include "ownerlists/editor/OISecBalancesTotaltem.h"
 #include "ownerlists/editor/OlBlockedItem.h"
 #include "ownerlists/editor/OlFrozenItem.h"
+#include "ownerlists/editor/OlSummaryItem.h"
 #include "ownerlists/editor/PgIdenDocsEdit.h"
 #include "pages/orders-accounts/payments/PaymentRequisitions2.h"
 #include "pages/orders-operations/Order18BASKCriterionForm.h"
@@ -398,6 +399,7 @@ protected:
             {QStringLiteral("TfrmBlockTypePersonRegDoc"), [] { return std::make_unique<TfrmBlockTypePersonRegDoc>(); }},
             {QStringLiteral("TfrmOlBlockedItem"), [] { return std::make_unique<TfrmOlBlockedItem>(); }},
             {QStringLiteral("TfrmOlFrozenItem"), [] { return std::make_unique<TfrmOlFrozenItem>(); }},
+            {QStringLiteral("TfrmSummaryItem"), [] { return std::make_unique<TfrmSummaryItem>(); }},
             {QStringLiteral("TfrmOISecBalancesTotaltem"), [] { return std::make_unique<TfrmOISecBalancesTotaltem>(); }},
             {QStringLiteral("TfrmOrderDocBase"), [] { return std::make_unique<TfrmOrderDocBase>(); }},
             {QStringLiteral("TfrmBasedInfoEdit"), [] { return std::make_unique<TfrmBasedInfoEdit>(); }},

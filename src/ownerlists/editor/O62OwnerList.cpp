@@ -30,6 +30,7 @@
 #include "ownerlists/editor/OlErrors.h"
 #include "ownerlists/editor/OlSecBalances.h"
 #include "ownerlists/editor/OlShareholderTable.h"
+#include "ownerlists/editor/OlSummary.h"
 #include "ownerlists/editor/OwnerListCheckRules.h"
 #include "ownerlists/editor/OwnerListImportRules.h"
 #include "ownerlists/editor/WarningDialog.h"
@@ -205,7 +206,13 @@ void TfrmO62_OwnerList::BuildLayout()
     tlClients->setItemsExpandable(false);
     tlClients->setSelectionMode(QAbstractItemView::SingleSelection);
     tlClients->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    left->addWidget(tlClients);
+    left->addWidget(tlClients, 2);
+    // The securities of the list with their totals, for viewing only.
+    frmOlSummary = new TfrmOlSummary(pnLeft);
+    frmOlSummary->IsShowTotals = true;
+    frmOlSummary->SetVisiblePanelKVB(false);
+    frmOlSummary->SetOnlyRead(true);
+    left->addWidget(frmOlSummary, 1);
 
     auto* pnlRight = new QSplitter(Qt::Vertical, split);
     pnlRight->setObjectName(QStringLiteral("pnlRightWithQTY"));
@@ -298,6 +305,7 @@ void TfrmO62_OwnerList::InitializeForm()
     frmOlAccount->SetIndexList(&doc.IndexList());
     frmOlAccount->SetDataSet(&doc.tblShareholders(), &doc.tbl(o62TaxExempts));
     FrameDornelAddInfoF1->SetDataSet(&doc.tblShareholders());
+    frmOlSummary->SetDataSet(&doc.tblOrderRest());
     frmOlSecBalances->SetDBOrder62(doc);
     frmOlSecBalances->SetViewOnly(true);
     SetPersonPanelReadOnly(true);
@@ -366,6 +374,7 @@ void TfrmO62_OwnerList::ShowTree()
     tlClients->expandAll();
     if (!roots.isEmpty() && !FManager->FocusedNode())
         FManager->ActivateNode(roots.value(TreeFolders(doc.Destination(), doc.RegisterListType()).first().type));
+    frmOlSummary->CalcTotal();
 }
 
 TRegisterListCategory TfrmO62_OwnerList::FocusedFolderType() const
@@ -715,6 +724,9 @@ bool TfrmO62_OwnerList::SyntaxCheck()
         checker.AddErrorInList(issue.warning ? etWarning : etError, issue.text, -1, tlClients);
         passed = passed && issue.warning;
     }
+    // The securities of the list, as the user sees them.
+    if (state.visible)
+        passed = frmOlSummary->SyntaxCheck() && passed;
     bool anyAdded = false;
 
     // Every owner is checked in the frames that show him, his issues named after him.

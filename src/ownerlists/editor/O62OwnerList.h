@@ -21,6 +21,7 @@ class TfrmOLAnketa;
 class TfrmOlAccount;
 class TfrmOlBank;
 class TfrmOlShareholderTable;
+class TfrmOlSummary;
 class TframeOlAllSecBalancesF;
 
 // The register lists and shareholders of an owner list as its tree reads them.
@@ -89,6 +90,7 @@ public:
     QAction* tbImportList = nullptr;
     QAction* tbEditMode = nullptr;
     QTreeView* tlClients = nullptr;
+    TfrmOlSummary* frmOlSummary = nullptr;
     QScrollArea* sbPersonInfo = nullptr;
     QGroupBox* GB_Bank = nullptr;
     TfrmOlBank* frmOlBank = nullptr;
