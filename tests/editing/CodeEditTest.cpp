@@ -241,6 +241,28 @@ TEST_F(CodeEditTest, HeaderClicksSortAscendingThenDescendingAndTheChoiceIsTaken)
     EXPECT_TRUE(edit.SQLText().endsWith(QLatin1String("order by 2 desc"))) << "the order stays with the edit";
 }
 
+// A handler of the choice finds the chosen code in the row already, as it
+// does when the user leaves the edit: a page deciding from the row sees the new value.
+TEST_F(CodeEditTest, AChoiceInTheDialogIsInTheRowWhenTheHandlersHearOfIt)
+{
+    TDBCodeEdit edit(&page);
+    Prepare(edit);
+    auto data = MakeDataSet({QStringLiteral("code")}, {{QStringLiteral("ZZ9")}});
+    data->Edit();
+    edit.SetDataSource(data.get(), QStringLiteral("code"));
+    QStringList seen;
+    edit.OnCodeChange = [&](QObject*, TChangeCircumstances c) {
+        if (c == ccAfterDialog || c == ccOnExit)
+            seen << data->FieldByName(QStringLiteral("code")).AsString();
+    };
+    EXPECT_TRUE(WithDialog([&] { edit.GetInfoWithDialog(); }, [&](Tfrm_SelectCode& dialog) {
+        edit.DictionarySQL()->Locate(QStringLiteral("code"), QStringLiteral("AB2"));
+        dialog.btnOk->click();
+    }));
+    LeaveEdit(edit);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("AB2"), QStringLiteral("AB2")}));
+}
+
 TEST_F(CodeEditTest, AMultipleChoiceJoinsTheCodes)
 {
     TCodeEdit edit(&page);

@@ -498,6 +498,9 @@ void TCodeEdit::DialogAccepted(Tfrm_SelectCode& dialog)
         SetNameStr(directory.FieldByName(nameField).AsString());
     m_found = true;
     SetText(directory.FieldByName(CodeFieldOf(directory)).AsString());
+    // The handlers of the choice read the chosen code from the row, as they do
+    // when the user leaves the edit.
+    StoreChosenCode();
     DoCodeChange(ccAfterDialog);
     emit CodeExit();
 }
@@ -591,12 +594,6 @@ void TDBCodeEdit::PrepareDialog(Tfrm_SelectCode& dialog)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         dialog.FltPanel->SetFilterValue(line.left(eq), eq < 0 ? QString() : line.mid(eq + 1));
     }
-}
-
-void TDBCodeEdit::DialogAccepted(Tfrm_SelectCode& dialog)
-{
-    TCodeEdit::DialogAccepted(dialog);
-    Write();
 }
 
 void TDBCodeEdit::TakeFirstRow(const QString& code)

@@ -174,6 +174,9 @@ protected:
     virtual bool BeforeStep() { return true; }
     virtual void Paste();
     virtual void BeforeExit() {}
+    // A code chosen in the dialog is stored where the edit keeps it, before
+    // the handlers hear of the choice.
+    virtual void StoreChosenCode() {}
     // The dialog set up for this edit before it is shown.
     virtual void PrepareDialog(Tfrm_SelectCode& dialog);
     // The dialog was closed with OK.
@@ -253,7 +256,7 @@ protected:
     void Paste() override;
     void BeforeExit() override { Write(); }
     void PrepareDialog(Tfrm_SelectCode& dialog) override;
-    void DialogAccepted(Tfrm_SelectCode& dialog) override;
+    void StoreChosenCode() override { Write(); }
     void TakeFirstRow(const QString& code) override;
 
 private:
