@@ -6,6 +6,8 @@
 
 #include "core/MsgDialogs.h"
 #include "core/data/DataSet.h"
+#include "core/data/DataSetClone.h"
+#include "core/data/KVBClientDataSet.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "ownerlists/editor/O62OwnerList.h"
 #include "ownerlists/editor/OlShareholderTable.h"
