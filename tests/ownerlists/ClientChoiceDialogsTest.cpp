@@ -7,10 +7,12 @@
 #include "core/data/DBLib.h"
 #include "core/data/KVBClientDataSet.h"
 #include "editing/checks/CheckMessages.h"
+#include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "ownerlists/editor/AccountTypeCollection.h"
 #include "ownerlists/editor/ClientChoiceRules.h"
 #include "ownerlists/editor/DirectorySwitches.h"
+#include "ownerlists/editor/SelectFrom4RESTR08List.h"
 #include "ownerlists/editor/SelectFromDirectory.h"
 #include "ownerlists/editor/SelectFromRegisteredList.h"
 #include "ownerlists/editor/OlShareholderTable.h"
@@ -24,6 +26,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -496,6 +499,33 @@ TEST_F(ClientChoice, TheChosenRegisteredOwnerBecomesTheDelRowWithHisDetails)
     EXPECT_TRUE(RegisteredChoiceIssues(doc, doc.CorpActionDB(), true).isEmpty());
 }
 
+// Created to check and never shown, both dialogs check the document's
+// current rows without any frame bound.
+TEST_F(ClientChoice, HiddenCheckersReportTheDocumentsRows)
+{
+    RegisterOwners({{QStringLiteral("R1"), QStringLiteral("A1")}});
+    const int removed = AddList(m_doc, QStringLiteral("DEL"));
+    AddShareholder(removed, QStringLiteral("X9"), {}, QStringLiteral("DEL"));
+    const int holder = AddShareholder(removed, QStringLiteral("X9"), {}, QStringLiteral("DEL"));
+    Open(holder);
+    {
+        TfrmO62SelectFromRegisteredList checker(nullptr, true, -1, QString());
+        OrderSyntaxChecker().BeginChecking();
+        EXPECT_FALSE(checker.SyntaxCheck());
+        EXPECT_EQ(OrderSyntaxChecker().ErrorLines().join(QLatin1Char('|')).toStdString(),
+                  "Владелец отсутствует в зарегистрированном списке. |Владелец неоднократно указан в папке \"Удаление\"");
+    }
+    const int added = AddList(m_doc);
+    AddShareholder(added, QStringLiteral("C1"));
+    const int twice = AddShareholder(added, QStringLiteral("C1"));
+    Open(twice);
+    TfrmO62SelectFromDirectory checker(cdtChangeAllData, true);
+    OrderSyntaxChecker().BeginChecking();
+    EXPECT_FALSE(checker.SyntaxCheck());
+    EXPECT_EQ(OrderSyntaxChecker().ErrorLines().join(QLatin1Char('|')),
+              QStringLiteral("Владелец неоднократно указан в папке \"%1\"").arg(kAddCaption));
+}
+
 // The dialogs as the user first sees them; their pictures go where
 // ZELT_TEST_PICTURES names.
 TEST_F(ClientChoice, TheDialogsShowTheirPages)
@@ -526,6 +556,29 @@ TEST_F(ClientChoice, TheDialogsShowTheirPages)
         QApplication::processEvents();
         EXPECT_EQ(dialog.pgControl->tabText(0).toStdString(), "Зарегистрированный список");
         EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/owner-from-registered-list.png")));
+        dialog.hide();
+    }
+    {
+        TKVBClientDataSet header;
+        for (const auto& [name, type] : {std::pair{"record_date", ftDateTime}, std::pair{"issuer_name", ftString},
+                                         std::pair{"issuer_code", ftString}}) {
+            TFieldDef field;
+            field.name = QLatin1String(name);
+            field.type = type;
+            field.size = type == ftString ? 100 : 0;
+            header.FieldDefs().push_back(field);
+        }
+        header.CreateDataSet();
+        header.Append();
+        header.FieldByName(QStringLiteral("record_date")).SetValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        header.FieldByName(QStringLiteral("issuer_name")).SetValue(QStringLiteral("ПАО Эмитент"));
+        header.FieldByName(QStringLiteral("issuer_code")).SetValue(QStringLiteral("ISS1"));
+        header.Post();
+        TfrmO62SelectFrom4RESTR08List dialog(nullptr, header);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/registered-list-choice.png")));
         dialog.hide();
     }
 }

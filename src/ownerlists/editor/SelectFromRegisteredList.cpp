@@ -5,7 +5,9 @@
 #include "core/data/DataSet.h"
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBClientDataSet.h"
+#include "coreui/ColumnFit.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/FilteredGrid.h"
 #include "ownerlists/editor/ClientChoiceRules.h"
 #include "ownerlists/editor/OlAllSecBalances.h"
 #include "ownerlists/editor/OlErrors.h"
@@ -14,6 +16,7 @@
 #include "ownerlists/model/DBOrder62.h"
 #include "ownerlists/model/Order62Sets.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -36,6 +39,7 @@ TfrmO62SelectFromRegisteredList::TfrmO62SelectFromRegisteredList(QWidget* parent
 {
     setObjectName(QStringLiteral("frmO62SelectFromRegisteredList"));
     setWindowTitle(QStringLiteral("Зарегистрированный в КВБ список"));
+    resize(1100, 720);
     TDBOrder62* doc = CurrentDBOrder62();
     if (!doc)
         throw Exception(QStringLiteral("Нет открытого списка владельцев"));
@@ -67,6 +71,8 @@ TfrmO62SelectFromRegisteredList::TfrmO62SelectFromRegisteredList(QWidget* parent
         frmOlShareholderTable->InitializeSHTableFrame(doc, true, nullptr, [this] { done(QDialog::Accepted); }, false);
         if (TDBOrder62* source = SourceDocument()) {
             frmOlShareholderTable->OpenCorpActionShareholders(source, rlAccount);
+            // Opening the rows lays the columns out anew.
+            FitColumnsToCaptions(frmOlShareholderTable->grid->horizontalHeader());
             frmOlErrors->SetCorpActionId(doc->RegisterListType() == rltO62 ? doc->CorpActionId() : -1);
             TDataSetClone& rows = source->tblClone(o62Shareholders);
             rows.AfterScroll = [this](TDataSet& row) {
