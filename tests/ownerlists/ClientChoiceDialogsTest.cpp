@@ -513,7 +513,8 @@ TEST_F(ClientChoice, HiddenCheckersReportTheDocumentsRows)
         OrderSyntaxChecker().BeginChecking();
         EXPECT_FALSE(checker.SyntaxCheck());
         EXPECT_EQ(OrderSyntaxChecker().ErrorLines().join(QLatin1Char('|')).toStdString(),
-                  "Владелец отсутствует в зарегистрированном списке. |Владелец неоднократно указан в папке \"Удаление\"");
+                  "[Ошибка] Владелец отсутствует в зарегистрированном списке. |[Ошибка] Владелец неоднократно указан в "
+                  "папке \"Удаление\"");
     }
     const int added = AddList(m_doc);
     AddShareholder(added, QStringLiteral("C1"));
@@ -523,7 +524,7 @@ TEST_F(ClientChoice, HiddenCheckersReportTheDocumentsRows)
     OrderSyntaxChecker().BeginChecking();
     EXPECT_FALSE(checker.SyntaxCheck());
     EXPECT_EQ(OrderSyntaxChecker().ErrorLines().join(QLatin1Char('|')),
-              QStringLiteral("Владелец неоднократно указан в папке \"%1\"").arg(kAddCaption));
+              QStringLiteral("[Ошибка] Владелец неоднократно указан в папке \"%1\"").arg(kAddCaption));
 }
 
 // The dialogs as the user first sees them; their pictures go where

@@ -712,7 +712,11 @@ protected:
                  SetCurrentDBOrder62(m_ownerList.get());
                  return std::make_unique<TfrmO62_OwnerList>();
              }},
-            {QStringLiteral("TfrmO62BaseClientDialog"), [] { return std::make_unique<TfrmO62BaseClientDialog>(); }},
+            {QStringLiteral("TfrmO62BaseClientDialog"),
+             [this] {
+                 OpenClientList();
+                 return std::make_unique<TfrmO62SelectFromRegisteredList>(nullptr, false, -1, QString());
+             }},
             {QStringLiteral("TfrmO62SelectFromDirectory"),
              [this] {
                  OpenClientList();

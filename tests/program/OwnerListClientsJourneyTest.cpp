@@ -3,7 +3,8 @@
 // added folder takes a client from the directory of owners, and on the
 // deleted folder an owner from the corporate action's registered list, whose
 // registration errors the dialog shows. The list saves, and the document
-// written to its file holds both owners and keeps to the orders' schema.
+// written to its file holds both owners (the removed one by his registered
+// code) and keeps to the orders' schema.
 #include "DialogAnswers.h"
 #include "LoadedOrder62.h"
 #include "ProgramWalkSupport.h"
@@ -36,6 +37,8 @@ namespace {
 class OwnerListClientsJourney : public ProgramWalkWithUpdateLibrary
 {
 protected:
+    // Rows made here take ids far above those the program's counters give.
+
     // A corporate action with its notice and its registered list holding the
     // owner R1 on account A1, whose registration the depository reported
     // with an error; its id.
@@ -57,24 +60,22 @@ protected:
                  .arg(newDoc("REPORT", "N-158"))
                  .arg(id));
         const int list = Scalar(QStringLiteral("insert into ol_register_list (ol_register_id, doc_id, "
-                                               "register_list_category) values ((select coalesce(max(ol_register_id), 0) "
-                                               "+ 1 from ol_register_list), %1, 'ADD') returning ol_register_id")
+                                               "register_list_category) values (900001, %1, 'ADD') returning "
+                                               "ol_register_id")
                                     .arg(caDoc))
                              .toInt();
         Exec(QStringLiteral("insert into ol_shareholders (ol_shareholder_id, ol_register_id, shareholder_category, "
                             "shareholder_code, sh_dtl_code, account_type, account_code, name, short_name, "
-                            "individual_or_entity) values ((select coalesce(max(ol_shareholder_id), 0) + 1 from "
-                            "ol_shareholders), %1, 'ADD', 'R1_1', 'R1', '01', 'A1', 'ООО Зарегистрированное', "
+                            "individual_or_entity) values (900001, %1, 'ADD', 'R1_1', 'R1', '01', 'A1', 'ООО Зарегистрированное', "
                             "'ООО Зарег.', 'LEGL')")
                  .arg(list));
         // The check list of the depository's report on an earlier order of the account.
         const int earlier = newDoc("ORDER", "O-157");
-        Exec(QStringLiteral("insert into ol_order62 (doc_id, account_code) values (%1, '12345/KRZD/S01')").arg(earlier));
+        Exec(QStringLiteral("insert into ol_order62 (doc_id, account_code) values (%1, '12345')").arg(earlier));
         const int report = newDoc("REPORT", "R-157");
         Exec(QStringLiteral("insert into reports (doc_id, order_doc_id) values (%1, %2)").arg(report).arg(earlier));
         Exec(QStringLiteral("insert into ol_corp_action_cklst (ol_cacklst_id, corp_action_id, doc_id, report_id, "
-                            "shareholde, result, error_text, field_name, field_desc) values ((select "
-                            "coalesce(max(ol_cacklst_id), 0) + 1 from ol_corp_action_cklst), %1, %2, 7, 'R1_1', 'E', "
+                            "shareholde, result, error_text, field_name, field_desc) values (900001, %1, %2, 7, 'R1_1', 'E', "
                             "'Неверный ИНН', 'inn', 'ИНН')")
                  .arg(id)
                  .arg(report));
@@ -85,13 +86,11 @@ protected:
     void AddDirectoryClient()
     {
         const int owner = Scalar(QStringLiteral("insert into rd_owner_list (owner_list_id, person_code, name, short_name, "
-                                                "person_type, inn, state) values ((select coalesce(max(owner_list_id), 0) "
-                                                "+ 1 from rd_owner_list), 'C1', 'ООО Новый владелец', 'ООО Новый', 'LEGL', "
+                                                "person_type, inn, state) values (900001, 'C1', 'ООО Новый владелец', 'ООО Новый', 'LEGL', "
                                                 "'7701000001', 'A') returning owner_list_id"))
                               .toInt();
         Exec(QStringLiteral("insert into rd_owner_account (owner_account_id, owner_list_id, account_type, account_code, "
-                            "tax_concession, transfer_income) values ((select coalesce(max(owner_account_id), 0) + 1 "
-                            "from rd_owner_account), %1, '01', 'C1-01', 'N', 'N')")
+                            "tax_concession, transfer_income) values (900001, %1, '01', 'C1-01', 'N', 'N')")
                      .arg(owner));
     }
 
@@ -216,7 +215,9 @@ TEST_F(OwnerListClientsJourney, AClientFromTheDirectoryAndAnOwnerFromTheRegister
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = AnsiToUnicode(file.readAll()).simplified();
-    for (const char* shown : {"ООО Новый владелец", "ООО Зарегистрированное", "<register_list_category>DEL"})
+    // The removed owner is written by his registered code alone.
+    for (const char* shown : {"ООО Новый владелец", "<id>C1-01</id>",
+                              "<register_list_category>DEL</register_list_category><shareholder_id><id>R1_1</id>"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     TXMLParseError error;
     const std::shared_ptr<const TCompiledSchema> schema = CompileSchema(SchemaFile(503), error);
