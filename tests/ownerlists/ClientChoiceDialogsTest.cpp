@@ -15,6 +15,7 @@
 #include "ownerlists/editor/SelectFrom4RESTR08List.h"
 #include "ownerlists/editor/SelectFromDirectory.h"
 #include "ownerlists/editor/SelectFromRegisteredList.h"
+#include "editing/controls/FilteredGrid.h"
 #include "ownerlists/editor/OlShareholderTable.h"
 #include "ownerlists/model/Order62Sets.h"
 
@@ -487,6 +488,10 @@ TEST_F(ClientChoice, TheChosenRegisteredOwnerBecomesTheDelRowWithHisDetails)
     TfrmO62SelectFromRegisteredList dialog(nullptr, false, -1, QString());
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Зарегистрированный в КВБ список");
     ASSERT_FALSE(dialog.frmOlShareholderTable->ListIsEmpty());
+    const auto& columns = TOlShareholderColumns::Columns();
+    for (int i = 0; i < columns.size(); ++i)
+        if (QLatin1String(columns.at(i).caption) == QLatin1String("Операция"))
+            EXPECT_TRUE(dialog.frmOlShareholderTable->grid->isColumnHidden(i));
     ASSERT_TRUE(dialog.frmOlShareholderTable->Tbl()->Locate(QStringLiteral("sh_dtl_code"), QStringLiteral("R2")));
     dialog.FixChanges();
     EXPECT_EQ(HolderText(doc, "sh_dtl_code").trimmed().toStdString(), "R2");

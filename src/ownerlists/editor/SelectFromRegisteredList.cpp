@@ -71,6 +71,11 @@ TfrmO62SelectFromRegisteredList::TfrmO62SelectFromRegisteredList(QWidget* parent
         frmOlShareholderTable->InitializeSHTableFrame(doc, true, nullptr, [this] { done(QDialog::Accepted); }, false);
         if (TDBOrder62* source = SourceDocument()) {
             frmOlShareholderTable->OpenCorpActionShareholders(source, rlAccount);
+            // Every row here is a registered owner: no operation to show.
+            const auto& columns = TOlShareholderColumns::Columns();
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns.at(i).kind == TOlShareholderColumns::ckOperation)
+                    frmOlShareholderTable->grid->setColumnHidden(i, true);
             // Opening the rows lays the columns out anew.
             FitColumnsToCaptions(frmOlShareholderTable->grid->horizontalHeader());
             frmOlErrors->SetCorpActionId(doc->RegisterListType() == rltO62 ? doc->CorpActionId() : -1);
