@@ -504,6 +504,36 @@ TEST_F(ClientChoice, TheChosenRegisteredOwnerBecomesTheDelRowWithHisDetails)
     EXPECT_TRUE(RegisteredChoiceIssues(doc, doc.CorpActionDB(), true).isEmpty());
 }
 
+TEST_F(ClientChoice, TheDirectoryButtonsAskFirstAndThenWriteTheOwnerOrRefreshHim)
+{
+    const int holder = AddShareholder(AddList(m_doc), QStringLiteral("N5"), {QStringLiteral("name='Новое лицо'")});
+    TDBOrder62& doc = Open(holder);
+    TfrmO62SelectFromDirectory dialog(cdtChangeAllData, false);
+    const auto owners = [this] {
+        return Scalar(QStringLiteral("select count(*) from rd_owner_list where person_code = 'N5'")).toInt();
+    };
+    Messages.Answer(IDNO);
+    dialog.btToDirectoryClick();
+    EXPECT_EQ(owners(), 0);
+    Messages.Answer(IDYES);
+    dialog.btToDirectoryClick();
+    EXPECT_EQ(owners(), 1);
+    // Changed in the directory, the owner is refreshed from it on demand.
+    Exec(QStringLiteral("update rd_owner_list set name = 'Лицо из справочника' where person_code = 'N5'"));
+    Messages.Answer(IDNO);
+    dialog.btFromDirectoryClick();
+    EXPECT_EQ(HolderText(doc, "name").trimmed().toStdString(), "Новое лицо");
+    Messages.Answer(IDYES);
+    dialog.btFromDirectoryClick();
+    EXPECT_EQ(HolderText(doc, "name").trimmed().toStdString(), "Лицо из справочника");
+    const QStringList texts = Messages.Texts();
+    ASSERT_GE(texts.size(), 4);
+    EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("В справочнике \"Реквизиты клиентов/владельцев ценных бумаг\" будут "
+                                                      "обновлены реквизиты клиента")));
+    EXPECT_EQ(texts.at(2).toStdString(), "Реквизиты клиента в списке будут обновлены на основе данных, указанных в "
+                                         "Справочнике. Продолжить?");
+}
+
 // Created to check and never shown, both dialogs check the document's
 // current rows without any frame bound.
 TEST_F(ClientChoice, HiddenCheckersReportTheDocumentsRows)
