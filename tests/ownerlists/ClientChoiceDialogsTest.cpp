@@ -9,7 +9,9 @@
 #include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/forms/FrameBaseTypeF.h"
 #include "ownerlists/editor/AccountTypeCollection.h"
+#include "ownerlists/editor/BaseClientDialog.h"
 #include "ownerlists/editor/ClientChoiceRules.h"
 #include "ownerlists/editor/DirectorySwitches.h"
 #include "ownerlists/editor/SelectFrom4RESTR08List.h"
@@ -502,6 +504,37 @@ TEST_F(ClientChoice, TheChosenRegisteredOwnerBecomesTheDelRowWithHisDetails)
     EXPECT_EQ(doc.tblSecBalances().FieldByName(QStringLiteral("proprietary_security_code")).AsString().trimmed().toStdString(),
               "SEC7");
     EXPECT_TRUE(RegisteredChoiceIssues(doc, doc.CorpActionDB(), true).isEmpty());
+}
+
+// A frame that finds one error of its own, not knowing its page.
+class OneErrorFrame : public TFrameBaseTypeF
+{
+public:
+    using TFrameBaseTypeF::TFrameBaseTypeF;
+    bool SyntaxCheck() override
+    {
+        OrderSyntaxChecker().AddErrorInList(etError, QStringLiteral("Ошибка счета"), kNoPage, this);
+        return false;
+    }
+    void FixChanges() override {}
+};
+
+class PageCheckingDialog : public TfrmO62BaseClientDialog
+{
+public:
+    using TfrmO62BaseClientDialog::CheckFrameOnPage;
+};
+
+TEST_F(ClientChoice, AFramesErrorsGoToThePageThatHoldsItNotTheOneShown)
+{
+    PageCheckingDialog dialog;
+    OneErrorFrame frame(dialog.tsAccount);
+    dialog.OpenPage(2);
+    OrderSyntaxChecker().BeginChecking();
+    EXPECT_FALSE(dialog.CheckFrameOnPage(&frame, dialog.tsAccount));
+    ASSERT_EQ(OrderSyntaxChecker().ListError().Count(), 1);
+    EXPECT_EQ(OrderSyntaxChecker().ListError().GetItem(0).PageIndex, 1);
+    EXPECT_EQ(dialog.pgControl->tabText(1).toStdString(), "Счет / Налоговые льготы");
 }
 
 TEST_F(ClientChoice, TheDirectoryButtonsAskFirstAndThenWriteTheOwnerOrRefreshHim)
