@@ -7,6 +7,8 @@
 #include "ownerlists/editor/BlockTypeVer13_01Form.h"
 #include "ownerlists/editor/SelectFrom4RESTR08List.h"
 #include "ownerlists/editor/O62OwnerList.h"
+#include "ownerlists/editor/SelectFromDirectory.h"
+#include "ownerlists/editor/SelectFromRegisteredList.h"
 #include "ownerlists/editor/WarningDialog.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "ownerlists/editor/EmailEdit.h"
@@ -343,6 +345,7 @@ protected:
         m_rows.reset();
         SetCurrentDBOrder62(nullptr);
         m_ownerList.reset();
+        m_clientList.reset();
         if (m_counterConnections) {
             FreeCounterList();
             m_counterConnections.reset();
@@ -711,6 +714,21 @@ protected:
                  SetCurrentDBOrder62(m_ownerList.get());
                  return std::make_unique<TfrmO62_OwnerList>();
              }},
+            {QStringLiteral("TfrmO62BaseClientDialog"),
+             [this] {
+                 OpenClientList();
+                 return std::make_unique<TfrmO62SelectFromRegisteredList>(nullptr, false, -1, QString());
+             }},
+            {QStringLiteral("TfrmO62SelectFromDirectory"),
+             [this] {
+                 OpenClientList();
+                 return std::make_unique<TfrmO62SelectFromDirectory>(cdtChangeAllData, false);
+             }},
+            {QStringLiteral("TfrmO62SelectFromRegisteredList"),
+             [this] {
+                 OpenClientList();
+                 return std::make_unique<TfrmO62SelectFromRegisteredList>(nullptr, false, -1, QString());
+             }},
             {QStringLiteral("TdlgWarningEditArm"), [] { return std::make_unique<TdlgWarningEditArm>(); }},
             {QStringLiteral("TfrmViewTable"), [] { return std::make_unique<TfrmViewTable>(); }},
             {QStringLiteral("TfrmDirectory"),
@@ -734,6 +752,31 @@ protected:
     std::unique_ptr<TKVBClientDataSet> m_agreement;
     std::unique_ptr<TKVBClientDataSet> m_restr08Header;
     std::unique_ptr<TDBOrder62> m_ownerList;
+    // An order 62 with one owner in its list, current for the client dialogs.
+    void OpenClientList()
+    {
+        if (!m_clientList) {
+            const int docId =
+                Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
+                                      "doc_read, user_created) values (timestamp '2026-12-01 10:00:00', 'ORDER', '2', "
+                                      "'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
+                    .toInt();
+            Scalar(QStringLiteral("insert into ol_order62 (doc_id) values (%1) returning doc_id").arg(docId));
+            const int list = Scalar(QStringLiteral("insert into ol_register_list (ol_register_id, doc_id, "
+                                                   "register_list_category) values ((select coalesce(max(ol_register_id), "
+                                                   "0) + 1 from ol_register_list), %1, 'ADD') returning ol_register_id")
+                                        .arg(docId))
+                                 .toInt();
+            Scalar(QStringLiteral("insert into ol_shareholders (ol_shareholder_id, ol_register_id, shareholder_category, "
+                                  "shareholder_code, sh_dtl_code, account_type, account_code, name, short_name) values "
+                                  "((select coalesce(max(ol_shareholder_id), 0) + 1 from ol_shareholders), %1, 'ADD', "
+                                  "'K1', 'K1', '01', 'A1', 'Держатель', 'Держатель') returning ol_shareholder_id")
+                       .arg(list));
+            m_clientList = std::make_unique<TDBOrder62>(docId);
+        }
+        SetCurrentDBOrder62(m_clientList.get());
+    }
+    std::unique_ptr<TDBOrder62> m_clientList;
     std::unique_ptr<TTransformationChoice> m_transforms;
     std::unique_ptr<TPermissionsModel> m_rights;
 

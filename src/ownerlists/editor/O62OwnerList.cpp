@@ -33,6 +33,8 @@
 #include "ownerlists/editor/OlSummary.h"
 #include "ownerlists/editor/OwnerListCheckRules.h"
 #include "ownerlists/editor/OwnerListImportRules.h"
+#include "ownerlists/editor/SelectFromDirectory.h"
+#include "ownerlists/editor/SelectFromRegisteredList.h"
 #include "ownerlists/editor/WarningDialog.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "ownerlists/model/ManualEdit.h"
@@ -487,9 +489,86 @@ void TfrmO62_OwnerList::btNewClick()
         return;
     }
     CommitPerson();
-    // The owners come from the client dialog and the registered lists, which
-    // this window does not have yet.
-    throw Exception(QStringLiteral("Добавление клиентов в список недоступно"));
+    TDBOrder62& doc = Doc();
+    QStandardItem* kept = FManager->FocusedNode();
+    QStandardItem* root = FManager->FocusedRoot();
+    const QString caption = ClientDialogCaption(doc.Destination(), root ? root->text() : QString());
+    const TTreeNodeKind kind = FocusedNodeKind();
+    const bool onFolder = kind == nkAddFolder || kind == nkChangeFolder || kind == nkReplaceFolder
+                          || kind == nkDeleteFolder;
+    const auto pickRegistered = [&doc] {
+        return doc.RegisterListType() == rltO62 ? ShowRegisteredListForCorpAction() : ShowRegisteredRESTR08List();
+    };
+    const auto currentId = [&doc] {
+        return doc.tblShareholders().FieldByName(QStringLiteral("ol_shareholder_id")).AsInteger();
+    };
+    bool done = false;
+    int person = 0;
+    switch (NewAction(FocusedFolderType(), onFolder)) {
+    case naAddClient:
+        doc.LocateToDefaultRegisterList(rlcAdd);
+        doc.AddShareholder(scAdd);
+        person = currentId();
+        done = SelectClientFromDirectory(cdtChangeAllData, false, false, caption);
+        if (!done)
+            doc.DeleteShareholder();
+        break;
+    case naNewReplacement:
+        doc.AddRegisterList(rlcReplace);
+        doc.AddShareholder(scDel);
+        done = pickRegistered();
+        if (done) {
+            doc.AddShareholder(scAdd);
+            person = currentId();
+            done = SelectClientFromDirectory(cdtChangeAllData, false, false, caption);
+        }
+        if (!done)
+            doc.DeleteOneRegisterList();
+        break;
+    case naReplaceHolder:
+        if (!LocateFocusedPerson())
+            return;
+        doc.AddShareholder(scAdd);
+        person = currentId();
+        done = SelectClientFromDirectory(cdtChangeAllData, false, false, caption);
+        if (!done)
+            doc.DeleteShareholder();
+        break;
+    case naNewChange:
+        doc.AddRegisterList(rlcChange);
+        doc.AddShareholder(scDel);
+        done = pickRegistered();
+        if (done) {
+            // The changed owner starts as a copy of the registered one.
+            doc.ClearDisabledFieldListShareholder();
+            const QVariant registered = doc.SaveShareholder();
+            doc.CopyShareholder(scAdd);
+            doc.RestoreSavedShareholder(registered);
+            doc.ClearDisabledFieldListShareholder();
+            person = currentId();
+            done = SelectClientFromDirectory(cdtChangePartData, false, false, caption);
+        }
+        if (!done)
+            doc.DeleteOneRegisterList();
+        break;
+    case naDeleteClient:
+        doc.LocateToDefaultRegisterList(rlcDelete);
+        doc.AddShareholder(scDel);
+        person = currentId();
+        done = pickRegistered();
+        if (!done)
+            doc.DeleteShareholder();
+        break;
+    }
+    if (!done) {
+        ShowTree();
+        if (kept)
+            FManager->ActivateNode(kept);
+        ShowFocusedNode();
+        return;
+    }
+    FModified = true;
+    RebuildAndFocus(person);
 }
 
 void TfrmO62_OwnerList::btEditClick()
@@ -497,9 +576,34 @@ void TfrmO62_OwnerList::btEditClick()
     if (!btEdit->isEnabled() || !FManager->GetPersonInfo(FManager->FocusedNode()))
         return;
     CommitPerson();
-    if (EditAction(FocusedNodeKind(), FFormReadOnly) == eaNothing)
+    const TEditAction action = EditAction(FocusedNodeKind(), FFormReadOnly);
+    if (action == eaNothing || !LocateFocusedPerson())
         return;
-    throw Exception(QStringLiteral("Редактирование клиента списка недоступно"));
+    TDBOrder62& doc = Doc();
+    QStandardItem* root = FManager->FocusedRoot();
+    const QString caption = ClientDialogCaption(doc.Destination(), root ? root->text() : QString());
+    const int person = doc.tblShareholders().FieldByName(QStringLiteral("ol_shareholder_id")).AsInteger();
+    const QVariant saved = doc.SaveShareholder();
+    bool done = false;
+    switch (action) {
+    case eaClientAllData:
+        done = SelectClientFromDirectory(cdtChangeAllData, false, FFormReadOnly, caption);
+        break;
+    case eaClientPartData:
+        done = SelectClientFromDirectory(cdtChangePartData, false, FFormReadOnly, caption);
+        break;
+    case eaRegisteredPick:
+        done = doc.RegisterListType() == rltO62 ? ShowRegisteredListForCorpAction() : ShowRegisteredRESTR08List();
+        break;
+    case eaNothing:
+        break;
+    }
+    if (!done) {
+        doc.RestoreSavedShareholder(saved);
+        return;
+    }
+    FModified = true;
+    RebuildAndFocus(person);
 }
 
 void TfrmO62_OwnerList::btDelClick()

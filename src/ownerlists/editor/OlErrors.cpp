@@ -5,6 +5,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/KVBADOQuery.h"
 #include "core/data/KvbTable.h"
+#include "coreui/ColumnFit.h"
 #include "editing/controls/FilteredGrid.h"
 
 #include <QHeaderView>
@@ -83,6 +84,7 @@ void TfrmOlErrors::ShowErrorsForShareholder(const QString& shareholderCode, cons
     if (TField* key = FErrors->FindField(QStringLiteral("ol_cacklst_id")))
         key->SetVisible(false);
     grdUnregisterList->SetDataSet(FErrors.get());
+    FitColumnsToCaptions(grdUnregisterList->horizontalHeader());
 }
 
 QString TfrmOlErrors::GetErrors(int corpActionId, const QString& shareholderCode, const QString& accountCode)

@@ -1,11 +1,14 @@
 #include "ownerlists/editor/SelectFrom4RESTR08List.h"
 
+#include "coreui/ColumnFit.h"
+
 #include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "core/data/KvbTable.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
+#include "coreui/ColumnFit.h"
 #include "documents/codes/ZeltUtils.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/GridLayout.h"
@@ -119,6 +122,8 @@ TfrmO62SelectFrom4RESTR08List::TfrmO62SelectFrom4RESTR08List(QWidget* parent, co
     RESTR08ListGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     RESTR08ListGrid->verticalHeader()->hide();
     RESTR08ListGrid->SetDataSet(FLists.get());
+    // The captions are shown whole until the user's own layout is kept.
+    FitColumnsToCaptions(RESTR08ListGrid->horizontalHeader());
     LoadGridLayout(*RESTR08ListGrid, *RESTR08ListGrid->DataSetModel(), GetGridSettingsFileName(), kRestr08GridSection);
     layout->addWidget(RESTR08ListGrid, 1);
     auto* buttons = new QHBoxLayout;
