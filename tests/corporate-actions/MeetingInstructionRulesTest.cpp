@@ -134,6 +134,16 @@ TEST(MeetingInstructionRules, ACumulativeGroupSharesTheSecuritiesTimesItsFactor)
               QStringList{kNotAdmitted});
 }
 
+// A descriptor lists both page versions; the document's ISO set picks one:
+// the foreign nominee holder's page from set 5.0 (key 24) on and for a
+// document of no known set, the first page for the earlier sets.
+TEST(MeetingInstructionRules, TheDocumentsSetChoosesThePageVersion)
+{
+    const std::pair<int, int> cases[] = {{0, 2}, {19, 1}, {20, 1}, {22, 1}, {23, 1}, {24, 2}, {25, 2}};
+    for (const auto& [schemaId, version] : cases)
+        EXPECT_EQ(MeetingPageVersionOfSchema(schemaId), version) << "schema " << schemaId;
+}
+
 TEST(MeetingInstructionRules, QuestionsComeInLabelOrderComparedAsText)
 {
     QStringList labels{QStringLiteral("3.2"), QStringLiteral("10"),  QStringLiteral("3.1"), QStringLiteral("2"),
