@@ -232,9 +232,19 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
                              "second@example.ru", "third@example.ru", "fourth@example.ru",
                              "Особенности отправки SWIFT отчетов", "MT535"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
-    // The moved rule, first, shows its own addresses before the rule it passed shows its.
-    EXPECT_LT(printed.indexOf(QStringLiteral("fourth@example.ru")), printed.indexOf(QStringLiteral("first@example.ru")))
-        << printed.toStdString();
+    // Each rule's addresses are printed in its own block, which begins with its priority:
+    // the moved rule's under priority 1, those of the rule it passed under priority 2.
+    const auto ruleBlock = [&](const char* address) {
+        const int at = printed.indexOf(QLatin1String(address));
+        const int start = printed.lastIndexOf(QStringLiteral("Приоритет"), at);
+        return at < 0 || start < 0 ? QString() : printed.mid(start, at - start).simplified();
+    };
+    for (const char* address : {"third@example.ru", "fourth@example.ru"})
+        EXPECT_TRUE(ruleBlock(address).startsWith(QStringLiteral("Приоритет 1 "))) << address << "\n"
+                                                                                  << printed.toStdString();
+    for (const char* address : {"first@example.ru", "second@example.ru"})
+        EXPECT_TRUE(ruleBlock(address).startsWith(QStringLiteral("Приоритет 2 "))) << address << "\n"
+                                                                                  << printed.toStdString();
     EXPECT_EQ(sent.size(), 1) << statuses.join(' ').toStdString() << "\n" << Texts().join('/').toStdString();
     EXPECT_EQ(packageFault, QString()) << packageFault.toStdString();
 }
