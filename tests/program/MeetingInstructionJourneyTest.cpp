@@ -1,17 +1,17 @@
-// A voting instruction's whole way through InstallProgram(): the new-order
-// dialog does not offer it, so the document of the current format set is made
-// as the program makes a new order. Opened from the list it shows its print
-// form, as every ISO message does; "Ввод завершен" finds it incomplete and the
-// user chooses to correct it, which opens it in the edit window on the ISO
-// registration page and the set's instruction page: the meeting identifier
-// finds its bulletin, the ISIN and the instructing party are chosen, one
-// instruction with its votes is added in the instruction editor; the check
-// finds nothing, the document is saved, written to a file its set's schema
-// takes, signed with the test PKI and sent over the exchange folders in a
-// package whose XML keeps to that schema and carries the votes, and its print
-// form shows them.
+// A voting instruction's way through InstallProgram(): the new-order dialog
+// does not offer it, and the edit window opens an ISO instruction read-only,
+// so the document of the current format set is kept as a loaded one is (its
+// rows and its source XML). The program's edit window shows it on the ISO
+// registration page and the set's instruction page, its meeting's bulletin
+// found and its instruction listed; the check finds nothing; it is written to
+// a file its set's schema takes, signed with the test PKI and sent over the
+// exchange folders in a package whose XML keeps to that schema and carries the
+// votes; its print form shows them, and "Открыть" in the list shows that form
+// too, as for every ISO message.
 #include "OrderJourney.h"
 
+#include "documents/files/MeetingInstructionSourceFile.h"
+#include "documents/ports/EditOrderRuler.h"
 #include "pages/orders-accounts/ISOOrderRegViewFrame.h"
 
 #include "core/data/KVBBatchQuery.h"
@@ -94,18 +94,31 @@ protected:
             .toInt();
     }
 
-    // The voting instruction of the current set's version, made as the
-    // program makes a new order: its order row and its empty body row.
+    // The voting instruction of the current set's version as a loaded one
+    // is kept: its order row, its body and one instruction on the owner's
+    // account with its two rights holders and its votes ("За" on the first
+    // question, "Против" on the second), and its source XML.
     int AddInstruction()
     {
         const int doc = AddOrder(kCA041_MeetingInstructionJourney, QStringLiteral("CA041-J"));
         const IISONotificationType* type = TISONotificationManager::GetInstance().GetTypeByID(QStringLiteral("CA041"));
         const int version = type ? type->GetVersionBySchemaID(24)->GetID() : 0;
         Exec(QStringLiteral("update orders set doc_version_id = %1 where doc_id = %2;"
-                            "insert into iso_voting_instructions (doc_id, iso_notify_type) values (%2, "
-                            "'seev.004.001.05')")
+                            "insert into iso_voting_instructions (doc_id, iso_notify_type, notify_ident, notify_date, "
+                            "reference, action_ident, action_date, action_type, instructing_party, isin) values (%2, "
+                            "'seev.004.001.05', 'CA041-J', date_trunc('second', localtimestamp), '%3', '%3', current_date + 20, "
+                            "'GMET', 'MS0000000041', '%4');"
+                            "insert into iso_instructions (instructions_id, doc_id, instruction_ident, account_ident, "
+                            "security_count, storage_code) values (94101, %2, 'INSTR-J-1', 'ACC-J-1', 100, 'CUST');"
+                            "insert into iso_rights_holder (rights_holder_id, instructions_id, doc_id, holder_ident, "
+                            "org_issuer) values (94111, 94101, %2, 'LEI-J-1', 'LEI'), (94112, 94101, %2, 'LEI-J-2', 'LEI');"
+                            "insert into iso_voting_details (voting_details_id, instructions_id, doc_id, issuer_label, "
+                            "for_count, against_count) values (94121, 94101, %2, '1', 100, null), "
+                            "(94122, 94101, %2, '2', null, 100)")
                  .arg(version)
-                 .arg(doc));
+                 .arg(doc)
+                 .arg(kJourneyMeeting, kJourneyIsin));
+        StoreMeetingInstructionSource(doc);
         return doc;
     }
 
@@ -122,7 +135,7 @@ protected:
     }
 };
 
-TEST_F(MeetingInstructionJourney, TheInstructionIsFilledOnItsPagesCheckedSignedSentAndPrinted)
+TEST_F(MeetingInstructionJourney, TheKeptInstructionIsShownOnItsPagesCheckedWrittenSignedSentAndPrinted)
 {
     int docId = 0;
     bool offered = true;
@@ -131,8 +144,9 @@ TEST_F(MeetingInstructionJourney, TheInstructionIsFilledOnItsPagesCheckedSignedS
     QString writtenFault = QStringLiteral("(not written)");
     QString openedPrint;
     int bulletinFound = 0;
-    bool editorAnswered = false;
-    QStringList checked;
+    bool readOnly = false;
+    int shownInstructions = 0;
+    bool checkOffered = true;
     QStringList statuses;
     QStringList sent;
     QString packageFault = QStringLiteral("(no package)");
@@ -170,64 +184,45 @@ TEST_F(MeetingInstructionJourney, TheInstructionIsFilledOnItsPagesCheckedSignedS
         docId = AddInstruction();
         const int category = ListingCategory(docId);
         ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
-        // "Ввод завершен" on the empty instruction: the user corrects it in the edit window.
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-            ASSERT_NE(tabs, nullptr);
-            for (int i = 0; i < tabs->count(); ++i)
-                pages << tabs->tabText(i);
-            EXPECT_NE(edit->findChild<TISOOrderRegViewFrame*>(), nullptr);
-            auto* page = ShownPage<TfrmMeetingInstructionPage>(*edit);
-            ASSERT_NE(page, nullptr);
-            pageId = page->Description().id;
-            // The meeting, found by its identifier; its security; the instructing party.
-            TypeLine(*page->Control<QLineEdit>(QStringLiteral("ActionIdentEdit")), kJourneyMeeting);
-            bulletinFound = page->BulletinDocId();
-            Choose(*page->Control<QComboBox>(QStringLiteral("ActionTypeComboBox")), QStringLiteral("GMET"));
-            Type(*page->IsinCodeEdit, kJourneyIsin);
-            Type(*page->InstructingPartyCodeEdit, QStringLiteral("MS0000000041"));
-            ASSERT_TRUE(page->BeginEditBody());
-            page->tblOrder().FieldByName(QStringLiteral("action_date")).SetAsDateTime(
-                QDateTime(QDate::currentDate().addDays(20), QTime(10, 0)));
-            page->tblOrder().Post();
-            QApplication::processEvents();
-            // One instruction on the owner's account: "За" on the first question, "Против" on the second.
-            editorAnswered = Answered<TISOInstructionEditor>(
-                [&](TISOInstructionEditor& editor) {
-                    TypeLine(*editor.InstructionIdentEdit, QStringLiteral("INSTR-J-1"));
-                    Type(*editor.AccountIdentCodeEdit, QStringLiteral("ACC-J-1"));
-                    Choose(*editor.StorageCodeComboBox, QStringLiteral("CUST"));
-                    TKVBBatchQuery& votes = *page->VotingDetailsQuery();
-                    for (votes.First(); !votes.Eof(); votes.Next()) {
-                        votes.Edit();
-                        const bool first = votes.FieldByName(QStringLiteral("issuer_label")).AsString() == QLatin1String("1");
-                        votes.FieldByName(first ? QStringLiteral("for_count") : QStringLiteral("against_count"))
-                            .SetAsString(QStringLiteral("100"));
-                        votes.Post();
+        // The instruction in the program's edit window.
+        {
+            JourneyModalScript script;
+            script.Then([&](QWidget& modal) {
+                auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+                ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+                // A step that fails leaves the window: it is closed, the walk goes on.
+                struct TClose
+                {
+                    TfrmEditOrder* window;
+                    ~TClose()
+                    {
+                        if (window->isVisible())
+                            window->reject();
                     }
-                    QApplication::processEvents();
-                    Picture(editor, QStringLiteral("ca041-journey-instruction.png"));
-                    const int shown = int(journeyMessages.Messages().size());
-                    editor.btOk->click();
-                    QApplication::processEvents();
-                    for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
-                        checked << QStringLiteral("(editor) ") + journeyMessages.Messages()[i].text;
-                },
-                [&] { page->ListFrame->bt_AddClick(); });
-            QApplication::processEvents();
-            Picture(*edit, QStringLiteral("ca041-journey-filled.png"));
-            checked << CheckAndSave(*edit);
-            for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
-                checked << info.Description;
-        });
-        journeyMessages.Answer(IDYES); // the errors corrected
-        Trigger(window, "acEditDone");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+                } close{edit};
+                edit->resize(1100, 1000);
+                auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+                ASSERT_NE(tabs, nullptr);
+                for (int i = 0; i < tabs->count(); ++i)
+                    pages << tabs->tabText(i);
+                EXPECT_NE(edit->findChild<TISOOrderRegViewFrame*>(), nullptr);
+                auto* page = ShownPage<TfrmMeetingInstructionPage>(*edit);
+                ASSERT_NE(page, nullptr);
+                pageId = page->Description().id;
+                // An ISO instruction opens read-only: its page shows what it holds.
+                bulletinFound = page->BulletinDocId();
+                readOnly = !page->BeginEditBody();
+                shownInstructions = page->InstructionsQuery() ? page->InstructionsQuery()->RecordCount() : -1;
+                Picture(*edit, QStringLiteral("ca041-journey-page.png"));
+                // Nothing to check or save in a read-only window: the list's "Закончить ввод" checks it.
+                checkOffered = edit->btnSyntaxCheck->isEnabled();
+                edit->btnOk->click();
+                QApplication::processEvents();
+            });
+            EditOrderRuler().ViewOrderForm(docId, false);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+            EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+        }
 
         // "Выгрузить": the saved instruction's file keeps to its set's schema.
         const QString file = m_exchange.file(QStringLiteral("ca041.xml"));
@@ -243,8 +238,10 @@ TEST_F(MeetingInstructionJourney, TheInstructionIsFilledOnItsPagesCheckedSignedS
 
         // Input and check finished, the instruction is signed and sent.
         ASSERT_TRUE(ShowInList(window, docId, category));
-        JourneyModalScript sending;
-        statuses << SignedAndSent(window, docId, sending, sent, [&] { EXPECT_EQ(passwords, 1); });
+        {
+            JourneyModalScript sending;
+            statuses << SignedAndSent(window, docId, sending, sent, [&] { EXPECT_EQ(passwords, 1); });
+        }
         const QMap<QString, QByteArray> opened =
             sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
         for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
@@ -263,23 +260,31 @@ TEST_F(MeetingInstructionJourney, TheInstructionIsFilledOnItsPagesCheckedSignedS
 
         // The print form in its preview, rendered to PDF; "Открыть" shows it too.
         ASSERT_TRUE(ShowInList(window, docId, category));
-        printed = PreviewedPdf(window, sending, QStringLiteral("ca041-journey.pdf"));
+        {
+            JourneyModalScript preview;
+            printed = PreviewedPdf(window, preview, QStringLiteral("ca041-journey.pdf"));
+        }
         ASSERT_TRUE(ShowInList(window, docId, category));
-        JourneyModalScript opening;
-        openedPrint = PdfOfPreview(opening, QStringLiteral("ca041-journey-opened.pdf"), [&] { Trigger(window, "acOpenDoc"); });
+        {
+            JourneyModalScript opening;
+            openedPrint = PdfOfPreview(opening, QStringLiteral("ca041-journey-opened.pdf"),
+                                       [&] { Trigger(window, "acOpenDoc"); });
+        }
     });
     EXPECT_FALSE(offered);
     // The registration page and the current set's page; the first version's page is not shown.
     EXPECT_EQ(pages.join(QLatin1Char('|')).toStdString(),
-              "Регистрация|Инструкция по голосованию|Отчеты|Свойства");
+              "Рег. форма|Инструкция по голосованию|Отчеты|Свойства");
     EXPECT_EQ(pageId, QStringLiteral("CA041_2"));
     EXPECT_EQ(writtenFault, QString()) << writtenFault.toStdString();
     EXPECT_EQ(bulletinFound > 0, true);
-    EXPECT_TRUE(editorAnswered);
-    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << checked.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(shownInstructions, 1);
+    EXPECT_FALSE(checkOffered);
     EXPECT_EQ(Instructions(docId).toStdString(),
               QStringLiteral("INSTR-J-1|ACC-J-1|100|LEI-J-1,LEI-J-2|1:100/,2:/100").toStdString());
-    EXPECT_TRUE(statuses.join(QLatin1Char(' ')).contains(QStringLiteral("acSignDoc:SEND acSendDoc:WCONF")))
+    EXPECT_TRUE(statuses.join(QLatin1Char(' '))
+                    .contains(QStringLiteral("acEditDone:CHECK acCheckDone:SIGN acSignDoc:SEND acSendDoc:WCONF")))
         << statuses.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(sent.size(), 1);
     EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
