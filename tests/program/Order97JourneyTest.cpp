@@ -174,11 +174,16 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
             }
             return int(QDialog::Rejected);
         });
-        JourneyModalScript script;
-        printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order97-journey.pdf"));
+        // One script at a time: a script left with no handler closes the next window as unexpected.
+        {
+            JourneyModalScript script;
+            printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order97-journey.pdf"));
+        }
         MakeCurrent(window, docId);
-        JourneyModalScript sending;
-        statuses = SignedAndSent(window, docId, sending, sent);
+        {
+            JourneyModalScript sending;
+            statuses = SignedAndSent(window, docId, sending, sent);
+        }
         const QMap<QString, QByteArray> opened =
             sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
         for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
