@@ -13,6 +13,8 @@
 
 #include "MeetingBulletinFixture.h"
 
+#include <utility>
+
 namespace {
 
 TVote Ordinary(const char* label, const char* forCount, const char* against = "", const char* abstain = "")
