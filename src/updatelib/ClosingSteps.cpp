@@ -871,7 +871,8 @@ void walkForms(FormSink& sink)
         // security in the list); the transfers 16 and 16/1 of format 7 (143);
         // the moves between sections 20 and 20/2 of format 3 (132.4), the
         // intake and withdrawal 30 and 31 (29) and the requests for reports 40
-        // of formats 5 (123) and 6 (132.4).
+        // of formats 5 (123) and 6 (132.4), and the change of the way reports
+        // are sent 97 (123).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -907,6 +908,8 @@ void walkForms(FormSink& sink)
             {"135", "235, 532", "18g"}, {"139.4", "250", "18c"}, {"142.1", "269", "18b"},
             // The requests for reports 40 of the fifth format (123) and the sixth (132.4).
             {"123", "514", "40_5"}, {"132.4", "193", "40"},
+            // The change of the way reports are sent 97.
+            {"123", "513", "97"},
         };
         for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
             if (sink.passes(grant.gate))
@@ -935,9 +938,11 @@ void walkForms(FormSink& sink)
     // withdrawal 30 and 31 the print data of order 85, in forms over the
     // orders' common layout; the marking parameters 18/PAR the print data
     // their converter writes (no print statement: the converter reads the
-    // order itself); the creditors' baskets 18/BASK their exchange data
-    // between the header and the bottom with the owner's name, in the form
-    // of the collateral service's orders, and the resource marking 18/MARK of
+    // order itself), and so the change of the way reports are sent 97 (its
+    // form GF097 over the rules and the addresses its converter writes); the
+    // creditors' baskets 18/BASK their exchange data between the header and
+    // the bottom with the owner's name, in the form of the collateral
+    // service's orders, and the resource marking 18/MARK of
     // its second format the print data of the third over its own print
     // statement (which has no section identifiers), in that form too. A
     // descriptor given print data of its own keeps it. A database without the print data's tables has nothing
@@ -979,6 +984,7 @@ void walkForms(FormSink& sink)
         {"150.1", "90ecs", "(178)", "AF090_PRINT", "6", "report90_v6", 134, true, true},
         {"150.1", "91", "(56)", "AF090_2_PRINT", "1", "report91_v6", 134, true, true},
         {"132.4", "18p", "(192)", "MF18P", "2", nullptr, 143, false},
+        {"132.4", "97", "(513)", "GF097", "1", nullptr, 116, false},
         {"135", "18b2", "(532)", "MF18B_PRINT", "2", "report18b_v2", 124, true, true, "CRITERION18B_PRINT"},
         {"142.1", "18b3", "(269)", "MF18B_PRINT", "2", "report18b_v3", 254, true, true, "CRITERION18B_PRINT"},
         {"135", "18m2", "(521)", "MF18M_print_1", "3", "report18m_2", 119, true},

@@ -221,6 +221,25 @@ void addCompensationOrderViews()
     addStandardOrderViews("zelt_compensation_views", "(123, '130_1'), (124, '131_1')");
 }
 
+// The pages of the meeting and voting instructions CA041 to CA043, which
+// version 138.4 took from every ISO order's descriptor: the ISO registration
+// page, the instruction's page of each format version (each shows itself for
+// the documents of its own version only), the reports and the history. A
+// descriptor that has pages of its own keeps them.
+void addMeetingInstructionViews()
+{
+    ExecuteStatement(QStringLiteral(
+        "do $zelt_meeting_views$ begin if to_regclass('order_views') is not null and "
+        "to_regclass('order_descriptors') is not null then "
+        "insert into order_views (order_desc_id, editor_uid, page_number) "
+        "select d.id, p.uid, p.num from (values (163, 'CA041'), (164, 'CA042'), (165, 'CA043')) d(id, code) "
+        "cross join lateral (values ('IsoRegForm', 0), (d.code || '_1', 1), (d.code || '_2', 2), ('reports', 3), "
+        "('history', 4)) p(uid, num) "
+        "where exists (select from order_descriptors od where od.order_desc_id = d.id and od.order_type_id = d.code) "
+        "and not exists (select from order_views v where v.order_desc_id = d.id); "
+        "end if; end $zelt_meeting_views$"));
+}
+
 // The texts of the first version's kinds, which a database made before the
 // initial schema gave them lacks; a text a user gave is kept.
 void addMissingKindTexts()
@@ -248,4 +267,5 @@ void CreateProgramRelations()
     addQuestionnaireOrderViews();
     addIntakeOrderViews();
     addCompensationOrderViews();
+    addMeetingInstructionViews();
 }

@@ -13,6 +13,8 @@
 
 #include "MeetingBulletinFixture.h"
 
+#include <utility>
+
 namespace {
 
 TVote Ordinary(const char* label, const char* forCount, const char* against = "", const char* abstain = "")
@@ -132,6 +134,16 @@ TEST(MeetingInstructionRules, ACumulativeGroupSharesTheSecuritiesTimesItsFactor)
     // A cumulative vote not admitted is refused before its group is looked at.
     EXPECT_EQ(CheckVote(forOnQuestion[1], forOnQuestion, false, false, TBcd(100), false).errors,
               QStringList{kNotAdmitted});
+}
+
+// A descriptor lists both page versions; the document's ISO set picks one:
+// the foreign nominee holder's page from set 5.0 (key 24) on and for a
+// document of no known set, the first page for the earlier sets.
+TEST(MeetingInstructionRules, TheDocumentsSetChoosesThePageVersion)
+{
+    const std::pair<int, int> cases[] = {{0, 2}, {19, 1}, {20, 1}, {22, 1}, {23, 1}, {24, 2}, {25, 2}};
+    for (const auto& [schemaId, version] : cases)
+        EXPECT_EQ(MeetingPageVersionOfSchema(schemaId), version) << "schema " << schemaId;
 }
 
 TEST(MeetingInstructionRules, QuestionsComeInLabelOrderComparedAsText)

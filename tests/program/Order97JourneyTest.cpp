@@ -1,12 +1,12 @@
 // Order 97 through InstallProgram(): the new-order dialog does not offer it,
-// so the order is made in its descriptor as an installation holds it (one
-// rule with two addresses) and opened from the document list on its page.
-// A rule sent through the web service is added in its editor, a SWIFT
-// setting in its own, the new rule (added last) moved up; checked and saved, written to
-// its exchange file, which keeps to the orders' schema and is read back by
-// the order's converter into the same rows, printed with the
-// rules' addresses, signed and sent over
-// the exchange folder in a package valid against that schema.
+// so the order is made in its descriptor as the update and the start leave it
+// (one rule with two addresses) and opened from the document list on its
+// page. A rule with two addresses of its own is added in its editor, a SWIFT
+// setting in its own, the new rule (added last) moved up; checked and saved,
+// written to its exchange file, which keeps to the orders' schema and is read
+// back by the order's converter into the same rows, printed with each rule's
+// addresses under it, signed and sent over the exchange folder in a package
+// valid against that schema.
 #include "OrderJourney.h"
 
 #include "core/data/KVBBatchQuery.h"
@@ -19,6 +19,8 @@
 #include "pages/orders-operations/reports97/Order97Page.h"
 #include "pages/orders-operations/reports97/Order97SwiftReportForm.h"
 #include "pages/orders-operations/reports97/Order97SwiftReportsFrame.h"
+#include "pages/orders-operations/requests/OrderEmailForm.h"
+#include "pages/orders-operations/requests/OrderEmailFrame.h"
 
 #include <QToolButton>
 
@@ -54,7 +56,10 @@ protected:
 TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndSent)
 {
     int docId = 0;
+    bool offered = true;
+    QString descriptor;
     QString pageId;
+    QStringList addressesRefused;
     bool ruleEditorOpened = false;
     bool swiftEditorOpened = false;
     QStringList checked;
@@ -76,11 +81,27 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
         QDir().mkpath(m_exchange.file(QStringLiteral("out")));
         PutInUse(QStringLiteral("97"), QStringLiteral("Изменение порядка направления отчетов"));
-        // The descriptor as an installation holds it: in use, over the orders' schema, printed
-        // from the converter's print file through print form 116.
-        Exec(QStringLiteral("update order_descriptors set isactive = 'Y', xml_schema_id = 1, print_form_id = 116, "
-                            "xml_print_template_id = xml_template_id where order_desc_id = %1")
-                 .arg(kDescriptor97));
+        // The descriptor as the update and the start's new formats leave it: in use, over
+        // the orders' schema, printed from the converter's print file.
+        descriptor = Column(QStringLiteral("select concat_ws('|', od.isactive, od.xml_schema_id, p.xml_template_name, "
+                                           "r.print_form_id) from order_descriptors od left join xml_templates p on "
+                                           "p.xml_template_id = od.xml_print_template_id left join rpt_rel_od r on "
+                                           "r.order_desc_id = od.order_desc_id and r.isactive = 'Y' where "
+                                           "od.order_desc_id = %1")
+                                .arg(kDescriptor97));
+        // The new-order dialog does not offer the order.
+        {
+            JourneyModalScript offer;
+            offer.Then([&](QWidget& modal) {
+                auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+                ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("97"));
+                offered = dialog->ed_ORDER_T_ID->Find();
+                dialog->reject();
+            });
+            Trigger(window, "acCreateNewOrder");
+            EXPECT_TRUE(offer.Done());
+        }
         docId = AddOrder(kDescriptor97, QStringLiteral("TR-97"));
         Exec(QStringLiteral("insert into order97 (doc_id, reciv_code) values (%1, 'T10DEP1');"
                             "update orders set expirat_dt = execute_dt where doc_id = %1;"
@@ -94,12 +115,24 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
             ASSERT_NE(page, nullptr) << "no page order97";
             pageId = page->Description().id;
             TOrder97ChangeRulesFrame& rules = *page->RulesFrame();
-            // A rule of the web service: the new rule's MAIL changed in its editor.
+            // A rule sent by MAIL to two addresses of its own, typed in its address list.
             ruleEditorOpened = Answered<TOrder97ChangeRuleForm>(
                 [&](TOrder97ChangeRuleForm& editor) {
                     editor.resize(editor.sizeHint());
-                    Choose(*editor.SendModeComboBox, QStringLiteral("WEB-сервис"));
-                    editor.SendModeExit();
+                    for (const char* address : {"third@example.ru", "fourth@example.ru"}) {
+                        const bool typed = Answered<TOrderEmailForm>(
+                            [&](TOrderEmailForm& email) {
+                                TypeLine(*email.EmailEdit, QLatin1String(address));
+                                email.btOk->click();
+                                QApplication::processEvents();
+                                if (email.isVisible())
+                                    addressesRefused << QLatin1String(address) + QStringLiteral(": ") +
+                                                            Texts().join(QLatin1Char('/'));
+                            },
+                            [&] { editor.OrderEmailFrame->bt_Add->click(); });
+                        if (!typed)
+                            addressesRefused << QLatin1String(address) + QStringLiteral(": no editor");
+                    }
                     Picture(editor, QStringLiteral("order97-journey-rule.png"));
                     editor.btOk->click();
                     QApplication::processEvents();
@@ -141,11 +174,16 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
             }
             return int(QDialog::Rejected);
         });
-        JourneyModalScript script;
-        printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order97-journey.pdf"));
+        // One script at a time: a script left with no handler closes the next window as unexpected.
+        {
+            JourneyModalScript script;
+            printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order97-journey.pdf"));
+        }
         MakeCurrent(window, docId);
-        JourneyModalScript sending;
-        statuses = SignedAndSent(window, docId, sending, sent);
+        {
+            JourneyModalScript sending;
+            statuses = SignedAndSent(window, docId, sending, sent);
+        }
         const QMap<QString, QByteArray> opened =
             sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
         for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
@@ -160,14 +198,18 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
             }
         }
     });
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(descriptor.toStdString(), "Y|1|GF097|116");
     EXPECT_EQ(pageId, QStringLiteral("order97"));
+    EXPECT_TRUE(addressesRefused.isEmpty()) << addressesRefused.join('\n').toStdString();
     EXPECT_TRUE(ruleEditorOpened);
     EXPECT_TRUE(swiftEditorOpened);
     EXPECT_TRUE(upEnabled);
     EXPECT_GT(movedKey, 0) << "the new rule is not first after the move";
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << errorLines.join('\n').toStdString();
     // The moved rule first; the rule it passed keeps its key and its addresses.
-    EXPECT_EQ(Column(Rules(docId)).toStdString(), "1|t|4;2|f|1|first@example.ru,second@example.ru");
+    EXPECT_EQ(Column(Rules(docId)).toStdString(),
+              "1|t|1|third@example.ru,fourth@example.ru;2|f|1|first@example.ru,second@example.ru");
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', s_priority, s_prolong, s_swift_type, s_oper_type) from "
                                     "order97_swift_report where doc_id = %1")
                          .arg(docId))
@@ -189,10 +231,25 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
     };
     EXPECT_EQ(contents(readBack).toStdString(), contents(docId).toStdString());
     EXPECT_EQ(contents(docId).toStdString(),
-              "T10DEP1#1|N|1|1|4;2|N|1|1|1|first@example.ru,second@example.ru#1|N|MT535|1");
+              "T10DEP1#1|N|1|1|1|fourth@example.ru,third@example.ru;2|N|1|1|1|first@example.ru,second@example.ru#1|N|"
+              "MT535|1");
     for (const char* part : {"Изменение стандартного порядка формирования и отправки отчетов", "first@example.ru",
-                             "second@example.ru", "Особенности отправки SWIFT отчетов", "MT535"})
+                             "second@example.ru", "third@example.ru", "fourth@example.ru",
+                             "Особенности отправки SWIFT отчетов", "MT535"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
+    // Each rule's addresses are printed in its own block, which begins with its priority:
+    // the moved rule's under priority 1, those of the rule it passed under priority 2.
+    const auto ruleBlock = [&](const char* address) {
+        const int at = printed.indexOf(QLatin1String(address));
+        const int start = printed.lastIndexOf(QStringLiteral("Приоритет"), at);
+        return at < 0 || start < 0 ? QString() : printed.mid(start, at - start).simplified();
+    };
+    for (const char* address : {"third@example.ru", "fourth@example.ru"})
+        EXPECT_TRUE(ruleBlock(address).startsWith(QStringLiteral("Приоритет 1 "))) << address << "\n"
+                                                                                  << printed.toStdString();
+    for (const char* address : {"first@example.ru", "second@example.ru"})
+        EXPECT_TRUE(ruleBlock(address).startsWith(QStringLiteral("Приоритет 2 "))) << address << "\n"
+                                                                                  << printed.toStdString();
     EXPECT_EQ(sent.size(), 1) << statuses.join(' ').toStdString() << "\n" << Texts().join('/').toStdString();
     EXPECT_EQ(packageFault, QString()) << packageFault.toStdString();
 }

@@ -168,11 +168,7 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
     // Pages registered for descriptors whose rows of order_views the chain does
     // not make at this version: named here, so that the list shrinks as the
     // chain gains them and never hides a new one.
-    const QStringList registeredUnlisted{QStringLiteral("IsoRegForm"),
-                                         // The meeting instructions, whose pages step 138.4 took from their descriptors.
-                                         QStringLiteral("CA041_1"), QStringLiteral("CA041_2"), QStringLiteral("CA042_1"),
-                                         QStringLiteral("CA042_2"), QStringLiteral("CA043_1"), QStringLiteral("CA043_2"),
-                                         QStringLiteral("10_1"), QStringLiteral("10_2"),
+    const QStringList registeredUnlisted{QStringLiteral("10_1"), QStringLiteral("10_2"),
                                          QStringLiteral("10_3"),
                                          // The questionnaire orders' earlier versions.
                                          QStringLiteral("01_1"), QStringLiteral("01_2"), QStringLiteral("03_1"),

@@ -6,6 +6,8 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "documents/files/MeetingInstructionSourceFile.h"
+#include "documents/iso/ISONotificationManager.h"
+#include "documents/lookups/DocFormatLookups.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
@@ -36,6 +38,18 @@ bool Editing_MeetingInstructionPage(const TDataSet& d)
 }
 
 } // namespace
+
+bool TfrmMeetingInstructionPage::ShowsDocument(int version, int DocID)
+{
+    int schemaId = 0;
+    int docVersionId = 0;
+    if (GetDocVersionId(DocID, docVersionId))
+        if (const IISONotificationType* type = TISONotificationManager::GetInstance().GetTypeByID(GetOrderTypeId(DocID)))
+            if (const IISOMessageVersion* messageVersion = type->GetVersionByID(docVersionId))
+                if (const IISOSchemaDescriptor* schema = messageVersion->GetSchema())
+                    schemaId = schema->GetID();
+    return MeetingPageVersionOfSchema(schemaId) == version;
+}
 
 TfrmMeetingInstructionPage::TfrmMeetingInstructionPage(TPageDescription description, QWidget* parent)
     : TfrmDescribedPage(std::move(description), parent)

@@ -25,6 +25,10 @@ public:
     explicit TfrmMeetingInstructionPage(TPageDescription description, QWidget* parent = nullptr);
     ~TfrmMeetingInstructionPage() override;
 
+    // The page of the format version shows a document of that version only
+    // (MeetingPageVersionOfSchema over the ISO set of the document's version).
+    static bool ShowsDocument(int version, int DocID);
+
     const TMeetingInstructionMember& Member() const { return *FMember; }
     TISOInstructionListFrame* ListFrame = nullptr;
     TDBCodeEdit* IsinCodeEdit = nullptr;

@@ -4,6 +4,7 @@
 #include "editing/controls/kvbTimeEdit.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "editing/window/OrderViewClass.h"
 #include "pages/corporate-actions/meetings/ISOInstructionFrames.h"
 #include "pages/corporate-actions/meetings/MeetingInstructionPage.h"
 
@@ -182,6 +183,11 @@ void RegisterMeetingInstructionPages()
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
     for (const TMeetingInstructionMember& member : MeetingInstructionMembers()) {
         const QString uid = QLatin1String(member.uid);
-        registry.RegisterEditorOnce(uid, DescribedPageClass<TfrmMeetingInstructionPage>(MeetingInstructionDescription(uid)));
+        TOrderViewClass pageClass = DescribedPageClass<TfrmMeetingInstructionPage>(MeetingInstructionDescription(uid));
+        // A descriptor lists both versions of its page: each shows the documents of its own version.
+        pageClass.VisibleForThisDoc = member.version == 1
+                                          ? +[](int DocID) { return TfrmMeetingInstructionPage::ShowsDocument(1, DocID); }
+                                          : +[](int DocID) { return TfrmMeetingInstructionPage::ShowsDocument(2, DocID); };
+        registry.RegisterEditorOnce(uid, pageClass);
     }
 }

@@ -117,6 +117,13 @@ const TMeetingInstructionMember* MeetingInstructionMember(const QString& uid)
     return nullptr;
 }
 
+int MeetingPageVersionOfSchema(int schemaId)
+{
+    // The set that brought the foreign nominee holder: ISO 20022 5.0.
+    constexpr int kForeignNomineeSchema = 24;
+    return schemaId == 0 || schemaId >= kForeignNomineeSchema ? 2 : 1;
+}
+
 bool ListHasRightsHolders(TInstructionList list)
 {
     return list != TInstructionList::UnopenedList;

@@ -38,6 +38,11 @@ struct TMeetingInstructionMember
 std::span<const TMeetingInstructionMember> MeetingInstructionMembers();
 // The member of the page identifier; none for another one.
 const TMeetingInstructionMember* MeetingInstructionMember(const QString& uid);
+// The page version that shows a document of the ISO set with the schema key
+// schemaId (0: none known): the second, with the foreign nominee holder, for
+// the current set 5.0 (key 24) and any later one, as for a document of no
+// known set; the first for the earlier sets.
+int MeetingPageVersionOfSchema(int schemaId);
 // The list keeps rights holders with their addresses (instructions, not voted owners).
 bool ListHasRightsHolders(TInstructionList list);
 // The list keeps voting details (instructions only).
