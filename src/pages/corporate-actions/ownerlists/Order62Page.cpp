@@ -166,9 +166,11 @@ void TfrmOrder62View::OpenFrames(int)
     TDBOrder62* doc = CurrentDBOrder62();
     const QString version = doc ? doc->XMLVersion() : QString();
     SetOwnerListLookup(*edReferenceKD, Order62ReferenceLookup(version));
+    // The types of every version: a document of a format whose version the
+    // dictionaries do not name still finds its type.
     SetupPartadCodeEdit(*edTypeKD, Control<QLineEdit>(QStringLiteral("edTypeKDName")),
-                        QStringLiteral("Типы корпоративных действий"), QStringLiteral("EVNT"), 0,
-                        QStringLiteral("PARTAD"), version, QString(), pctBothKVB, true, 4);
+                        QStringLiteral("Типы корпоративных действий"), QStringLiteral("EVNT"), 0, QString(), QString(),
+                        QString(), pctBothKVB, true, 4);
     if (doc)
         doc->SetDestinationStr(OwnerListBodyText(*this, QStringLiteral("message_function")));
     // The reference read with the body is the one remembered.
