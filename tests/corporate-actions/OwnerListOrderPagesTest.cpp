@@ -9,6 +9,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "ownerlists/editor/O62OwnerList.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/ownerlists/AsAdvicePage.h"
@@ -17,6 +18,8 @@
 #include "pages/corporate-actions/ownerlists/OwnerListOrderPages.h"
 
 #include "../pages/OrderPageTestSupport.h"
+
+#include <QPushButton>
 
 #include <memory>
 
@@ -112,6 +115,18 @@ protected:
         return found;
     }
 
+    // The page as it is shown, kept where the pictures of the pages go when asked for.
+    static void Picture(QWidget& page, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        page.resize(900, 520);
+        page.show();
+        QApplication::processEvents();
+        page.grab().save(folder + QLatin1Char('/') + name);
+    }
+
     static QString Field(TfrmBaseOrderView& page, const char* column)
     {
         return page.tblOrder().FieldByName(QLatin1String(column)).AsString().trimmed();
@@ -142,6 +157,7 @@ TEST_F(OwnerListOrderPagesTest, Order63IsFilledFromItsCorporateActionAndChecked)
     EXPECT_EQ(Field(*page, "depo_acc_code"), QStringLiteral("ML0000000001"));
     EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("fixing_date")).AsDateTime(),
               QDateTime(QDate(2026, 11, 15), QTime(10, 30)));
+    Picture(*page, QStringLiteral("order63-page.png"));
 
     const QString dateText =
         QStringLiteral("Дата фиксации 15.11.2026 не соответствует указанному референсу корпоративного действия");
@@ -215,6 +231,8 @@ TEST_F(OwnerListOrderPagesTest, TheNoticeOfConsentTakesTheCorporateActionAndGoes
         }();
         EXPECT_EQ(shown, c.valid ? QStringList() : QStringList{QString::fromUtf8(c.text)});
         EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("corp_action_id")).AsInteger(), c.corpActionId);
+        if (c.valid)
+            Picture(*page, QStringLiteral("asadvice-page.png"));
     }
 }
 
@@ -246,6 +264,18 @@ TEST_F(Order62PageTest, ANewOrderIsNewmAndFollowsTheCorporateActionOfItsReferenc
     EXPECT_EQ(Field(*page, "corp_action_id"), QStringLiteral("9001"));
     EXPECT_EQ(params.GetPBNI(QStringLiteral("CorpActionID")), 9001);
     EXPECT_TRUE(page->edListType->ReadOnly());
+    Picture(*page, QStringLiteral("order62-page.png"));
+
+    // "Список / изменения" opens the owner-list editor over the order's list.
+    int shown = 0;
+    TfrmOrder62View::SetEditorShownHook([&](TfrmO62_OwnerList& editor) {
+        ++shown;
+        EXPECT_EQ(editor.ContragC(), QStringLiteral("MC0001200000"));
+        return int(QDialog::Rejected);
+    });
+    page->btShowRegisterList->click();
+    TfrmOrder62View::SetEditorShownHook({});
+    EXPECT_EQ(shown, 1) << (messages.Messages().empty() ? std::string() : messages.Messages().back().text.toStdString());
 
     // An unknown reference: the corporate action's values go, the currency is the ruble.
     TypeIntoEdit(page->edReferenceKD, QStringLiteral("CA-NONE"));

@@ -24,8 +24,12 @@
 #include "pages/corporate-actions/ownerlists/OwnerListPageSupport.h"
 
 #include <QDate>
+#include <QFont>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "pages/corporate-actions/ownerlists/OwnerListOrderRules.h"
 #include "pages/corporate-actions/ownerlists/OwnerListPageSupport.h"
 
+#include <memory>
+
 namespace {
 
 class TOrder63PageRules final : public IPageRules
