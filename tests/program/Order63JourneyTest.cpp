@@ -7,6 +7,8 @@
 
 #include "core/text/CodePages.h"
 
+#include "documents/manager/DocManager.h"
+#include "pages/corporate-actions/ownerlists/AsAdvicePage.h"
 #include "pages/corporate-actions/ownerlists/Order63Page.h"
 
 namespace {
@@ -59,6 +61,25 @@ protected:
                                      "'OLPROGRESS', 'WORK', 'N', 'Y') returning doc_id")
                           .arg(type, number))
             .toInt();
+    }
+
+    // The document opened in its edit window from the list of its category;
+    // the window is given up after the handler.
+    void OpenListed(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&)>& inWindow)
+    {
+        ASSERT_TRUE(ShowInList(window, docId, ListingCategory(docId))) << docId;
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 900);
+            inWindow(*edit);
+            journeyMessages.Answer(IDNO);
+            if (edit->isVisible())
+                edit->reject();
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
     }
 
     QString Stored(int docId)
@@ -163,6 +184,30 @@ TEST_F(Order63Journey, AnOrderMadeOnItsPageIsCheckedWrittenSignedSentAndPrinted)
     EXPECT_TRUE(orderXml.contains(QStringLiteral("CA-J63"))) << orderXml.toStdString();
     for (const char* part : {"Референс КД КВБ", "CA-J63", "Номер счета депо", "ML0000000063"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
+}
+
+// The notice of consent that the document manager makes from the corporate
+// action opens on its own page, which shows the corporate action's
+// reference and list type.
+TEST_F(Order63Journey, TheNoticeOfConsentMadeFromTheCorporateActionOpensOnItsPage)
+{
+    PutInUse(QStringLiteral("ASADVICE"), QStringLiteral("Уведомление о согласии"));
+    QString noticePage;
+    QString noticeShown;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        const int notice = DocManager().CreateAsAdvice(9063);
+        ASSERT_GT(notice, 0) << Texts().join(QLatin1Char('/')).toStdString();
+        OpenListed(window, notice, [&](TfrmEditOrder& edit) {
+            auto* page = edit.findChild<TfrmAsAdviceView*>();
+            ASSERT_NE(page, nullptr);
+            noticePage = page->Description().id;
+            noticeShown = page->edReferenceKD->Text() + QLatin1Char('/') + page->edReferenceKD->NameStr();
+            Picture(edit, QStringLiteral("asadvice-journey.png"));
+        });
+    });
+    EXPECT_EQ(noticePage, QStringLiteral("AsAdvice"));
+    EXPECT_EQ(noticeShown, QStringLiteral("CA-J63/VOLU"));
 }
 
 } // namespace
