@@ -352,6 +352,18 @@ TEST_F(Order62PageTest, TheCheckWarnsOfAnUnknownReferenceAndANewerNotification)
     EXPECT_TRUE(found.contains(QStringLiteral("(W) Получены новые Уведомления (запросы по КД) UV-7 , 20 ноября 2026, "
                                               "проверьте список")))
         << found.join(QLatin1Char('\n')).toStdString();
+
+    // A list of the account already registered in the corporate action: NEWM replaces it.
+    Exec(QStringLiteral("insert into ol_register_list (ol_register_id, doc_id, depo_acc_c) values (9001, %1, "
+                        "'ML0000000001')")
+             .arg(caDoc));
+    TypeIntoEdit(page->edAndwNum, QStringLiteral("UV-7"));
+    found = Check(*page, doc);
+    EXPECT_TRUE(found.contains(QStringLiteral("(W) Отправка распоряжения с назначением NEWM приведет к замене ранее "
+                                              "предоставленного списка владельцев ценных бумаг по счету ML0000000001.")))
+        << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(found.join(QLatin1Char('\n')).contains(QStringLiteral("Получены новые Уведомления")))
+        << found.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
