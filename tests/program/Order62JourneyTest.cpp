@@ -2,7 +2,7 @@
 // the document manager becomes an order with its owner list, shown in the
 // orders' list, copied with new ids and printed through its form over the
 // printable owner list; a file the loader refuses half-way leaves every table
-// as it was (signing and sending the copy waits for the order's page). The
+// as it was; the copy, checked on its page, is signed and sent. The
 // order 63 goes from its file to its print the same way.
 #include "EditWindowAnswers.h"
 #include "OrderJourney.h"
@@ -52,7 +52,14 @@ protected:
                             "partad_name, display_order, in_use, schema_type, version, fixed_name, base_kvb_code) "
                             "select 'MESF', 'NEWM', 'NEWM', 'Новый список', 'Новый список', 1, 'Y', 'PARTAD', "
                             "'FCDR_13_01', 'Y', 'N' where not exists (select from partad_dicts where partad_dict_id = "
-                            "'MESF' and kvb_code = 'NEWM')"));
+                            "'MESF' and kvb_code = 'NEWM');"
+                            // The dictionaries' entries the order's page looks its codes up in.
+                            "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, "
+                            "partad_name, display_order, in_use, schema_type, version, fixed_name, base_kvb_code) "
+                            "select v.dict, v.code, v.code, v.name, v.name, 1, 'Y', 'PARTAD', 'FRD_11_01', 'Y', 'N' "
+                            "from (values ('MESF', 'NEWM', 'Новый список'), ('EVNT', 'J62A', 'Раскрытие'), ('INFR', "
+                            "'VOLU', 'Добровольное')) v(dict, code, name) where not exists (select from partad_dicts "
+                            "where partad_dict_id = v.dict and kvb_code = v.code and version = 'FRD_11_01')"));
     }
 
     // The orders' list shows the documents of the current period: the loaded
@@ -174,8 +181,7 @@ TEST_F(Order62Journey, AVersionThreeFileIsLoadedListedCopiedAndPrinted)
 // A loaded order is the depository's to keep; its copy, signed with the
 // participant's key and sent over the exchange folder, goes in a package
 // holding the owner list, valid against the orders' schema.
-// Set aside: the check before signing opens the order's page "62_01", which is not built yet.
-TEST_F(Order62Journey, DISABLED_TheLoadedOrdersCopyIsSignedAndSentInTheOrdersSchema)
+TEST_F(Order62Journey, TheLoadedOrdersCopyIsSignedAndSentInTheOrdersSchema)
 {
     const QString file = Write(QStringLiteral("order62.xml"), QString::fromUtf8(kOwnerList)
                                                               .arg(QStringLiteral("Иванов Иван Иванович"),
@@ -202,6 +208,8 @@ TEST_F(Order62Journey, DISABLED_TheLoadedOrdersCopyIsSignedAndSentInTheOrdersSch
         DocManager().LoadOrderFile(file);
         DocManager().CopyDoc(LastDocId());
         const int copy = LastDocId();
+        // The list type the file left out, as the user gives it on the page.
+        Exec(QStringLiteral("update ol_order62 set information_indicator = 'VOLU' where doc_id = %1").arg(copy));
         ASSERT_EQ(Listed(window, copy), copy);
         JourneyModalScript script;
         statuses = SignedAndSent(window, copy, script, sent);

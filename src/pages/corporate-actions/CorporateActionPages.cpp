@@ -4,6 +4,7 @@
 #include "pages/corporate-actions/beneficiary/BeneficiaryOrderPages.h"
 #include "pages/corporate-actions/lei/OrderAC023Pages.h"
 #include "pages/corporate-actions/meetings/MeetingInstructionPages.h"
+#include "pages/corporate-actions/ownerlists/OwnerListOrderPages.h"
 #include "pages/corporate-actions/tax/GF652Pages.h"
 
 void RegisterCorporateActionPages()
@@ -13,4 +14,5 @@ void RegisterCorporateActionPages()
     RegisterBeneficiaryOrderPages();
     RegisterIdentVerifPages();
     RegisterMeetingInstructionPages();
+    RegisterOwnerListOrderPages(registry);
 }

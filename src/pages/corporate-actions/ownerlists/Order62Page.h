@@ -1,0 +1,97 @@
+#pragma once
+
+#include "editing/window/DescribedPage.h"
+#include "pages/corporate-actions/ownerlists/OwnerListOrderRules.h"
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class TDBCodeEdit;
+class TfrmO62_OwnerList;
+
+// The page of the owner-list order 62 ("62_01") made from its description
+// (OwnerListOrderPages). The order answers a corporate action named by its
+// reference; the owner list itself is the current owner-list document, which
+// the page makes when none is current, opens in the owner-list editor that
+// "Список / изменения" shows, and saves, cancels and frees with the body.
+// What the page decides over plain values is OwnerListOrderRules'.
+class TfrmOrder62View : public TfrmDescribedPage
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmOrder62View(TPageDescription description, QWidget* parent = nullptr);
+    ~TfrmOrder62View() override;
+
+    TDBCodeEdit* edDestination = nullptr;
+    TDBCodeEdit* edReferenceKD = nullptr;
+    TDBCodeEdit* edTypeKD = nullptr;
+    TDBCodeEdit* edListType = nullptr;
+    TDBCodeEdit* edDepoAcc1 = nullptr;
+    TDBCodeEdit* edDepoSectionCode = nullptr;
+    TDBCodeEdit* edAndwNum = nullptr;
+    QLineEdit* edEndDate = nullptr;
+    QPushButton* btShowRegisterList = nullptr;
+
+    // The editor window a test drives in place of showing it; none: shown.
+    static void SetEditorShownHook(std::function<int(TfrmO62_OwnerList&)> hook);
+
+    void OpenBodyOrder(int ADocID) override;
+    void SetChecks() override;
+    TErrorType SyntaxCheck(int ADocID) override;
+    void UpdateEdit() override;
+    void CancelEdit() override;
+    bool IsModified() override;
+    void CloseData() override;
+    void OnPageExit() override;
+
+    // The page follows the corporate action of the reference edit (none when
+    // the reference is not found).
+    void ApplyCorpAction();
+    // The body takes the corporate action's values, its newest notification,
+    // its only eligible account and that account's rests.
+    void FillFromCorpAction();
+    // Asked before another reference is accepted; True goes on.
+    bool QuestionChangeCorpAction();
+    void RefreshTotals();
+    void UpdateEditLocks();
+    void UpdateSectionCodeAvailability();
+    // The refusals before the owner-list editor opens; True opens it.
+    bool CanOpenOwnerList();
+    void btShowRegisterListClick();
+
+    // The events of the controls, as the rules hand them over.
+    void ReferenceEntered();
+    void ReferenceChosen(TChangeCircumstances circumstances);
+    void ReferenceLeft();
+    void DestinationChosen(TChangeCircumstances circumstances);
+    void AccountEntered();
+    void AccountChosen(TChangeCircumstances circumstances);
+    void SectionEntered();
+    void SectionLeft();
+    void AnswerEntered();
+    void AnswerLeft();
+
+    bool GS161Mode() const { return FGS161Mode; }
+    int CountAdd() const { return FCountAdd; }
+    int CountDel() const { return FCountDel; }
+    // What the page knows of the order for its check and its refusals; with
+    // the corporate action's newest notification when asked for.
+    TOrder62Facts Facts(bool withNewestAdvice);
+
+protected:
+    void OpenFrames(int ADocID) override;
+
+private:
+    QString Initiator() const;
+    // The security-level reference of the reference edit; empty for a corporate action's own.
+    QString SecurityReference();
+    void RestoreReference();
+
+    QString FRemembedReference;
+    bool FGS161Mode = false;
+    bool FIsSecurityCorpAction = false;
+    int FCountAdd = 0;
+    int FCountDel = 0;
+};

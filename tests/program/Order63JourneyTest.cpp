@@ -1,0 +1,213 @@
+// Order 63 made on its page through InstallProgram(): "Распоряжение по сбору
+// списка" makes it, the corporate action chosen by its reference fills it,
+// the check finds nothing, it is saved, written in the orders' schema and
+// read back into the same row, signed with the test PKI and sent over the
+// exchange folders, and printed with its reference.
+#include "OrderJourney.h"
+
+#include "core/text/CodePages.h"
+
+#include "documents/manager/DocManager.h"
+#include "pages/corporate-actions/ownerlists/AsAdvicePage.h"
+#include "pages/corporate-actions/ownerlists/Order63Page.h"
+
+namespace {
+
+constexpr int kOrder63_Order63Journey = 533;
+
+class Order63Journey : public OrderJourney
+{
+protected:
+    void SetUp() override
+    {
+        OrderJourney::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        PutInUse(QStringLiteral("63"), QStringLiteral("Аннулирование зарегистрированного в КВБ списка владельцев ценных бумаг"));
+        // The depository's corporate action J63 with a notification of its
+        // security and the participant's declared rest on an account of the group LACP.
+        Exec(QStringLiteral(
+            "update order_descriptors set isactive = case when order_desc_id = %1 then 'Y' else 'N' end "
+            "where order_type_id = '63';"
+            "insert into account_types (account_type, description, in_use) values ('ML', 'Счет ЛА', 'Y') "
+            "on conflict do nothing;"
+            "insert into account_type_groups (code, item_name) select 'LACP', 'LACP' where not exists "
+            "(select 1 from account_type_groups where code = 'LACP');"
+            "insert into rmm_depo_acc_type_group (type_code, type_group_code, in_use) values ('ML', 'LACP', 'Y');"
+            "insert into accounts (account_code, account_type, person_code) values ('ML0000000063', 'ML', '%2');"
+            "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, partad_name, "
+            "display_order, in_use, schema_type, version, fixed_name, base_kvb_code) select 'EVNT', 'J63A', 'J63A', "
+            "'Раскрытие', 'Раскрытие', 1, 'Y', 'PARTAD', 'FRD_11_01', 'Y', 'N' where not exists (select from "
+            "partad_dicts where partad_dict_id = 'EVNT' and kvb_code = 'J63A')")
+                 .arg(kOrder63_Order63Journey)
+                 .arg(kJourneyOwnCode));
+        const int caDoc = Doc(QStringLiteral("CORPACT"), QStringLiteral("KD-63"));
+        const int adviceDoc = Doc(QStringLiteral("OLADVICE"), QStringLiteral("UV-63"));
+        Exec(QStringLiteral("insert into ol_corp_actions (corp_action_id, doc_id, reference, corp_action_code, fixing_dat, "
+                            "issuer_cod, issuer_nam, r_d_code) values (9063, %1, 'CA-J63', 'J63A', "
+                            "timestamp '2026-11-15 00:00:00', 'ISS063', 'АО Эмитент', 'VOLU');"
+                            "insert into ol_advice (doc_id, corp_action_id, reference) values (%2, 9063, 'CA-J63');"
+                            "insert into ol_advice_secur (doc_id, ol_secur_id, security_c) values (%2, 9063, 'SEC063');"
+                            "insert into ol_corp_action_rests (ol_carest_id, corp_action_id, rest_type, depo_acc_c, "
+                            "security_c, rest) values (9063, 9063, '1', 'ML0000000063', 'SEC063', '100')")
+                 .arg(caDoc)
+                 .arg(adviceDoc));
+    }
+
+    int Doc(const QString& type, const QString& number)
+    {
+        return Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
+                                     "doc_read, user_created) values (timestamp '2026-11-20 10:00:00', '%1', '%2', "
+                                     "'OLPROGRESS', 'WORK', 'N', 'Y') returning doc_id")
+                          .arg(type, number))
+            .toInt();
+    }
+
+    // The document opened in its edit window from the list of its category;
+    // the window is given up after the handler.
+    void OpenListed(TfrmMain& window, int docId, const std::function<void(TfrmEditOrder&)>& inWindow)
+    {
+        ASSERT_TRUE(ShowInList(window, docId, ListingCategory(docId))) << docId;
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 900);
+            inWindow(*edit);
+            journeyMessages.Answer(IDNO);
+            if (edit->isVisible())
+                edit->reject();
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+    }
+
+    QString Stored(int docId)
+    {
+        return Column(QStringLiteral("select concat_ws('|', reference, corp_type_code, to_char(fixing_date, 'YYYY-MM-DD'), "
+                                     "depo_acc_code, issuer_code, base_on) from order63 where doc_id = %1")
+                          .arg(docId));
+    }
+};
+
+TEST_F(Order63Journey, AnOrderMadeOnItsPageIsCheckedWrittenSignedSentAndPrinted)
+{
+    int docId = 0;
+    QString pageId;
+    QStringList checked;
+    QString written = QStringLiteral("(not written)");
+    int loaded = 0;
+    QStringList statuses;
+    QStringList sent;
+    QString packageFault = QStringLiteral("(no package)");
+    QString orderXml;
+    QString printed;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        ScopedDialogRunner runner([&](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                password->setText(kJourneyPassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        const int before = LastDocId();
+        MadeFromNewOrderDialog(window, QStringLiteral("63"), [&](TfrmEditOrder& edit) {
+            auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            ASSERT_NE(tabs, nullptr);
+            auto* page = edit.findChild<TfrmOrder63View*>();
+            ASSERT_NE(page, nullptr);
+            pageId = page->Description().id;
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                    tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            Type(*page->edReferenceKD, QStringLiteral("CA-J63"));
+            TypeLine(*page->Control<QLineEdit>(QStringLiteral("EDBASEON")), QStringLiteral("Ошибка в списке"));
+            Picture(edit, QStringLiteral("order63-journey-filled.png"));
+            checked = CheckAndSave(edit);
+            for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
+                checked << info.Description;
+        }, 900, "acCreateNewDirection");
+        docId = LastDocId();
+        ASSERT_GT(docId, before);
+        const int category = ListingCategory(docId);
+        ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
+        JourneyModalScript script;
+        statuses = SignedAndSent(window, docId, script, sent);
+        const QMap<QString, QByteArray> opened =
+            sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
+            const QString content = m_exchange.file(QStringLiteral("content.xml"));
+            QByteArray xml;
+            ReadSignedXml(it.value(), m_exchange.file(QStringLiteral("signed.p7")), content, xml);
+            orderXml = AnsiToUnicode(xml);
+            try {
+                ValidateXMLFileAgainstSchema(content, TDocumentDescId{dtOrder, false, kOrder63_Order63Journey});
+                packageFault.clear();
+            } catch (const Exception& e) {
+                packageFault = e.message();
+            }
+        }
+        // The file "Выгрузить" writes keeps to the schema and loads back into the same row.
+        const QString file = m_exchange.file(QStringLiteral("order63.xml"));
+        ASSERT_TRUE(ShowInList(window, docId, category));
+        dialogs.saveName = file;
+        Trigger(window, "acSaveToFile");
+        try {
+            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, kOrder63_Order63Journey});
+            written.clear();
+        } catch (const Exception& e) {
+            written = e.message();
+        }
+        loaded = LoadedBack(docId, file);
+        ASSERT_TRUE(ShowInList(window, docId, category));
+        printed = PreviewedPdf(window, script, QStringLiteral("order63-journey-print.pdf"));
+    });
+    EXPECT_EQ(pageId, QStringLiteral("63_01"));
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << checked.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Stored(docId), QStringLiteral("CA-J63|J63A|2026-11-15|ML0000000063|ISS063|Ошибка в списке"));
+    EXPECT_EQ(written, QString()) << written.toStdString();
+    ASSERT_GT(loaded, 0);
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', reference, depo_acc_code, base_on) from order63 where doc_id = %1")
+                         .arg(loaded)),
+              QStringLiteral("CA-J63|ML0000000063|Ошибка в списке"));
+    EXPECT_TRUE(statuses.join(QLatin1Char(' ')).contains(QStringLiteral("acSendDoc:WCONF")))
+        << statuses.join(QLatin1Char(' ')).toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
+    EXPECT_TRUE(orderXml.contains(QStringLiteral("CA-J63"))) << orderXml.toStdString();
+    for (const char* part : {"Референс КД КВБ", "CA-J63", "Номер счета депо", "ML0000000063"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
+}
+
+// The notice of consent that the document manager makes from the corporate
+// action opens on its own page, which shows the corporate action's
+// reference and list type.
+TEST_F(Order63Journey, TheNoticeOfConsentMadeFromTheCorporateActionOpensOnItsPage)
+{
+    PutInUse(QStringLiteral("ASADVICE"), QStringLiteral("Уведомление о согласии"));
+    QString noticePage;
+    QString noticeShown;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        const int notice = DocManager().CreateAsAdvice(9063);
+        ASSERT_GT(notice, 0) << Texts().join(QLatin1Char('/')).toStdString();
+        OpenListed(window, notice, [&](TfrmEditOrder& edit) {
+            auto* page = edit.findChild<TfrmAsAdviceView*>();
+            ASSERT_NE(page, nullptr);
+            noticePage = page->Description().id;
+            noticeShown = page->edReferenceKD->Text() + QLatin1Char('/') + page->edReferenceKD->NameStr();
+            Picture(edit, QStringLiteral("asadvice-journey.png"));
+        });
+    });
+    EXPECT_EQ(noticePage, QStringLiteral("AsAdvice"));
+    EXPECT_EQ(noticeShown, QStringLiteral("CA-J63/VOLU"));
+}
+
+} // namespace
