@@ -250,6 +250,8 @@ TEST_F(FkExtractPagesTest, ANewExtractGetsItsDefaultsAndTheSettingsOfThePrevious
     EXPECT_EQ(pages->Body().FieldByName(QStringLiteral("select_date")).AsDateTime(),
               QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
     EXPECT_EQ(pages->Body().FieldByName(QStringLiteral("doc_date")).AsDateTime(), m_clock.now());
+    // the credit institution's code is shown whole
+    EXPECT_EQ(static_cast<QLineEdit*>(pages->Deposit().EditOf(QStringLiteral("part_code")))->text(), kOwnCode);
 
     // saved, the row is there and the four settings are the extract's
     pages->Body().FieldByName(QStringLiteral("executor_name")).SetAsString(QStringLiteral("Петров"));

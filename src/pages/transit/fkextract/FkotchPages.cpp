@@ -55,7 +55,7 @@ const TFkBlockField kReceiverFields[] = {
 // The deposit block's fields in the order they are declared; the amounts,
 // the date and the count are made by the block itself (length 0 here).
 const TFkBlockField kDepositFields[] = {
-    {"CreditInstitutionCodeEdit", "part_code", "Код кредитной организации в системе ИПТС", 10, ckReadOnly},
+    {"CreditInstitutionCodeEdit", "part_code", "Код кредитной организации в системе ИПТС", 12, ckReadOnly},
     {"CreditInstitutionNameEdit", "acc_owner", "Наименование кредитной организации", 250, ckReadOnly},
     {"CreditInstitutionAccountEdit", "account", "Лицевой счет кредитной организации", 20, ckRequired},
     {"CreditInstitutionAccountNameEdit", "acc_name", "Наименование счета кредитной организации", 250, ckRequired},
@@ -110,12 +110,17 @@ TFkotchBaseFrame::TFkotchBaseFrame(QWidget* parent, const QString& caption, std:
     FGrid = new QGridLayout();
     FGrid->setColumnStretch(1, 1);
     BlockLayout()->addLayout(FGrid);
-    for (const TFkBlockField& field : fields) {
-        if (field.length <= 0)
-            continue;
-        auto* edit = PageBuilder::TextEdit(BodyPanel, QLatin1String(field.name), QLatin1String(field.column), field.length);
-        PageBuilder::GridRow(*FGrid, QString::fromUtf8(field.caption), edit);
-    }
+    for (const TFkBlockField& field : fields)
+        if (field.length > 0)
+            PageBuilder::TextEdit(BodyPanel, QLatin1String(field.name), QLatin1String(field.column), field.length);
+}
+
+void TFkotchBaseFrame::LayOutFields()
+{
+    // In table order; the block's own edits carry the names of their rows.
+    for (const TFkBlockField& field : FFields)
+        if (QWidget* edit = BodyPanel->findChild<QWidget*>(QLatin1String(field.name)))
+            PageBuilder::GridRow(*FGrid, QString::fromUtf8(field.caption), edit);
 }
 
 QWidget* TFkotchBaseFrame::EditOf(const QString& column) const
@@ -191,6 +196,7 @@ bool TFkotchBaseFrame::CheckLength(const char* column, int length)
 TFkotchFileInfoFrame::TFkotchFileInfoFrame(QWidget* parent)
     : TFkotchBaseFrame(parent, QStringLiteral("Блок информации о файле"), kFileInfoFields)
 {
+    LayOutFields();
 }
 
 bool TFkotchFileInfoFrame::SyntaxCheck()
@@ -207,6 +213,7 @@ bool TFkotchFileInfoFrame::SyntaxCheck()
 TFkotchSenderInfoFrame::TFkotchSenderInfoFrame(QWidget* parent)
     : TFkotchBaseFrame(parent, QStringLiteral("Блок данных об отправителе документа"), kSenderFields)
 {
+    LayOutFields();
 }
 
 void TFkotchSenderInfoFrame::AfterOpen()
@@ -231,6 +238,7 @@ bool TFkotchSenderInfoFrame::SyntaxCheck()
 TFkotchReceiverInfoFrame::TFkotchReceiverInfoFrame(QWidget* parent)
     : TFkotchBaseFrame(parent, QStringLiteral("Блок данных о получателе документа"), kReceiverFields)
 {
+    LayOutFields();
 }
 
 bool TFkotchReceiverInfoFrame::SyntaxCheck()
@@ -254,13 +262,7 @@ TFkotchExtractDepositFrame::TFkotchExtractDepositFrame(QWidget* parent)
     ExtractDate->SetReadOnly(true);
     RecordsAmountEdit = PageBuilder::DecimalEdit(BodyPanel, QStringLiteral("RecordsAmountEdit"), QStringLiteral("records"), 5, 0);
     RecordsAmountEdit->setAlignment(Qt::AlignLeft);
-    const std::pair<const char*, QWidget*> own[] = {
-        {"in_balance", AccountIncomeBalanceEdit}, {"out_balance", AccountOutcomeBalanceEdit},
-        {"select_date", ExtractDate},             {"total_sum_debet", DebetSumTotalEdit},
-        {"total_sum_credit", CreditSumTotalEdit}, {"records", RecordsAmountEdit},
-    };
-    for (const auto& [column, edit] : own)
-        PageBuilder::GridRow(*Grid(), CaptionOf(QLatin1String(column)), edit);
+    LayOutFields();
     AccountOperationListFrame = new TFkotchAccountOperationListFrame(BodyPanel);
     AccountOperationListFrame->setMinimumHeight(220);
     BlockLayout()->addWidget(AccountOperationListFrame, 1);

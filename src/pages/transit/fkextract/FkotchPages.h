@@ -53,6 +53,8 @@ protected:
     bool CheckLength(const char* column, int length);
     // Where descendants add rows of their own.
     QGridLayout* Grid() const { return FGrid; }
+    // The rows of the table's fields, in table order (made and named by then).
+    void LayOutFields();
     // Called after the block is bound to the body.
     virtual void AfterOpen() {}
 
