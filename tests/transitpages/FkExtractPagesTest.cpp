@@ -10,6 +10,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "documents/transit/TranzitCreation.h"
+#include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/DBControls.h"
@@ -558,6 +559,9 @@ TEST_F(FkExtractPagesTest, AComposedExtractHidesTheFileTable)
     EXPECT_TRUE(pages->extract->isEnabled());
     QString error;
     EXPECT_TRUE(pages->file->ValidCheck(error)) << error.toStdString();
+    // the envelope, the storing, the transfer agent and the validity are not the user's to change
+    for (const char* column : {"STORE_IN_KVB", "ENCRYPTED", "TRANSFER_AGENT_CONTRACT", "MAX_DELIVERY_TIME"})
+        EXPECT_TRUE(pages->file->Checks().CheckIsDefine(QLatin1String(column), ctReadOnly)) << column;
     PagePicture(*pages->extract, QStringLiteral("fk-extract-page.png"), QSize(1100, 900));
 }
 

@@ -423,6 +423,8 @@ void TFkotchContainerFrame::OpenContainerBody(int ADocID)
     ds().BindControls(this);
     body.SetLockType(OrderReadOnly() ? ltReadOnly : ltBatchOptimistic);
     body.Open();
+    if (!OrderReadOnly() && !body.IsEmpty())
+        body.Edit();
     SetChecks();
     Modified = false;
 }
@@ -545,7 +547,7 @@ void TFkotchContainerFrame::UpdateEdit()
     if (TParamStore* store = ParamStore(); store && body.Active() && !body.IsEmpty())
         for (const TCarriedSetting& carried : kCarriedExtract)
             store->SetPBNS(QLatin1String(carried.setting), body.FieldByName(QLatin1String(carried.column)).AsString());
-    if (body.Active() && !OrderReadOnly())
+    if (body.Active() && !body.IsEmpty() && !OrderReadOnly())
         body.Edit();
 }
 
