@@ -8,6 +8,7 @@
 #include "pages/transit/TranzitFileTable.h"
 #include "pages/transit/TrztFileInfoFrame.h"
 #include "pages/transit/basket/BsktCalcPages.h"
+#include "pages/transit/fkextract/FkotchPages.h"
 
 namespace {
 
@@ -102,4 +103,5 @@ void RegisterTranzitPages()
     RegisterRegistrarMessagePages();
     RegisterFileDocPages();
     RegisterBsktCalcPages();
+    RegisterFkExtractPages();
 }

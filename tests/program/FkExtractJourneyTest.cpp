@@ -1,0 +1,182 @@
+// A treasury extract's way through InstallProgram(): "Выписка по депозитным
+// счетам" of the create menu makes it through the new transit document
+// dialog; its four blocks are filled with two operations on the extract
+// page, checked and saved; signing writes its file from the row onto the
+// file page, and the send run leaves the package in the exchange folder.
+#include "OrderJourney.h"
+
+#include "documents/lookups/DocFormatLookups.h"
+#include "editing/controls/BcdEdits.h"
+#include "editing/window/OrderEditorFactory.h"
+#include "import/dialogs/NewTranzitDialog.h"
+#include "pages/transit/fkextract/FkotchOperations.h"
+#include "pages/transit/fkextract/FkotchPages.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+class FkExtractJourney : public OrderJourney
+{
+protected:
+    void SetUp() override
+    {
+        OrderJourney::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral("insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+                            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' "
+                            "and r.doc_type = 'TRANZIT' and r.order_type_id = '4FKOTCH' and not exists (select 1 from "
+                            "s_users_doc_rights x where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id)"));
+        // The pages of the extract this build does not have yet would fail every check.
+        const QStringList views = Column(QStringLiteral("select string_agg(distinct v.editor_uid, ',') from order_views v "
+                                                        "join order_descriptors od on od.order_desc_id = v.order_desc_id "
+                                                        "where od.order_type_id = '4FKOTCH'"))
+                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& view : views)
+            if (!OrderEditorFactoryRegistry().FindEditor(view))
+                Exec(QStringLiteral("delete from order_views where editor_uid = '%1' and order_desc_id in (select "
+                                    "order_desc_id from order_descriptors where order_type_id = '4FKOTCH')")
+                         .arg(view));
+    }
+
+    // One operation as its editor leaves it: the type chosen, the rest typed.
+    static void AddOperation(TFkotchExtractDepositFrame& deposit, int type, const char* number, const char* sum)
+    {
+        deposit.AccountOperationListFrame->AddRecordWithKeys();
+        TKVBBatchQuery& rows = deposit.AccountOperationsQuery();
+        TFkotchAccountOperationForm form;
+        form.SetDataSet(&rows);
+        rows.FieldByName(QStringLiteral("doc_num")).SetAsString(QString::fromLatin1(number));
+        rows.FieldByName(QStringLiteral("corr_acc")).SetAsString(QStringLiteral("30101810400000000225"));
+        rows.FieldByName(QStringLiteral("separate_acc")).SetAsString(QStringLiteral("05951000001"));
+        rows.FieldByName(QStringLiteral("dep_docnum")).SetAsString(QStringLiteral("Д-12"));
+        rows.FieldByName(QStringLiteral("dep_docdate")).SetValue(QDateTime(QDate(2026, 11, 20), QTime(0, 0)));
+        form.OperationTypeComboBox->setCurrentIndex(type);
+        emit form.OperationTypeComboBox->activated(type);
+        form.OperationSumEdit->SetBcdValue(TBcd::parse(QString::fromLatin1(sum)));
+        form.OperationSumEditExit();
+        rows.Post();
+        deposit.AccountOperationListFrame->SetModified(true);
+        deposit.AccountOperationListFrame->AfterChange();
+    }
+};
+
+TEST_F(FkExtractJourney, AnExtractIsMadeFromTheMenuFilledCheckedSignedAndSent)
+{
+    int docId = 0;
+    QStringList pages;
+    QStringList checked;
+    QStringList statuses;
+    QStringList sent;
+    QString extractName;
+    QString schemaFault = QStringLiteral("(no extract in the package)");
+    QString stored;
+    QStringList entries;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        ScopedDialogRunner runner([&](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                password->setText(kJourneyPassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+
+        const int before = LastDocId();
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<TfrmNewTranzit*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+            if (dialog->ceRecipientCode->Text().trimmed().isEmpty())
+                dialog->ceRecipientCode->SetText(QStringLiteral("T10DEP1"));
+            dialog->btOk->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stays open: " << Texts().join(QLatin1Char('/')).toStdString();
+                dialog->reject();
+            }
+        });
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 900);
+            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            ASSERT_NE(tabs, nullptr);
+            for (int i = 0; i < tabs->count(); ++i)
+                pages << tabs->tabText(i);
+            auto* page = edit->findChild<TFkotchContainerFrame*>();
+            ASSERT_NE(page, nullptr);
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                    tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            TKVBBatchQuery& body = page->tblOrder();
+            ASSERT_FALSE(body.IsEmpty());
+            body.FieldByName(QStringLiteral("sender_doc_id")).SetAsString(QStringLiteral("SD-1"));
+            body.FieldByName(QStringLiteral("account")).SetAsString(QStringLiteral("40105810000000000001"));
+            body.FieldByName(QStringLiteral("acc_name")).SetAsString(QStringLiteral("Депозитный счет"));
+            body.FieldByName(QStringLiteral("executor_name")).SetAsString(QStringLiteral("Иванова А. А."));
+            body.FieldByName(QStringLiteral("executor_phone")).SetAsString(QStringLiteral("+7 495 000-00-00"));
+            auto& deposit = *static_cast<TFkotchExtractDepositFrame*>(page->DocumentFrame(3));
+            deposit.AccountIncomeBalanceEdit->SetBcdValue(TBcd::parse(QStringLiteral("1000.00")));
+            deposit.AmountEditExit(deposit.AccountIncomeBalanceEdit, "in_balance");
+            AddOperation(deposit, 0, "1", "750.50");
+            AddOperation(deposit, 1, "2", "250.25");
+            page->NavigatorTreeView->setCurrentItem(page->NavigatorTreeView->topLevelItem(3));
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("fk-extract-journey-page.png"));
+            checked = CheckAndSave(*edit);
+        });
+        Trigger(window, "acCreateNewExtractForFK");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+        docId = LastDocId();
+        ASSERT_GT(docId, before);
+        extractName = Column(QStringLiteral("select f.doc_name from tranzit_4fkotch f join tranzit_docs t on "
+                                            "t.tranzit_doc_id = f.tranzit_doc_id where t.doc_id = %1 and t.is_current = 'Y'")
+                                 .arg(docId));
+
+        const int category = ListingCategory(docId);
+        ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
+        statuses << SignedAndSent(window, docId, script, sent);
+        // the file written from the row at signing is the version's, under the name the row gives
+        stored = Column(QStringLiteral("select string_agg(f.file_name || '>' || d.sendfilename, ',') from "
+                                       "tranzit_files_dtl d join files f on f.file_id = d.file_id join tranzit_docs t on "
+                                       "t.tranzit_doc_id = d.tranzit_doc_id where t.doc_id = %1 and t.is_current = 'Y'")
+                            .arg(docId));
+        const QString sendName = stored.section(QLatin1Char('>'), 1);
+        if (sent.size() == 1) {
+            const QMap<QString, QByteArray> opened = OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]);
+            entries = opened.keys();
+            for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
+                if (sendName.isEmpty() || it.key().compare(sendName, Qt::CaseInsensitive) != 0)
+                    continue;
+                QByteArray xml;
+                ReadSignedXml(it.value(), m_exchange.file(QStringLiteral("extract.p7")),
+                              m_exchange.file(QStringLiteral("extract.xml")), xml);
+                try {
+                    ValidateXMLFileAgainstSchema(m_exchange.file(QStringLiteral("extract.xml")), GetDocumentDescId(docId));
+                    schemaFault.clear();
+                } catch (const Exception& e) {
+                    schemaFault = e.message();
+                }
+            }
+        }
+    });
+    EXPECT_TRUE(pages.contains(QStringLiteral("Выписка по депозитным счетам"))) << pages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
+    // the file written from the row at signing is the document's file
+    EXPECT_EQ(stored.section(QLatin1Char('>'), 0, 0), extractName) << stored.toStdString();
+    EXPECT_TRUE(statuses.join(QLatin1Char(' ')).contains(QStringLiteral("acSignDoc:SEND acSendDoc:")))
+        << statuses.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(sent.size(), 1) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(schemaFault.toStdString(), std::string()) << entries.join(QLatin1Char('/')).toStdString();
+}
+
+} // namespace
