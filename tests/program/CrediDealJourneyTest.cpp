@@ -7,19 +7,24 @@
 // file the orders' schema takes; "Отправить" sends them in a package the
 // depository opens, whose orders its schema takes too; the depository's
 // reports of both orders executed, taken by the next run, bring the deal to
-// CT1 with the second part's two orders signed.
+// CT1 with the second part's two orders signed; a letter of the debtor's
+// default, taken by a third run, makes the deal DFL, and the installed order
+// making behind the deal command makes its cancelling order.
 #include "../import/CoveringLetter.h"
 #include "OrderJourney.h"
 
 #include "core/dbf/HalcUtil.h"
 #include "core/files/ZipUtils.h"
 #include "core/settings/ParamStores.h"
+#include "core/text/CodePages.h"
+#include "documents/ports/CrediDealOrders.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XSDContainer.h"
 #include "xml/docs/DocToXML.h"
 #include "xml/docs/XmlSchemaChecks.h"
 
 #include <QDate>
+
 
 namespace {
 
@@ -47,6 +52,7 @@ protected:
             "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
             "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' and r.doc_type = 'ORDER' "
             "and r.order_type_id in ('16', '16/1', '16/2', '16/3', '70') on conflict do nothing;"
+
             "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select c.doc_category_id, "
             "r.rec_id from doc_categories c, doc_type_code_reference r where c.code = 'kvbOrders' "
             "and r.doc_type = 'ORDER' and r.order_type_id in ('16', '16/1', '16/2', '16/3', '70') on conflict do nothing"));
@@ -197,6 +203,8 @@ TEST_F(CrediDealJourney, AReceivedDealGetsItsFirstPartsOrdersSignedAndSent)
     QString dealRow;
     QString secondStatus;
     QString secondOrders;
+    QString defaultStatus;
+    QString cancelling;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -291,6 +299,28 @@ TEST_F(CrediDealJourney, AReceivedDealGetsItsFirstPartsOrdersSignedAndSent)
         Trigger(window, "acReceiveDocs");
         secondStatus = Column(QStringLiteral("select status_code from rc_credi_deal where doc_id = %1").arg(deal));
         secondOrders = DealOrders(deal);
+
+        // The debtor defaults on the second part: the depository's letter, taken by a third run.
+        WriteDepositoryPackage(
+            m_exchange.file(QStringLiteral("in/L0001.CRY")),
+            {{QStringLiteral("i_repo.htm"),
+              UnicodeToAnsi(QStringLiteral("<html><head><meta name=\"KVB_DOCTYPE\" content=\"REPO\">"
+                                           "<meta name=\"DOC_CODE\" content=\"RK10\"><meta name=\"DEAL_REFERENCE\" "
+                                           "content=\"%1\"></head><body>Неисполнение обязательств по 2 части"
+                                           "</body></html>")
+                                .arg(kReference_CrediDealJourney))}});
+        Trigger(window, "acReceiveDocs");
+        defaultStatus = Column(QStringLiteral("select status_code from rc_credi_deal where doc_id = %1").arg(deal));
+
+        // The cancelling order, made through the installed order making the
+        // edit window's deal command calls.
+        CrediDealOrders().MakeCrediDealOrders(deal, 2);
+        cancelling = Column(QStringLiteral("select coalesce(string_agg(concat_ws(' ', od.order_type_id, d.doc_status, "
+                                           "g.undo_type), ','), '-') from doc_doc dd join documents d on "
+                                           "d.doc_id = dd.doc2_id join orders o on o.doc_id = d.doc_id join "
+                                           "order_descriptors od on od.order_desc_id = o.order_desc_id join order70 g "
+                                           "on g.doc_id = o.doc_id where dd.doc1_id = %1")
+                                .arg(deal));
     });
     EXPECT_EQ(status, QStringLiteral("FRM")) << Texts().join(QLatin1Char('/')).toStdString() << "\n"
                                              << dealRow.toStdString();
@@ -305,6 +335,9 @@ TEST_F(CrediDealJourney, AReceivedDealGetsItsFirstPartsOrdersSignedAndSent)
     EXPECT_EQ(secondStatus, QStringLiteral("CT1")) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(secondOrders, QStringLiteral("16/1 EXECUTE, 16/2 EXECUTE, 16/1 SEND, 16 SEND"))
         << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(defaultStatus, QStringLiteral("DFL")) << Texts().join(QLatin1Char('/')).toStdString();
+    // signed, linked to the deal, naming the creditor's transfer of the second part
+    EXPECT_EQ(cancelling, QStringLiteral("70 SEND 16/1")) << Texts().join(QLatin1Char('/')).toStdString();
 }
 
 } // namespace
