@@ -74,6 +74,7 @@ void createCancellingOrderFormat(const QString& active)
 {
     if (!TableExists(QStringLiteral("order70")) || !ColumnExists(QStringLiteral("order_descriptors"), QStringLiteral("xml_schema_id"))
         || !ColumnExists(QStringLiteral("order_descriptors"), QStringLiteral("xml_template_id"))
+        || !ColumnExists(QStringLiteral("xml_templates"), QStringLiteral("xml_version"))
         || !rowExists(QStringLiteral("select 1 from xml_templates where xml_template_name = 'GF070' and xml_version = '1'"))
         || rowExists(QStringLiteral("select 1 from order_descriptors where order_type_id = '70'")))
         return;
