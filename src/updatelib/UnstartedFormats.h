@@ -16,10 +16,13 @@
 // is active, or only its stuck first format, its newest one is made active
 // (and the first one inactive); an operation that has another active format
 // keeps it, and a database below the version that brings that format has no
-// row to change. A closing step of every update run.
+// row to change. The cancelling order 70, whose only format is one of those
+// first ones, is given that format where the database has none of order 70:
+// its descriptor, active, with its exchange template and the orders' schema,
+// its export statement and its page. A closing step of every update run.
 void ActivateUnstartedFormats();
 
 // Raised whenever what ActivateUnstartedFormats makes changes, so that the
 // resources' digest changes and databases already at the program's version
 // take it at their next start.
-constexpr int kUnstartedFormatsRevision = 4;
+constexpr int kUnstartedFormatsRevision = 5;

@@ -20,12 +20,13 @@ namespace {
 class CrediDealOrderBuildersTest : public CrediDealDatabaseTest
 {
 protected:
-    // The order written, checked against key 1's schema and loaded; its doc_id.
+    // The order written, checked against key 1's schema and loaded as the
+    // deal loads its orders; its doc_id.
     int Loaded(const TOrderBase& order, const QString& name)
     {
         const QString file = WriteAnsi(name, order.CreateXML());
         EXPECT_EQ(SchemaVerdict(file, 1), QStringLiteral("(valid)")) << name.toStdString();
-        return LoadDocFromXMLFile(file, true, TDocStatus::dsUnknown, QString());
+        return LoadOwnOrderFromXMLFile(file);
     }
     QString TypeAndNumber(int doc)
     {
@@ -126,17 +127,26 @@ TEST_F(CrediDealOrderBuildersTest, EachOrderConformsToTheSchemaAndLoadsAsAnOrder
         const char* expected;
         const char* body; // a statement over the loaded order's rows ("%1": its doc_id)
         const char* bodyExpected;
+        const char* written; // a part of the body as the program writes the loaded order again
     } cases[] = {
         {"transfer", [] { return Transfer(QStringLiteral("5001"), QStringLiteral("RU000A0JX0J2"), QStringLiteral("REF0001")); },
          "16:5001",
          "select concat_ws('|', dep_acc_c, cor_acc_c, corr_code, based_numb, deal_reference, pack_num, order_num_pack, "
          "order_count_pack, auto_borr) from order10 where doc_id = %1",
-         "ACC000000001|ACC000000002|CRD000000001|Д-1|REF0001|F123|1|2|Y"},
+         "ACC000000001|ACC000000002|CRD000000001|Д-1|REF0001|F123|1|2|Y",
+         "<pack_reference>F123</pack_reference><pack_order_num>1</pack_order_num><pack_order_count>2</pack_order_count>"
+         "<deal_reference>REF0001</deal_reference><date_deal>2026-12-15</date_deal><auto_borr>Y</auto_borr>"},
         {"payment", [] { return Payment(QStringLiteral("1001")); }, "16/3:1001",
-         "select concat_ws('|', dep_acc_c, cor_acc_c, con_code, deal_num, pay_sum, pay_curr, add_info) from order170 "
-         "where doc_id = %1",
-         "ACC000000003|ACC000000004|CRD000000001|REF0001|1500.25|RUB|/NZP Выполнение 1 части расчетного РЕПО"},
-        {"cancelling", [] { return Cancelling(QStringLiteral("5002")); }, "70:5002", "", ""},
+         "select concat_ws('|', dep_acc_c, cor_acc_c, con_code, deal_num, pay_sum, pay_curr, add_info, union_direction, "
+         "pack_num, order_num_pack, order_count_pack) from order170 where doc_id = %1",
+         "ACC000000003|ACC000000004|CRD000000001|REF0001|1500.25|RUB|/NZP Выполнение 1 части расчетного РЕПО|Y|F123|2|2",
+         "<f_instruction>Y</f_instruction><securities><security><security_c>RU000A0JX0J2</security_c>"
+         "<security_q>5</security_q></security></securities><pack_reference>F123</pack_reference>"
+         "<pack_order_num>2</pack_order_num><pack_order_count>2</pack_order_count></MF170>"},
+        {"cancelling", [] { return Cancelling(QStringLiteral("5002")); }, "70:5002",
+         "select concat_ws('|', undo_reg_n, to_char(undo_date, 'YYYY-MM-DD'), undo_type) from order70 where doc_id = %1",
+         "R-77|2026-12-15|16",
+         "<GF070><undo_reg_n>R-77</undo_reg_n><undo_date>2026-12-15</undo_date><undo_type>16</undo_type></GF070>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,9 +160,12 @@ TEST_F(CrediDealOrderBuildersTest, EachOrderConformsToTheSchemaAndLoadsAsAnOrder
                                         "'YYYY-MM-DD HH24:MI:SS') from orders where doc_id = %1")
                              .arg(doc)),
                   QStringLiteral("OWN000000001:KVB000000000:2026-12-16 00:00:00"));
-        if (*c.body) {
-            EXPECT_EQ(Column(QString::fromUtf8(c.body).arg(doc)), QString::fromUtf8(c.bodyExpected));
-        }
+        EXPECT_EQ(Column(QString::fromUtf8(c.body).arg(doc)), QString::fromUtf8(c.bodyExpected));
+        // Written again by the program through the format of its type: the
+        // same values, in a file key 1's schema takes.
+        const QString written = Written(doc, QString::fromLatin1(c.name) + QStringLiteral("-written.xml"));
+        EXPECT_EQ(SchemaVerdict(written, 1), QStringLiteral("(valid)"));
+        EXPECT_TRUE(Body(written).contains(QString::fromUtf8(c.written))) << Body(written).toStdString();
     }
 }
 

@@ -194,8 +194,7 @@ TEST_F(CrediDealTest, TheDealFollowsItsDocumentsAndGeneratesTheOrdersOfEachPart)
         {"the second contract: the first part's orders",
          [&] { TCrediDeal().ProcessReceiveDoc(AddAssetContract(ref)); },
          "FRM|OWN000000001|CRD000000001|DEBACC000001|SU26207RMFS9",
-         // The payment's format keeps no pack of its own.
-         "16 SEND 2026-12-16 00:00:00 F@ N, 16/3 SEND 2026-12-16 00:00:00 - -"},
+         "16 SEND 2026-12-16 00:00:00 F@ N, 16/3 SEND 2026-12-16 00:00:00 F@ -"},
         {"both executed: the second part's orders on the next working day",
          [&] {
              deal = DealId(ref);
@@ -203,7 +202,7 @@ TEST_F(CrediDealTest, TheDealFollowsItsDocumentsAndGeneratesTheOrdersOfEachPart)
              TCrediDeal(deal).CheckCrediDealStatus();
          },
          "CT1|OWN000000001|CRD000000001|DEBACC000001|SU26207RMFS9",
-         "16 EXECUTE 2026-12-16 00:00:00 F@ N, 16/3 EXECUTE 2026-12-16 00:00:00 - -, "
+         "16 EXECUTE 2026-12-16 00:00:00 F@ N, 16/3 EXECUTE 2026-12-16 00:00:00 F@ -, "
          "16 SEND 2026-12-17 18:30:00 S@ Y, 16/1 SEND 2026-12-17 18:30:00 S@ N"},
         {"default of the second part", [&] { TCrediDeal().ProcessReceiveDoc(CodedLetter("RK10", ref)); },
          "DFL|OWN000000001|CRD000000001|DEBACC000001|SU26207RMFS9", ""},
@@ -227,6 +226,24 @@ TEST_F(CrediDealTest, TheDealFollowsItsDocumentsAndGeneratesTheOrdersOfEachPart)
                                     "from rc_credi_deal_security where doc_id = %1")
                          .arg(deal)),
               QStringLiteral("RU000A0JX0J2 10,RU000A0JX0J3 5"));
+}
+
+TEST_F(CrediDealTest, TheDealsOrdersLoadInEveryExchangeMode)
+{
+    // The loader takes received transfers only in the automatic exchange; the
+    // deal's own orders are the workstation's and load whatever the mode.
+    int n = 0;
+    for (const char* mode : {"USER", "ONLINE", "AUTOIE"}) {
+        SCOPED_TRACE(mode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QLatin1String(mode));
+        const QString ref = QStringLiteral("MODE%1").arg(++n);
+        TCrediDeal().ProcessReceiveDoc(AddAgreement(ref, "0", "1500.25"));
+        TCrediDeal().ProcessReceiveDoc(AddCollateralContract(ref));
+        TCrediDeal().ProcessReceiveDoc(AddAssetContract(ref));
+        EXPECT_EQ(Deal(ref), QStringLiteral("FRM|OWN000000001|CRD000000001|DEBACC000001|SU26207RMFS9"));
+        EXPECT_EQ(Orders(DealId(ref)), QStringLiteral("16 SEND 2026-12-16 00:00:00 F%1 N, 16/3 SEND 2026-12-16 00:00:00 F%1 -")
+                                           .arg(QString::number(DealId(ref)).right(15)));
+    }
 }
 
 TEST_F(CrediDealTest, CancellingLettersAndEqualAmounts)

@@ -11,9 +11,7 @@
 #include <utility>
 
 // The chain's database with the program's counters and loader, the
-// participant's own code, the clock standing at a working day's morning and
-// the exchange in the automatic mode, in which the loader takes the
-// transfers that the deals generate.
+// participant's own code and the clock standing at a working day's morning.
 class CrediDealDatabaseTest : public CountersXmlDocsTest
 {
 protected:
@@ -24,34 +22,10 @@ protected:
         CountersXmlDocsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), QLatin1String(kOwn));
         // The newest formats of the transfers, as a new database takes them at its first login.
         Exec(QStringLiteral("update order_descriptors set isactive = case when order_desc_id in (277, 278, 279, 280) "
-                            "then 'Y' else 'N' end where order_type_id in ('16', '16/1', '16/2', '16/3'); "
-                            "update order_descriptors set isactive = 'Y' where order_desc_id = (select max(order_desc_id) "
-                            "from order_descriptors where order_type_id = '70')"));
-        // The chain brings no format of order 70 yet: a stand-in of its GF070
-        // format, body order70, checked against the depository orders' schema.
-        Exec(QStringLiteral("insert into order_codes (order_type_id, order_name, period) "
-                            "select '70', 'Отмена поручения', 0 where not exists "
-                            "(select 1 from order_codes where order_type_id = '70'); "
-                            "insert into order_descriptors (order_desc_id, order_type_id, body_table, isactive, "
-                            "xml_template_id, xml_schema_id) select (select max(order_desc_id) + 1 from order_descriptors), "
-                            "'70', 'order70', 'Y', (select min(xml_template_id) from xml_templates "
-                            "where xml_template_name = 'GF070' and xml_version = '1'), 1 "
-                            "where not exists (select 1 from order_descriptors where order_type_id = '70')"));
-        AddSql(QStringLiteral("xml70"),
-               QStringLiteral("select o.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, "
-                              "od.ORDER_TYPE_ID as ORDER_T_ID, os.EXECUTE_DT, os.EXPIRAT_DT, os.REG_N, os.REG_DT, "
-                              "o.UNDO_REG_N, o.UNDO_DATE, o.UNDO_TYPE, o.BASE_ON, o.DOC_ID as DEP_ID "
-                              "from (orders as os inner join order70 as o on o.DOC_ID = os.DOC_ID) "
-                              "inner join order_descriptors as od on od.order_desc_id = os.order_desc_id "
-                              "where o.DOC_ID = %d"));
-        Exec(QStringLiteral("insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
-                            "select od.order_desc_id, 'xml70', 'XML', 0 from order_descriptors od "
-                            "where od.order_type_id = '70' and not exists (select 1 from sql_descriptors sd "
-                            "where sd.order_desc_id = od.order_desc_id and sd.sql_type = 'XML')"));
+                            "then 'Y' else 'N' end where order_type_id in ('16', '16/1', '16/2', '16/3')"));
     }
 
     // The text as the Windows-1251 file it declares itself to be.

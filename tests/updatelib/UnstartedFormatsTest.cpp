@@ -98,4 +98,36 @@ TEST_F(UnstartedFormatsTest, TheQuestionnaireOrdersTakeTheirNewestFormatsAndLeav
     EXPECT_EQ(Active("06"), QStringLiteral("511"));
 }
 
+TEST_F(UnstartedFormatsTest, TheCancellingOrderIsGivenItsFormatWhereTheDatabaseHasNone)
+{
+    // Its descriptor with everything an order of it is loaded, written and checked with.
+    const auto format = [this] {
+        return text(QStringLiteral(
+            "select string_agg(concat_ws('|', od.order_desc_id, od.isactive, od.body_table, xt.xml_template_name, "
+            "xt.xml_version, coalesce(od.xml_schema_id::text, '-'), (select string_agg(sd.sql_id || ':' || sd.sql_type, ',') from "
+            "sql_descriptors sd where sd.order_desc_id = od.order_desc_id), (select string_agg(ov.editor_uid, ',' "
+            "order by ov.page_number) from order_views ov where ov.order_desc_id = od.order_desc_id)), ';') "
+            "from order_descriptors od left join xml_templates xt on xt.xml_template_id = od.xml_template_id "
+            "where od.order_type_id = '70'"));
+    };
+    const QString made = QStringLiteral("19|Y|order70|GF070|1|1|xml70:XML|regform,70_1,reports,history,files");
+    EXPECT_EQ(format(), made);
+    EXPECT_EQ(text(QStringLiteral("select order_name from order_codes where order_type_id = '70'")),
+              QStringLiteral("Отмена поручения"));
+    EXPECT_TRUE(text(QStringLiteral("select sql_str from sqls where sql_id = 'xml70'")).contains(QStringLiteral("order70")));
+
+    SetRunRange(QStringLiteral("181.1"), QStringLiteral("181.1"));
+    ActivateUnstartedFormats();
+    EXPECT_EQ(format(), made);
+    // A format the workstation has of its own is left as it is.
+    Exec(QStringLiteral("update order_descriptors set isactive = 'N', xml_schema_id = null where order_type_id = '70'"));
+    ActivateUnstartedFormats();
+    EXPECT_EQ(format(), QStringLiteral("19|N|order70|GF070|1|-|xml70:XML|regform,70_1,reports,history,files"));
+    // Where it has none, the format is made again.
+    Exec(QStringLiteral("delete from order_views where order_desc_id = 19; delete from sql_descriptors where "
+                        "order_desc_id = 19; delete from order_descriptors where order_desc_id = 19"));
+    ActivateUnstartedFormats();
+    EXPECT_EQ(format(), made);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exceptions.h"
 #include "documents/codes/ZeltUtils.h"
 
 #include <QString>
@@ -19,6 +20,15 @@ public:
     // (empty for every other file). Load and validation errors raise.
     virtual int LoadDocFromXMLFile(const QString& FileName, bool DenyDuplicates, TDocStatus ImportStatus,
                                    const QString& OrderTypeId) = 0;
+    // Loads an order the workstation wrote itself (duplicates refused, the
+    // status of imported documents) as a new document and answers its doc_id.
+    // Unlike a received file it loads whatever the exchange mode: the types
+    // the loader takes only from the automatic exchange are taken too.
+    virtual int LoadOwnOrderFromXMLFile(const QString& FileName)
+    {
+        throw Exception(QStringLiteral("Загрузка своего поручения из XML-файла (%1) не подключена к программе: %2")
+                            .arg(QStringLiteral("LoadOwnOrderFromXMLFile"), FileName));
+    }
 };
 
 // The installed loader, or the stand-in that fails.

@@ -93,7 +93,9 @@ void LoadOrder(const QString& text, int dealId)
     if (!out.open(QIODevice::WriteOnly) || out.write(UnicodeToAnsi(text)) < 0)
         throw Exception(QStringLiteral("Не удалось записать файл «%1»").arg(file));
     out.close();
-    const int order = DocLoader().LoadDocFromXMLFile(file, true, TDocStatus::dsUnknown, QString());
+    // The deal's own order: it loads in every exchange mode, as the deal is
+    // followed in every mode (a receive run of the user's mode as well).
+    const int order = DocLoader().LoadOwnOrderFromXMLFile(file);
     SetDocStatus(order, TDocStatus::dsSign);
     ExecParamSQL(QStringLiteral("insert into doc_doc (doc1_id, doc2_id, relation_type) values (:P0, :P1, 'CRDL_DOC')"),
                  {dealId, order}, {ftInteger, ftInteger});

@@ -15,6 +15,7 @@ public:
     {
         return ::LoadDocFromXMLFile(FileName, DenyDuplicates, ImportStatus, OrderTypeId);
     }
+    int LoadOwnOrderFromXMLFile(const QString& FileName) override { return ::LoadOwnOrderFromXMLFile(FileName); }
 };
 
 class TXsdFileCheckPort final : public IXsdFileCheck
