@@ -373,3 +373,55 @@ TEST_F(O62OwnerList, AddingToAListWithoutSecuritiesAsksForThemFirst)
 }
 
 } // namespace
+
+namespace {
+
+// The list-wide check asks the client dialogs about every owner: an owner
+// the dialog refuses is reported with the dialog's text, named after him; a
+// list where each owner appears once hears nothing of the kind.
+TEST_F(O62OwnerList, TheCheckReportsWhatTheClientDialogsRefuse)
+{
+    const struct
+    {
+        const char* what;
+        QString category;
+        TO62Destination destination;
+        QStringList codes;
+        QString expected; // empty: no duplicate reported
+    } cases[] = {
+        {"an owner added twice", QStringLiteral("ADD"), o62dNew, {QStringLiteral("C1"), QStringLiteral("C1")},
+         QStringLiteral("Клиент C1 (A1). Владелец неоднократно указан в папке \"")},
+        {"an owner removed twice", QStringLiteral("DEL"), o62dChange, {QStringLiteral("D1"), QStringLiteral("D1")},
+         QStringLiteral("Клиент D1 (A1). Владелец неоднократно указан в папке \"")},
+        {"two owners added once each", QStringLiteral("ADD"), o62dNew, {QStringLiteral("C1"), QStringLiteral("C2")},
+         QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int docId = AddDocument(QStringLiteral("ORDER"));
+        const int list = AddList(docId, c.category);
+        for (const QString& code : c.codes)
+            AddShareholder(list, code, c.category);
+        m_doc = std::make_unique<TDBOrder62>(docId);
+        m_doc->SetDestination(c.destination);
+        SetCurrentDBOrder62(m_doc.get());
+        TfrmO62_OwnerList window;
+        OrderSyntaxChecker().BeginChecking();
+        const bool passed = window.CheckOnly();
+        QStringList duplicates;
+        for (const auto& e : OrderSyntaxChecker().ListError())
+            if (e.Description.contains(QStringLiteral("неоднократно указан")))
+                duplicates << e.Description;
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(duplicates.isEmpty()) << duplicates.join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        EXPECT_FALSE(passed);
+        // Each of the two rows is refused for the other.
+        ASSERT_EQ(duplicates.size(), 2) << duplicates.join(QLatin1Char('|')).toStdString();
+        for (const QString& text : duplicates)
+            EXPECT_TRUE(text.startsWith(c.expected)) << text.toStdString();
+    }
+}
+
+} // namespace

@@ -813,6 +813,27 @@ void TfrmO62_OwnerList::MergeRegistrarFile(const QString& fileName)
     ShowFocusedNode();
 }
 
+void TfrmO62_OwnerList::NameClientIssues(int first, int shareholderId, const QString& code, const QString& account)
+{
+    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
+    checker.ChangeResponsibleControl(first, tlClients, shareholderId);
+    for (int i = first; i < checker.ListError().Count(); ++i) {
+        TErrorInfo& error = checker.ListError().GetItem(i);
+        error.Description = ClientIssuePrefix(code, account) + error.Description;
+    }
+}
+
+void TfrmO62_OwnerList::FinishFramesCheck()
+{
+    frmOlAccount->FinishSytaxCheck();
+    frmOlSecBalances->frmOlSecBalances->FinishSytaxCheck();
+    frmOlBank->FinishSytaxCheck();
+    frmOLAnketa->FinishSytaxCheck();
+    FrameDornelAddInfoF1->FinishSyntaxCheck();
+    if (isVisible())
+        FReminder->Start();
+}
+
 bool TfrmO62_OwnerList::SyntaxCheck()
 {
     TDBOrder62& doc = Doc();
@@ -833,7 +854,12 @@ bool TfrmO62_OwnerList::SyntaxCheck()
         passed = frmOlSummary->SyntaxCheck() && passed;
     bool anyAdded = false;
 
-    // Every owner is checked in the frames that show him, his issues named after him.
+    // Every owner is checked in the frames that show him and by the dialog
+    // that puts such an owner into the list, his issues named after him.
+    // The dialogs are never shown: they only check the current row.
+    TfrmO62SelectFromDirectory directoryChecker(cdtChangeAllData, true, this);
+    TfrmO62SelectFromRegisteredList registeredChecker(this, true, -1, QString());
+    registeredChecker.SetDBOrder62(&doc, true);
     FReminder->Stop();
     ScopedProgressWindow progress;
     frmOlAccount->PrepareToSytaxCheck();
@@ -852,13 +878,19 @@ bool TfrmO62_OwnerList::SyntaxCheck()
                 if (ShowsCheckProgress(index))
                     ShowProgressWindow(total ? index * 100 / total : 0, kCheckProgressText);
                 ++index;
-                if (holder.category.compare(QLatin1String("ADD"), Qt::CaseInsensitive) != 0)
-                    continue;
-                anyAdded = true;
-                if (!doc.tblRegisterList().Locate(QStringLiteral("ol_register_id"), list.id)
+                const bool added = holder.category.compare(QLatin1String("ADD"), Qt::CaseInsensitive) == 0;
+                const bool removed = holder.category.compare(QLatin1String("DEL"), Qt::CaseInsensitive) == 0;
+                anyAdded = anyAdded || added;
+                if ((!added && !removed) || !doc.tblRegisterList().Locate(QStringLiteral("ol_register_id"), list.id)
                     || !doc.tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), holder.id))
                     continue;
                 const int first = checker.ListError().Count();
+                if (removed) {
+                    const bool holderPassed = registeredChecker.SyntaxCheck();
+                    NameClientIssues(first, holder.id, holder.code, holder.accountCode);
+                    passed = passed && holderPassed;
+                    continue;
+                }
                 frmOlAccount->RefreshNoDBAwareEdits();
                 bool holderPassed = frmOLAnketa->SyntaxCheck();
                 holderPassed = frmOlBank->SyntaxCheck() && holderPassed;
@@ -877,26 +909,18 @@ bool TfrmO62_OwnerList::SyntaxCheck()
                         holder.id, frmOlBank);
                     holderPassed = false;
                 }
-                checker.ChangeResponsibleControl(first, tlClients, holder.id);
-                for (int i = first; i < checker.ListError().Count(); ++i) {
-                    TErrorInfo& error = checker.ListError().GetItem(i);
-                    error.Description = ClientIssuePrefix(holder.code, holder.accountCode) + error.Description;
-                }
+                holderPassed = directoryChecker.SyntaxCheck() && holderPassed;
+                NameClientIssues(first, holder.id, holder.code, holder.accountCode);
                 passed = passed && holderPassed;
             }
         }
     } catch (...) {
         doc.tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), kept);
+        FinishFramesCheck();
         throw;
     }
     doc.tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), kept);
-    frmOlAccount->FinishSytaxCheck();
-    frmOlSecBalances->frmOlSecBalances->FinishSytaxCheck();
-    frmOlBank->FinishSytaxCheck();
-    frmOLAnketa->FinishSytaxCheck();
-    FrameDornelAddInfoF1->FinishSyntaxCheck();
-    if (isVisible())
-        FReminder->Start();
+    FinishFramesCheck();
 
     for (const auto& issue : DisclosureIssues(anyAdded)) {
         checker.AddErrorInList(etError, issue.text, -1, tlClients);

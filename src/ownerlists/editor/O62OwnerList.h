@@ -115,6 +115,11 @@ private:
     // Posts the current owner's pending edits and ends the manual editing.
     void CommitPerson();
     void ShowFocusedNode();
+    // The check's entries from `first` on are this owner's: pointed to him in
+    // the tree and prefixed with his code and account.
+    void NameClientIssues(int first, int shareholderId, const QString& code, const QString& account);
+    // The frames back from checking, the reminder running again when shown.
+    void FinishFramesCheck();
     void SetButtons();
     void SetPersonPanelReadOnly(bool readOnly);
     // The document's register list and shareholder of the focused owner; False without one.

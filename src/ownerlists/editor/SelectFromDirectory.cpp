@@ -516,7 +516,9 @@ bool TfrmO62SelectFromDirectory::SyntaxCheck()
 {
     TDBOrder62& doc = *FDBOrder62;
     TOrderSyntaxChecker& checker = OrderSyntaxChecker();
-    bool passed = TfrmO62BaseClientDialog::SyntaxCheck();
+    // Checking for another window, whose list already holds that window's
+    // entries: only this dialog's own findings decide.
+    bool passed = FCheckOnly || TfrmO62BaseClientDialog::SyntaxCheck();
     const bool visible = isVisible();
     TDBOrder62::PrepareShareholderErorrMessages();
     try {

@@ -168,7 +168,9 @@ void TfrmO62SelectFromRegisteredList::FixChanges()
 
 bool TfrmO62SelectFromRegisteredList::SyntaxCheck()
 {
-    bool passed = TfrmO62BaseClientDialog::SyntaxCheck();
+    // Checking for another window, whose list already holds that window's
+    // entries: only this dialog's own findings decide.
+    bool passed = FCheckOnly || TfrmO62BaseClientDialog::SyntaxCheck();
     TDBOrder62* doc = CurrentDBOrder62();
     for (const TClientIssue& issue : RegisteredChoiceIssues(*doc, SourceDocument(), isVisible())) {
         OrderSyntaxChecker().AddErrorInList(etError, issue.text, issue.pageIndex, static_cast<QWidget*>(nullptr));
