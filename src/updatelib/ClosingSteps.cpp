@@ -1034,6 +1034,20 @@ void walkForms(FormSink& sink)
                 .arg(QLatin1String(grant.label), descriptors, QLatin1String(grant.templateName),
                      QLatin1String(grant.templateVersion), statement, layout, ownTemplate, rebound));
     }
+    // The crediting and debiting orders of the earlier formats print their body
+    // in forms over the orders' common layout: the descriptors linked to those
+    // forms are linked to the layout as well, which the forms import.
+    if (sink.passes("139.3"))
+        sink.rowStatement(kForm, QString::number(kOrdersBaseLayoutForm),
+                          QStringLiteral("do $zelt_layout3536$ begin if to_regclass('rpt_rel_od') is not null and "
+                                         "to_regclass('rpt_templates') is not null and exists (select from "
+                                         "rpt_templates where print_form_id = %1) then insert into rpt_rel_od "
+                                         "(order_desc_id, print_form_id, isactive) select distinct r.order_desc_id, %1, "
+                                         "'Y' from rpt_rel_od r where r.print_form_id in (%2) and r.isactive = 'Y' "
+                                         "and not exists (select from rpt_rel_od l where l.order_desc_id = "
+                                         "r.order_desc_id and l.print_form_id = %1); end if; end $zelt_layout3536$")
+                              .arg(kOrdersBaseLayoutForm)
+                              .arg(QStringLiteral("3, 4, 21, 22, 40, 50, 51, 63, 64, 72, 74, 85, 96, 107, 108")));
     // Version 138 moved the fund-unit acquisition 35/2 to the crediting print
     // data, which has no application; it prints through the fund-unit order's
     // own print data (O_352_print_1, with the application and its owners)
