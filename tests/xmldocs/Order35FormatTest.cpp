@@ -83,7 +83,7 @@ protected:
     Order352FormatTest() : Order35FormatTest(kOrder352) {}
 };
 
-// Order 35 of the third format (page "35_3"), written in its own order of the body.
+// Order 35 of page "35_3", written in its format's own order of the body.
 class Order35Format3Test : public Order35FormatTest
 {
 protected:
@@ -249,19 +249,28 @@ TEST_F(Order35FormatTest, AnUnknownParameterCodeRefusesTheFileAndLeavesNothingOf
               QStringLiteral("OTHR:Прочее:Сведения для места расчетов,ZZ'99:Не из справочника"));
 }
 
-// The third format writes the account before the depositor and neither the
-// sender's documents nor the encumbrances: what it writes keeps to the schema
-// and comes back into the same columns of a copy on the same descriptor.
-TEST_F(Order35Format3Test, TheThirdFormatConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)
+// The format of page "35_3" writes the account before the depositor, its basis
+// documents as three numbers and dates of the body and no encumbrances: what
+// it writes keeps to the schema and comes back into the same columns of a copy
+// on the same descriptor.
+TEST_F(Order35Format3Test, TheThirdPagesFormatConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)
 {
     const int doc = AddOrder35();
+    Exec(QStringLiteral("update order35 set doc_type = '01', doc_num = 'Д-35/1', doc_date = timestamp '2024-02-20 "
+                        "00:00:00', doc2_num = 'А-35/2', doc2_date = timestamp '2024-02-21 00:00:00', need_cvit = 'N' "
+                        "where doc_id = %1")
+             .arg(doc));
     const QString file = WrittenAs(doc);
     const QString body = Body(file);
     EXPECT_TRUE(body.contains(QStringLiteral(
         "<MF035><dep_acc_c>ACC000000035</dep_acc_c><deponent_c>DEPN00000035</deponent_c><sec_c>00000000000000035</sec_c>"
         "<client_cod>CLNT00000035</client_cod><reestr_cod>REG000000035</reestr_cod>")))
         << body.toStdString();
-    EXPECT_TRUE(body.contains(QStringLiteral("<reciv_payment>N</reciv_payment>"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral(
+        "<oper_date>2024-03-04</oper_date><doc_type>01</doc_type><doc_num>Д-35/1</doc_num><doc_date>2024-02-20</doc_date>"
+        "<doc2_num>А-35/2</doc2_num><doc2_date>2024-02-21</doc2_date><need_cvit>N</need_cvit>"
+        "<reciv_payment>N</reciv_payment>")))
+        << body.toStdString();
     EXPECT_FALSE(body.contains(QStringLiteral("<GF034>"))) << body.toStdString();
     EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
 
@@ -270,12 +279,11 @@ TEST_F(Order35Format3Test, TheThirdFormatConformsToTheOrdersSchemaAndLoadsBackIn
               QString::number(kOrder35Format3));
     const QString written = QStringLiteral(
         "select concat_ws('|', dep_acc_c, deponent_c, sec_c, client_cod, reestr_cod, reestr_bic, sender_cod, full_name, "
-        "person_bic, sr_acc_c, pr_client_code, pr_client_name, pr_client_bic, pr_client_acc, oper_mark, oper_num, "
-        "to_char(oper_date, 'YYYY-MM-DD'), need_cvit, reciv_payment, add_info, base_on, security_c, security_q, "
-        "sec_price, curr_code, deponent_bic, security_isin) from order35 where doc_id = %1");
+        "sr_acc_c, oper_mark, oper_num, to_char(oper_date, 'YYYY-MM-DD'), doc_type, doc_num, "
+        "to_char(doc_date, 'YYYY-MM-DD'), doc2_num, to_char(doc2_date, 'YYYY-MM-DD'), oper_mode, need_cvit, "
+        "reciv_payment, add_info, base_on, security_c, security_q, sec_price, curr_code) from order35 where doc_id = %1");
     EXPECT_EQ(Column(written.arg(copy)), Column(written.arg(doc)));
-    EXPECT_TRUE(Column(written.arg(copy)).contains(QStringLiteral("Зачисление по договору")));
-    EXPECT_EQ(Column(kBases_Order35FormatTest.arg(copy)), Column(kBases_Order35FormatTest.arg(doc)));
+    EXPECT_TRUE(Column(written.arg(copy)).contains(QStringLiteral("Зачисление по договору|Приложение 1")));
 }
 
 TEST_F(Order352FormatTest, TheWrittenAcquisitionConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)
