@@ -66,7 +66,8 @@ TEST_F(Order37Journey, TheRegistrarsCreditingOrderWithTwoParametersIsSignedSentA
     QString orderXml;
     QString printed;
     int descriptor = 0;
-    const int docId = AddOrder(ActiveDescriptor(QStringLiteral("37")), QStringLiteral("CR-37"));
+    // The newest descriptor of order 37, the one with the additional parameters.
+    const int docId = AddOrder(424, QStringLiteral("CR-37"));
     descriptor = Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(docId)).toInt();
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
