@@ -14,7 +14,6 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
-#include "editing/frames/ClientRequisitions.h"
 #include "editing/frames/RegistratorCode.h"
 #include "pages/orders-operations/Order35Page.h"
 #include "pages/orders-operations/crediting/Order3536AddInfoForm.h"
@@ -98,9 +97,9 @@ TEST_F(Order37Journey, TheRegistrarsCreditingOrderWithTwoParametersIsSignedSentA
             Type(*page->Control<TCodeEdit>(QStringLiteral("edAccount")), QStringLiteral("MS0000000033"));
             Type(*page->Control<TCodeEdit>(QStringLiteral("edSection")), QStringLiteral("00000000000000003"));
             Type(*page->FrameRegistratorCode->edReestrCode, QStringLiteral("REG35"));
-            Type(*page->frameSenderEx->edClientCode, QStringLiteral("SND35"));
-            TypeLine(*page->frameSenderEx->edFullName, QStringLiteral("ООО Отправитель"));
-            TypeLine(*page->frameSenderEx->edAccount, QStringLiteral("01"));
+            // The sender, typed into his block.
+            TypeLine(*page->Control<QLineEdit>(QStringLiteral("edSenderName")), QStringLiteral("ООО Отправитель"));
+            TypeLine(*page->Control<QLineEdit>(QStringLiteral("edSenderAccount")), QStringLiteral("01"));
             Type(*page->Control<TCodeEdit>(QStringLiteral("edSecurity")), QStringLiteral("S35A"));
             TypeLine(*page->Control<QLineEdit>(QStringLiteral("edQuantity")), QStringLiteral("40"));
             TOrder3536AddInfoFrame& list = *page->AddInfo().Frame();
