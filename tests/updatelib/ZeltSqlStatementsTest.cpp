@@ -252,10 +252,10 @@ TEST_F(StatementResourceTest, HoldsTheStatementRecordsWithDistinctKeysAndTheirDe
 {
     const TXMLTable_sqls records = resource().Table_sqls();
     // The statements, then the body copies the version steps store under their own ids.
-    ASSERT_EQ(records.Count(), 222);
+    ASSERT_EQ(records.Count(), 225);
     EXPECT_EQ(records.Item(0).Sql_id(), QStringLiteral("rep62_1_v1"));
-    EXPECT_EQ(records.Item(205).Sql_id(), QStringLiteral("BOT_530_PR"));
-    EXPECT_EQ(records.Item(221).Sql_id(), QStringLiteral("order90_cpy4"));
+    EXPECT_EQ(records.Item(208).Sql_id(), QStringLiteral("BOT_530_PR"));
+    EXPECT_EQ(records.Item(224).Sql_id(), QStringLiteral("order90_cpy4"));
     QSet<QString> keys;
     QStringList described;
     for (int i = 0; i < records.Count(); ++i) {
