@@ -854,7 +854,9 @@ void walkForms(FormSink& sink)
         // crediting orders: 35/1 (version 103), 35/2 (123), 35 and 37 of
         // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149);
         // the debiting orders: 36/2 and 36/35 (123), 36 of formats 10 (132.4),
-        // 11 (140) and 12 (149);
+        // 11 (140) and 12 (149); the crediting orders of page 35_3 (32) and the
+        // orders 38 and 38/1 of pages 38_4 (43) and 38_5 (74), whose bodies the
+        // schema takes in their earlier order;
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
         // money withdrawal 19/9 (132.3); the special-type section opening 90/ECS
         // (129), the account opening 01 and the section operator 03 of the third
@@ -886,6 +888,8 @@ void walkForms(FormSink& sink)
             {"140", "259", "37"},           {"149", "422, 424", "35_12"},
             {"123", "519, 520", "362"},     {"132.4", "190", "36"},     {"140", "260", "36_12"},
             {"149", "423", "36_13"},
+            // The crediting orders of page 35_3 and the debiting orders 38 and 38/1 of pages 38_4 and 38_5.
+            {"32", "114, 115, 116", "35_3"}, {"43", "137, 138", "38_4"}, {"74", "154, 155", "38_5"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
             // The payment requisites 07 of format 6 and the money return 16/4.
             {"132.3", "210", "07"}, {"36", "117", "164"},
@@ -1037,6 +1041,20 @@ void walkForms(FormSink& sink)
                 .arg(QLatin1String(grant.label), descriptors, QLatin1String(grant.templateName),
                      QLatin1String(grant.templateVersion), statement, layout, ownTemplate, rebound));
     }
+    // The crediting and debiting orders of the earlier formats print their body
+    // in forms over the orders' common layout: the descriptors linked to those
+    // forms are linked to the layout as well, which the forms import.
+    if (sink.passes("139.3"))
+        sink.rowStatement(kForm, QString::number(kOrdersBaseLayoutForm),
+                          QStringLiteral("do $zelt_layout3536$ begin if to_regclass('rpt_rel_od') is not null and "
+                                         "to_regclass('rpt_templates') is not null and exists (select from "
+                                         "rpt_templates where print_form_id = %1) then insert into rpt_rel_od "
+                                         "(order_desc_id, print_form_id, isactive) select distinct r.order_desc_id, %1, "
+                                         "'Y' from rpt_rel_od r where r.print_form_id in (%2) and r.isactive = 'Y' "
+                                         "and not exists (select from rpt_rel_od l where l.order_desc_id = "
+                                         "r.order_desc_id and l.print_form_id = %1); end if; end $zelt_layout3536$")
+                              .arg(kOrdersBaseLayoutForm)
+                              .arg(QStringLiteral("3, 4, 21, 22, 40, 50, 51, 63, 64, 72, 74, 85, 96, 107, 108")));
     // Version 138 moved the fund-unit acquisition 35/2 to the crediting print
     // data, which has no application; it prints through the fund-unit order's
     // own print data (O_352_print_1, with the application and its owners)

@@ -352,7 +352,23 @@ TEST_F(CreditingEarlyPagesTest, AStoredModeOfExecutionIsDroppedFromAnEditableOrd
         EXPECT_EQ(page->BodyText(QStringLiteral("oper_mode")), readOnly ? QStringLiteral("T") : QString());
         EXPECT_EQ(messages.Texts().mid(before).contains(told), !readOnly) << readOnly;
         EXPECT_EQ(page->IsModified(), !readOnly);
+        // The mode is chosen in a box of the directory's modes by their descriptions, and not by the user here.
+        auto* mode = page->Control<TDBComboBox>(QStringLiteral("DBLookupComboBox1"));
+        ASSERT_NE(mode, nullptr);
+        EXPECT_FALSE(mode->isEnabled());
+        EXPECT_GE(mode->findText(QStringLiteral("Режим")), 0);
+        EXPECT_EQ(mode->currentText(), readOnly ? QStringLiteral("Режим") : QString());
     }
+    // The debiting orders' box is shown and closed the same way.
+    Exec(QStringLiteral("delete from order36 where doc_id = %1; insert into order36 (doc_id, oper_mode) values "
+                        "(%1, 'T')")
+             .arg(docId));
+    auto debiting = Open("36_2", "36", true);
+    ASSERT_NE(debiting, nullptr);
+    auto* mode = debiting->Control<TDBComboBox>(QStringLiteral("DBLookupComboBox1"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_FALSE(mode->isEnabled());
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Режим"));
 }
 
 // 38_2 keeps no receiver's document, place or execution: those columns are NULL after a save.

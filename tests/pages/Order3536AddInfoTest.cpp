@@ -206,6 +206,27 @@ TEST_F(Order3536AddInfoTest, TheListIsSavedAfterTheBodyAndCancelledWithIt)
     EXPECT_FALSE(page->IsModified());
 }
 
+// Each page hands the list its own order type with the document, whatever
+// order type the window was opened with.
+TEST_F(Order3536AddInfoTest, EachPageHandsTheListItsOrderType)
+{
+    const struct
+    {
+        const char* id;
+        const char* opened; // the window's order type
+        const char* listed; // the list's
+    } cases[] = {{"35_11", "37", "35"}, {"37_11", "35", "37"}, {"36_13", "35", "36"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto page = Open<TfrmBaseOrderView>(c.id, c.opened);
+        ASSERT_NE(page, nullptr);
+        auto* list = page->findChild<TOrder3536AddInfoFrame*>(QStringLiteral("frmOrder3536AddInfo"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->OrderType(), QString::fromLatin1(c.listed));
+        page->CancelEdit();
+    }
+}
+
 // 36_12: the pool identifier in SWIFT's characters, never beginning with "/"
 // nor holding "//"; a section whose type is not found passes.
 TEST_F(Order3536AddInfoTest, ThePoolIdentifierOfTheHigherLevelServices)

@@ -291,7 +291,7 @@ TEST_F(ClosingStepsTest, PlaceholdersAreNeverWrittenButTheirRowsMustExist)
     EXPECT_EQ(rptText(1, "print_form"), name);
     ASSERT_EQ(protocol.size(), 2);
     EXPECT_EQ(protocol.at(0), QStringLiteral("Обновление шаблонов ..."));
-    EXPECT_EQ(protocol.at(1), QStringLiteral("[предупреждение] Форм, которых эта сборка ещё не содержит, оставлено в базе как было: 12."));
+    EXPECT_EQ(protocol.at(1), QStringLiteral("[предупреждение] Форм, которых эта сборка ещё не содержит, оставлено в базе как было: 10."));
 
     execDirect(db(), QStringLiteral("delete from rpt_rel_od where print_form_id = 14;"
                                     "delete from rpt_templates where print_form_id = 14"));

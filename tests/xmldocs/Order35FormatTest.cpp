@@ -16,9 +16,10 @@
 
 namespace {
 
-// The descriptors of order 35 in format 12 and of order 35/2.
+// The descriptors of order 35 in formats 12 and 3 and of order 35/2.
 constexpr int kOrder35Format12 = 422;
 constexpr int kOrder352 = 518;
+constexpr int kOrder35Format3 = 114;
 
 const QString kBody_Order35FormatTest = QStringLiteral(
     "select concat_ws('|', code_base_transactions, name_base_transactions, deponent_c, section_id, dep_acc_c, sec_c, "
@@ -80,6 +81,13 @@ class Order352FormatTest : public Order35FormatTest
 {
 protected:
     Order352FormatTest() : Order35FormatTest(kOrder352) {}
+};
+
+// Order 35 of page "35_3", written in its format's own order of the body.
+class Order35Format3Test : public Order35FormatTest
+{
+protected:
+    Order35Format3Test() : Order35FormatTest(kOrder35Format3) {}
 };
 
 TEST_F(Order35FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)
@@ -205,6 +213,77 @@ TEST_F(Order35FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
         else
             EXPECT_EQ(reason, QStringLiteral("(valid)"));
     }
+}
+
+// A parameter code the depository's directory does not hold refuses the whole
+// file, named in the message: no document, body or parameter row is left of it,
+// the known parameter before it neither.
+TEST_F(Order35FormatTest, AnUnknownParameterCodeRefusesTheFileAndLeavesNothingOfIt)
+{
+    const int doc = AddOrder35();
+    QString text = AnsiToUnicode(ReadFile(WrittenAs(doc)));
+    text.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
+    const QString known = QStringLiteral("</add_info_param>");
+    ASSERT_TRUE(text.contains(known));
+    text.replace(known, known + QStringLiteral("<add_info_param><param_code>ZZ'99</param_code>"
+                                               "<param_value>Не из справочника</param_value></add_info_param>"));
+    const QString file = WriteText(QStringLiteral("unknown-code.xml"), text);
+    Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-old' where doc_id = %1").arg(doc));
+    const QString counts = QStringLiteral(
+        "select (select count(*) from documents) || ':' || (select count(*) from orders) || ':' || "
+        "(select count(*) from order35) || ':' || (select count(*) from order35_36_add_info)");
+    const QString before = Column(counts);
+    try {
+        LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+        ADD_FAILURE() << "loaded";
+    } catch (const ELoadOrder& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("«ZZ'99»"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(Column(counts), before);
+
+    // The same file with the code in the directory loads.
+    Exec(QStringLiteral("insert into order35_add_param (code, item_name, f_active, param_type, f_multi, "
+                        "f_check_swift_symb) values ('ZZ''99', 'Код', '1', '2', '1', '0')"));
+    const int copy = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    EXPECT_EQ(Column(kAddInfo_Order35FormatTest.arg(copy)),
+              QStringLiteral("OTHR:Прочее:Сведения для места расчетов,ZZ'99:Не из справочника"));
+}
+
+// The format of page "35_3" writes the account before the depositor, its basis
+// documents as three numbers and dates of the body and no encumbrances: what
+// it writes keeps to the schema and comes back into the same columns of a copy
+// on the same descriptor.
+TEST_F(Order35Format3Test, TheThirdPagesFormatConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)
+{
+    const int doc = AddOrder35();
+    Exec(QStringLiteral("update order35 set doc_type = '01', doc_num = 'Д-35/1', doc_date = timestamp '2024-02-20 "
+                        "00:00:00', doc2_num = 'А-35/2', doc2_date = timestamp '2024-02-21 00:00:00', need_cvit = 'N' "
+                        "where doc_id = %1")
+             .arg(doc));
+    const QString file = WrittenAs(doc);
+    const QString body = Body(file);
+    EXPECT_TRUE(body.contains(QStringLiteral(
+        "<MF035><dep_acc_c>ACC000000035</dep_acc_c><deponent_c>DEPN00000035</deponent_c><sec_c>00000000000000035</sec_c>"
+        "<client_cod>CLNT00000035</client_cod><reestr_cod>REG000000035</reestr_cod>")))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral(
+        "<oper_date>2024-03-04</oper_date><doc_type>01</doc_type><doc_num>Д-35/1</doc_num><doc_date>2024-02-20</doc_date>"
+        "<doc2_num>А-35/2</doc2_num><doc2_date>2024-02-21</doc2_date><need_cvit>N</need_cvit>"
+        "<reciv_payment>N</reciv_payment>")))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("<GF034>"))) << body.toStdString();
+    EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+
+    const int copy = LoadedBack(doc, file);
+    EXPECT_EQ(Column(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(copy)),
+              QString::number(kOrder35Format3));
+    const QString written = QStringLiteral(
+        "select concat_ws('|', dep_acc_c, deponent_c, sec_c, client_cod, reestr_cod, reestr_bic, sender_cod, full_name, "
+        "sr_acc_c, oper_mark, oper_num, to_char(oper_date, 'YYYY-MM-DD'), doc_type, doc_num, "
+        "to_char(doc_date, 'YYYY-MM-DD'), doc2_num, to_char(doc2_date, 'YYYY-MM-DD'), oper_mode, need_cvit, "
+        "reciv_payment, add_info, base_on, security_c, security_q, sec_price, curr_code) from order35 where doc_id = %1");
+    EXPECT_EQ(Column(written.arg(copy)), Column(written.arg(doc)));
+    EXPECT_TRUE(Column(written.arg(copy)).contains(QStringLiteral("Зачисление по договору|Приложение 1")));
 }
 
 TEST_F(Order352FormatTest, TheWrittenAcquisitionConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)

@@ -16,9 +16,11 @@
 
 namespace {
 
-// The descriptors of order 36 in format 12 and of order 36/2.
+// The descriptors of order 36 in format 12, of order 38 of pages 38_4 and 38_5 and of order 36/2.
 constexpr int kOrder36Format12 = 423;
 constexpr int kOrder362 = 519;
+constexpr int kOrder38Format4 = 137;
+constexpr int kOrder38Format5 = 154;
 
 const QString kBody_Order36FormatTest = QStringLiteral(
     "select concat_ws('|', code_base_transactions, name_base_transactions, deponent_c, dep_acc_c, sec_c, section_id, "
@@ -198,6 +200,47 @@ TEST_F(Order36FormatTest, EachFormatOfTheDebitingOrdersWritesItsFileAndPrintData
                                  "<ORDER_BOTTOM_XSLT>", "<doc_num>Д-36/1</doc_num>",
                                  "<deponent_name>Депонент-отправитель</deponent_name>"})
             EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
+    }
+}
+
+// Order 38 of pages "38_4" and "38_5" writes the account before the depositor
+// and the pledge question before the execution: what each writes keeps to the
+// schema and comes back into the same columns of a copy on the same descriptor.
+TEST_F(Order36FormatTest, Order38OfItsFourthAndFifthPagesConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)
+{
+    const QString written = QStringLiteral(
+        "select concat_ws('|', dep_acc_c, deponent_c, sec_c, client_cod, reestr_cod, reestr_bic, acc_type, "
+        "pr_jur_or_ind, receiver_code, recv_acc_c, full_name, person_bic, pr_client_code, pr_client_name, "
+        "pr_client_bic, pr_client_acc, promise_ch, to_char(oper_date, 'YYYY-MM-DD'), need_cvit, add_info, base_on, "
+        "security_c, security_q, sec_price, curr_code, deponent_bic, security_isin) from order36 where doc_id = %1");
+    for (const int descriptor : {kOrder38Format4, kOrder38Format5}) {
+        SCOPED_TRACE(descriptor);
+        const int doc = AddFixtureOrder(QStringLiteral("order36"));
+        Exec(QStringLiteral("update orders set order_desc_id = %1 where doc_id = %2").arg(descriptor).arg(doc));
+        const QString file = WrittenAs(doc);
+        const QString body = Body(file);
+        EXPECT_TRUE(body.contains(QStringLiteral(
+            "<MF036><dep_acc_c>ACC000000036</dep_acc_c><deponent_c>DEPN00000036</deponent_c>")))
+            << body.toStdString();
+        EXPECT_TRUE(body.contains(QStringLiteral("</person_documents><promise_ch>Y</promise_ch><oper_date>2024-03-04"
+                                                 "</oper_date>")))
+            << body.toStdString();
+        EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+        // The earlier order is the earlier formats' only: the pledge question after the security is refused.
+        QString moved = AnsiToUnicode(ReadFile(file));
+        moved.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
+        moved.replace(QStringLiteral("<promise_ch>Y</promise_ch>"), QString());
+        moved.replace(QStringLiteral("</security_isin>"), QStringLiteral("</security_isin><promise_ch>Y</promise_ch>"));
+        EXPECT_NE(Checked(WriteText(QStringLiteral("moved%1.xml").arg(descriptor), moved)), QStringLiteral("(valid)"));
+
+        const int copy = LoadedBack(doc, file);
+        EXPECT_EQ(Column(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(copy)),
+                  QString::number(descriptor));
+        EXPECT_EQ(Column(written.arg(copy)), Column(written.arg(doc)));
+        EXPECT_TRUE(Column(written.arg(copy)).contains(QStringLiteral("Списание по договору")));
+        EXPECT_EQ(Column(kPersonDocs_Order36FormatTest.arg(copy)), Column(kPersonDocs_Order36FormatTest.arg(doc)));
+        EXPECT_EQ(Column(kBases_Order36FormatTest.arg(copy)), Column(kBases_Order36FormatTest.arg(doc)));
+        Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-copy' where doc_id = %1").arg(copy));
     }
 }
 

@@ -202,6 +202,8 @@ private:
     void AttachRepozitFiles();
     void AttachTranzitFile();
     void InsertTranzitAddFields();
+    // A crediting or debiting order naming an additional parameter the directory does not hold is refused.
+    void RefuseUnknownAddParams();
     // Stores the loaded file packed with the type (AddToFiles), taking the
     // archive compressed beside the parse when there is one.
     int StoreLoadedFile(const QString& fileType);

@@ -202,6 +202,7 @@ void TOrderLoader::LoadDoc()
             FLoader->LoadFromFile(FFileName, FDocId, FTranzitDocId);
         } else {
             LoadBlock(body, GetXmlTemplateById(FXMLTemplateID), FDocTableName, true, {}, {}, {}, false, {}, {});
+            RefuseUnknownAddParams();
         }
     } else if (FLoadingDocType != ldtRepozit2) {
         InsertTranzitAddFields();
@@ -212,6 +213,27 @@ void TOrderLoader::LoadDoc()
     } else if (!FDocIDAlreadyIs) {
         AttachRepozitFiles();
     }
+}
+
+void TOrderLoader::RefuseUnknownAddParams()
+{
+    // The additional parameters of a crediting or debiting order name codes of
+    // the depository's directory: a code it does not hold would be stored as
+    // a parameter no page, print form or check knows. The load is one
+    // transaction, so the refusal leaves nothing of the document behind.
+    if (FDocTableName.compare(QLatin1String("order35"), Qt::CaseInsensitive) != 0
+        && FDocTableName.compare(QLatin1String("order36"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString unknown =
+        GetParamValue(QStringLiteral("select ai.param_code from order35_36_add_info ai where ai.doc_id = :P0 and not "
+                                     "exists (select from order35_add_param ap where ap.code = ai.param_code) "
+                                     "order by ai.add_info_id limit 1"),
+                      {FDocId}, {ftInteger})
+            .toString();
+    if (!unknown.isNull() && !unknown.isEmpty())
+        throw ELoadOrder(FormatText(QStringLiteral("Файл «%s» не загружен: код дополнительного параметра «%s» не "
+                                                   "найден в справочнике дополнительных параметров"),
+                                    {FFileName, unknown.trimmed()}));
 }
 
 bool TOrderLoader::RecognisedByConverter()

@@ -156,6 +156,20 @@ QString TfrmCreditingPage::BodyText(const QString& column) const
 
 void TfrmCreditingPage::OpenBodyOrder(int ADocID)
 {
+    // The modes of execution are those of the directory, shown by their descriptions.
+    if (auto* mode = Control<TDBComboBox>(QStringLiteral("DBLookupComboBox1"))) {
+        QStringList descriptions;
+        QStringList codes;
+        TKVBQuery& query = OpenHelperQuery(
+            QStringLiteral("select oper_mode, description from o_oper_mode order by oper_mode"));
+        for (query.First(); !query.Eof(); query.Next()) {
+            codes << query.Fields(0).AsString().trimmed();
+            descriptions << query.Fields(1).AsString().trimmed();
+        }
+        mode->clear();
+        mode->addItems(descriptions);
+        mode->Values = codes;
+    }
     TfrmDescribedPage::OpenBodyOrder(ADocID);
     for (const QString& name : DisabledControls_CreditingPage(FVersion))
         if (QWidget* control = Control(name))

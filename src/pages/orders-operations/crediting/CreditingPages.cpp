@@ -198,10 +198,8 @@ const TPanelDesc kBase2Panels_CreditingPages[] = {
          .order = 20},                                                                                                 \
         {.name = "DBCheckBox1", .column = "need_cvit", .caption = "Необходимость встречного поручения", .kind = Check,  \
          .panel = "gbExecution", .order = 10},                                                     \
-        {.name = "DBLookupComboBox1", .column = "oper_mode", .caption = "Режим исполнения операции", .kind = Code,     \
-         .panel = "gbExecution", .order = 20, .length = 12, .codeField = "oper_mode", .nameField = "description",     \
-         .sql = "select oper_mode, description from o_oper_mode", .nameEdit = "edOPER_MODE_NAME",                    \
-         .noButton = true},                                                                                            \
+        {.name = "DBLookupComboBox1", .column = "oper_mode", .caption = "Режим исполнения операции", .kind = Combo,    \
+         .panel = "gbExecution", .order = 20},                                                                         \
         {.name = "edADD_INFO", .column = "add_info", .caption = "Дополнительная\nинформация", .panel = "pnAddInfo",    \
          .order = 10, .length = 254, .stretch = true}
 

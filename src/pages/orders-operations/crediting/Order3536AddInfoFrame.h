@@ -23,4 +23,11 @@ public:
 
     // The rows as the list's checks see them.
     std::vector<TAddInfoRow> Rows() const;
+
+    // The order type of the page that shows the list ("35", "36" or "37").
+    void SetOrderType(const QString& orderType) { FOrderType = orderType; }
+    const QString& OrderType() const { return FOrderType; }
+
+private:
+    QString FOrderType;
 };

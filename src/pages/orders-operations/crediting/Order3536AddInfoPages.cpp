@@ -126,8 +126,10 @@ TAddInfoRows::TAddInfoRows(TfrmDescribedPage& page)
 
 TAddInfoRows::~TAddInfoRows() = default;
 
-void TAddInfoRows::Open(int docId, bool readOnly)
+void TAddInfoRows::Open(int docId, bool readOnly, const QString& orderType)
 {
+    if (FFrame)
+        FFrame->SetOrderType(orderType);
     if (FRows)
         FRows->Open(docId, readOnly);
 }
@@ -163,7 +165,7 @@ void TAddInfoRows::Check()
 
 // --- 35_11, 37_11 and 36_13: the list saved after the body, dropped with it ---
 
-#define ADD_INFO_PAGE_OPERATIONS(Page, Base)                                                                           \
+#define ADD_INFO_PAGE_OPERATIONS(Page, Base, OrderType)                                                                           \
     Page::Page(TPageDescription description, QWidget* parent)                                                          \
         : Base(std::move(description), parent)                                                                         \
         , FAddInfo(*this)                                                                                              \
@@ -173,7 +175,7 @@ void TAddInfoRows::Check()
     void Page::OpenFrames(int ADocID)                                                                                  \
     {                                                                                                                  \
         Base::OpenFrames(ADocID);                                                                                      \
-        FAddInfo.Open(ADocID, OrderReadOnly());                                                                        \
+        FAddInfo.Open(ADocID, OrderReadOnly(), QStringLiteral(OrderType));                                            \
     }                                                                                                                  \
     void Page::UpdateEdit()                                                                                            \
     {                                                                                                                  \
@@ -200,9 +202,9 @@ void TAddInfoRows::Check()
         FAddInfo.Check();                                                                                              \
     }
 
-ADD_INFO_PAGE_OPERATIONS(TfrmOrder35View11, TfrmOrder35View10)
-ADD_INFO_PAGE_OPERATIONS(TfrmOrder37View11, TfrmOrder37View10)
-ADD_INFO_PAGE_OPERATIONS(TfrmOrder36View13, TfrmOrder36View12)
+ADD_INFO_PAGE_OPERATIONS(TfrmOrder35View11, TfrmOrder35View10, "35")
+ADD_INFO_PAGE_OPERATIONS(TfrmOrder37View11, TfrmOrder37View10, "37")
+ADD_INFO_PAGE_OPERATIONS(TfrmOrder36View13, TfrmOrder36View12, "36")
 
 #undef ADD_INFO_PAGE_OPERATIONS
 

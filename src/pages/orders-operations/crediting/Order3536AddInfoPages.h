@@ -19,7 +19,8 @@ public:
     ~TAddInfoRows();
 
     TOrder3536AddInfoFrame* Frame() const { return FFrame; }
-    void Open(int docId, bool readOnly);
+    // The rows of the document, with the order type of the page that shows them.
+    void Open(int docId, bool readOnly, const QString& orderType);
     void Save();
     void Cancel();
     void Close();
