@@ -24,20 +24,8 @@ protected:
         OrderJourney::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Exec(QStringLiteral("insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
-                            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' "
-                            "and r.doc_type = 'TRANZIT' and r.order_type_id = '4FKOTCH' and not exists (select 1 from "
-                            "s_users_doc_rights x where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id)"));
-        // The pages of the extract this build does not have yet would fail every check.
-        const QStringList views = Column(QStringLiteral("select string_agg(distinct v.editor_uid, ',') from order_views v "
-                                                        "join order_descriptors od on od.order_desc_id = v.order_desc_id "
-                                                        "where od.order_type_id = '4FKOTCH'"))
-                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString& view : views)
-            if (!OrderEditorFactoryRegistry().FindEditor(view))
-                Exec(QStringLiteral("delete from order_views where editor_uid = '%1' and order_desc_id in (select "
-                                    "order_desc_id from order_descriptors where order_type_id = '4FKOTCH')")
-                         .arg(view));
+        GrantTransitType(QStringLiteral("4FKOTCH"));
+        LeaveOutUnbuiltPages(QStringLiteral("4FKOTCH"));
     }
 
     // One operation as its editor leaves it: the type chosen, the rest typed.

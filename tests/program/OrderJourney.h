@@ -6,6 +6,7 @@
 // the participant and its depositors with their accounts and sections), the
 // walk with the journey's message service, the modal windows answered in
 // turn, and the helpers that type into edits and read printed PDFs.
+#include "editing/window/OrderEditorFactory.h"
 #include "DepositoryPackages.h"
 #include "KeyedProgramWalk.h"
 #include "TestPki.h"
@@ -761,6 +762,32 @@ protected:
         sent = QDir(out).entryList(QDir::Files);
         statuses << QStringLiteral("acSendDoc:") + status();
         return statuses;
+    }
+
+    // The users' group with every right may make transit documents of the type.
+    void GrantTransitType(const QString& orderType)
+    {
+        Exec(QStringLiteral("insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+                            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' "
+                            "and r.doc_type = 'TRANZIT' and r.order_type_id = '%1' and not exists (select 1 from "
+                            "s_users_doc_rights x where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id)")
+                 .arg(orderType));
+    }
+
+    // A page of the type's descriptors that this build does not have yet
+    // would fail every check: the walk goes through the pages the program has.
+    void LeaveOutUnbuiltPages(const QString& orderType)
+    {
+        const QStringList views = Column(QStringLiteral("select string_agg(distinct v.editor_uid, ',') from order_views v "
+                                                        "join order_descriptors od on od.order_desc_id = v.order_desc_id "
+                                                        "where od.order_type_id = '%1'")
+                                             .arg(orderType))
+                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& view : views)
+            if (!OrderEditorFactoryRegistry().FindEditor(view))
+                Exec(QStringLiteral("delete from order_views where editor_uid = '%1' and order_desc_id in (select "
+                                    "order_desc_id from order_descriptors where order_type_id = '%2')")
+                         .arg(view, orderType));
     }
 
     JourneyMessages journeyMessages;

@@ -40,22 +40,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // The users may make untyped documents.
-        Exec(QStringLiteral("insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
-                            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' "
-                            "and r.doc_type = 'TRANZIT' and r.order_type_id = 'KVB0STND' and not exists (select 1 from "
-                            "s_users_doc_rights x where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id)"));
-        // A page of the untyped documents that this build does not have yet
-        // (the files page of transit documents) would fail every check: the
-        // walk goes through the pages the program has.
-        const QStringList views = Column(QStringLiteral("select string_agg(distinct v.editor_uid, ',') from order_views v "
-                                                        "join order_descriptors od on od.order_desc_id = v.order_desc_id "
-                                                        "where od.order_type_id = 'KVB0STND'"))
-                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString& view : views)
-            if (!OrderEditorFactoryRegistry().FindEditor(view))
-                Exec(QStringLiteral("delete from order_views where editor_uid = '%1' and order_desc_id in (select "
-                                    "order_desc_id from order_descriptors where order_type_id = 'KVB0STND')")
-                         .arg(view));
+        GrantTransitType(QStringLiteral("KVB0STND"));
+        // The files page of transit documents is one this build lacks.
+        LeaveOutUnbuiltPages(QStringLiteral("KVB0STND"));
     }
 
     // The text the check against COVERING_LETTER gives; empty when the letter conforms.
