@@ -115,20 +115,7 @@ TEST_F(Order37Journey, TheRegistrarsCreditingOrderWithTwoParametersIsSignedSentA
         ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
         JourneyModalScript script;
         statuses = SignedAndSent(window, docId, script, sent);
-        const QMap<QString, QByteArray> opened =
-            sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
-        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
-            const QString content = m_exchange.file(QStringLiteral("content.xml"));
-            QByteArray xml;
-            ReadSignedXml(it.value(), m_exchange.file(QStringLiteral("signed.p7")), content, xml);
-            orderXml = AnsiToUnicode(xml);
-            try {
-                ValidateXMLFileAgainstSchema(content, TDocumentDescId{dtOrder, false, descriptor});
-                packageFault.clear();
-            } catch (const Exception& e) {
-                packageFault = e.message();
-            }
-        }
+        ReadSentOrder(sent, descriptor, orderXml, packageFault);
 
         // Printed from the list.
         ASSERT_TRUE(ShowInList(window, docId, category));

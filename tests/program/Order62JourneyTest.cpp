@@ -213,20 +213,7 @@ TEST_F(Order62Journey, TheLoadedOrdersCopyIsSignedAndSentInTheOrdersSchema)
         ASSERT_EQ(Listed(window, copy), copy);
         JourneyModalScript script;
         statuses = SignedAndSent(window, copy, script, sent);
-        const QMap<QString, QByteArray> opened =
-            sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
-        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
-            const QString content = m_exchange.file(QStringLiteral("content.xml"));
-            QByteArray xml;
-            ReadSignedXml(it.value(), m_exchange.file(QStringLiteral("signed.p7")), content, xml);
-            orderXml = AnsiToUnicode(xml);
-            try {
-                ValidateXMLFileAgainstSchema(content, TDocumentDescId{dtOrder, false, 503});
-                packageFault.clear();
-            } catch (const Exception& e) {
-                packageFault = e.message();
-            }
-        }
+        ReadSentOrder(sent, 503, orderXml, packageFault);
     });
     EXPECT_EQ(sent.size(), 1) << statuses.join(QLatin1Char(' ')).toStdString() << "\n"
                               << Texts().join(QLatin1Char('/')).toStdString();

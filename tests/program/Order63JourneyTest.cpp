@@ -140,20 +140,7 @@ TEST_F(Order63Journey, AnOrderMadeOnItsPageIsCheckedWrittenSignedSentAndPrinted)
         ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
         JourneyModalScript script;
         statuses = SignedAndSent(window, docId, script, sent);
-        const QMap<QString, QByteArray> opened =
-            sent.size() == 1 ? OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]) : QMap<QString, QByteArray>();
-        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
-            const QString content = m_exchange.file(QStringLiteral("content.xml"));
-            QByteArray xml;
-            ReadSignedXml(it.value(), m_exchange.file(QStringLiteral("signed.p7")), content, xml);
-            orderXml = AnsiToUnicode(xml);
-            try {
-                ValidateXMLFileAgainstSchema(content, TDocumentDescId{dtOrder, false, kOrder63_Order63Journey});
-                packageFault.clear();
-            } catch (const Exception& e) {
-                packageFault = e.message();
-            }
-        }
+        ReadSentOrder(sent, kOrder63_Order63Journey, orderXml, packageFault);
         // The file "Выгрузить" writes keeps to the schema and loads back into the same row.
         const QString file = m_exchange.file(QStringLiteral("order63.xml"));
         ASSERT_TRUE(ShowInList(window, docId, category));

@@ -6,6 +6,7 @@
 // the participant and its depositors with their accounts and sections), the
 // walk with the journey's message service, the modal windows answered in
 // turn, and the helpers that type into edits and read printed PDFs.
+#include "core/text/CodePages.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "DepositoryPackages.h"
 #include "KeyedProgramWalk.h"
@@ -762,6 +763,29 @@ protected:
         sent = QDir(out).entryList(QDir::Files);
         statuses << QStringLiteral("acSendDoc:") + status();
         return statuses;
+    }
+
+    // The orders of the one package sent, read from their signed files: the
+    // last one's text (Windows-1251 as written) into orderXml and its fault
+    // against the descriptor's schema into packageFault, cleared when valid.
+    // Nothing changes when not exactly one package was sent.
+    void ReadSentOrder(const QStringList& sent, int descriptor, QString& orderXml, QString& packageFault)
+    {
+        if (sent.size() != 1)
+            return;
+        const QMap<QString, QByteArray> opened = OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]);
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
+            const QString content = m_exchange.file(QStringLiteral("content.xml"));
+            QByteArray xml;
+            ReadSignedXml(it.value(), m_exchange.file(QStringLiteral("signed.p7")), content, xml);
+            orderXml = AnsiToUnicode(xml);
+            try {
+                ValidateXMLFileAgainstSchema(content, TDocumentDescId{dtOrder, false, descriptor});
+                packageFault.clear();
+            } catch (const Exception& e) {
+                packageFault = e.message();
+            }
+        }
     }
 
     // The users' group with every right may make transit documents of the type.
