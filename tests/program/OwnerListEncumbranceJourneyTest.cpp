@@ -62,6 +62,17 @@ namespace {
 class OwnerListEncumbranceJourney : public ProgramWalkWithUpdateLibrary
 {
 protected:
+    void SetUp() override
+    {
+        ProgramWalkWithUpdateLibrary::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // These walks are about the owner list's own dialogs over the list the
+        // test holds as the current one; the order-62 page, which makes and
+        // checks an owner list of its own, is walked by the order-62 journeys.
+        Exec(QStringLiteral("delete from order_views where editor_uid = '62_01'"));
+    }
+
     // The owner list's file of version 3 with one shareholder holding 100
     // securities and nothing encumbered yet.
     QString WriteOrder62File()

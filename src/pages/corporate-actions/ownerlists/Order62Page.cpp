@@ -30,6 +30,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -128,9 +129,15 @@ TfrmOrder62View::~TfrmOrder62View()
     Unhook();
     // The owner list this page made goes with it, or the next list opened
     // would be shown this one's owners.
-    if (TDBOrder62* doc = CurrentDBOrder62(); doc && doc->DocId() == DocID) {
+    FreeMadeOrder();
+}
+
+void TfrmOrder62View::FreeMadeOrder()
+{
+    TDBOrder62* made = std::exchange(FMadeOrder, nullptr);
+    if (made && CurrentDBOrder62() == made) {
         SetCurrentDBOrder62(nullptr);
-        delete doc;
+        delete made;
     }
 }
 
@@ -154,12 +161,15 @@ void TfrmOrder62View::OpenBodyOrder(int ADocID)
     // An owner list left by a window that closed without freeing it is
     // another document's: it is freed, never shown or saved as this one's.
     if (TDBOrder62* left = CurrentDBOrder62(); left && left->DocId() != ADocID) {
+        if (left == FMadeOrder)
+            FMadeOrder = nullptr;
         SetCurrentDBOrder62(nullptr);
         delete left;
     }
     if (!CurrentDBOrder62()) {
         auto* doc = new TDBOrder62(ADocID);
         SetCurrentDBOrder62(doc);
+        FMadeOrder = doc;
         doc->SettblOrder62(&tblOrder());
     }
     TfrmDescribedPage::OpenBodyOrder(ADocID);
@@ -603,8 +613,7 @@ bool TfrmOrder62View::IsModified()
 
 void TfrmOrder62View::CloseData()
 {
-    delete CurrentDBOrder62();
-    SetCurrentDBOrder62(nullptr);
+    FreeMadeOrder();
     TfrmDescribedPage::CloseData();
 }
 

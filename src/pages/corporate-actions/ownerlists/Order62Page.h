@@ -8,6 +8,7 @@
 class QLineEdit;
 class QPushButton;
 class TDBCodeEdit;
+class TDBOrder62;
 class TfrmO62_OwnerList;
 
 // The page of the owner-list order 62 ("62_01") made from its description
@@ -94,4 +95,9 @@ private:
     bool FIsSecurityCorpAction = false;
     int FCountAdd = 0;
     int FCountDel = 0;
+    // The owner list this page made as the current one; one it found made by
+    // another (a loader, a test) is used but left to its maker.
+    TDBOrder62* FMadeOrder = nullptr;
+    // Frees the current owner list when this page made it.
+    void FreeMadeOrder();
 };
