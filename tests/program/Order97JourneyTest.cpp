@@ -14,6 +14,7 @@
 #include "unloaders/UnloaderCollection.h"
 #include "unloaders/UnloaderTable.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "pages/orders-operations/reports97/Order97ChangeRuleForm.h"
 #include "pages/orders-operations/reports97/Order97ChangeRulesFrame.h"
 #include "pages/orders-operations/reports97/Order97Page.h"
