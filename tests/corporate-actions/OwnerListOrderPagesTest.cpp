@@ -10,6 +10,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "ownerlists/editor/O62OwnerList.h"
+#include "ownerlists/editor/OlSummary.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "pages/corporate-actions/CorporateActionPages.h"
 #include "pages/corporate-actions/ownerlists/AsAdvicePage.h"
@@ -20,6 +21,7 @@
 #include "../pages/OrderPageTestSupport.h"
 
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -87,10 +89,10 @@ protected:
     }
 
     template <class Page>
-    std::unique_ptr<Page> Open(const QString& id, int docId)
+    std::unique_ptr<Page> Open(const QString& id, int docId, bool readOnly = false)
     {
         params.SetPBNI(QStringLiteral("DocID"), docId);
-        params.SetPBNB(QStringLiteral("ReadOnly"), false);
+        params.SetPBNB(QStringLiteral("ReadOnly"), readOnly);
         params.SetPBNB(QStringLiteral("SetDefaultValue"), true);
         params.SetPBNS(QStringLiteral("Initiator"), QStringLiteral("MC0001200000"));
         auto page = std::make_unique<Page>(OwnerListOrderDescription(id));
@@ -364,6 +366,78 @@ TEST_F(Order62PageTest, TheCheckWarnsOfAnUnknownReferenceAndANewerNotification)
         << found.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(found.join(QLatin1Char('\n')).contains(QStringLiteral("Получены новые Уведомления")))
         << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Order62PageTest, TheSummaryShowsTheRestsTheOtherOrdersAndIsChecked)
+{
+    const int doc = AddEditOrder(kOrder62, QStringLiteral("N62"));
+    auto page = Open<TfrmOrder62View>(QStringLiteral("62_01"), doc);
+    TfrmOlSummary& summary = *page->frmOlSummary;
+    // Nothing to disclose yet: the check only warns of it, on the page.
+    QStringList found = Check(*page, doc);
+    EXPECT_TRUE(found.contains(QStringLiteral("(W) В блоке \"Раскрытие остатка\" необходимо указать ценные бумаги, по "
+                                              "которым формируется список")))
+        << found.join(QLatin1Char('\n')).toStdString();
+
+    // The corporate action's rest of the account is the summary's row, to be edited by hand.
+    TypeIntoEdit(page->edReferenceKD, QStringLiteral("CA-63"));
+    EXPECT_EQ(summary.grid->model()->rowCount(), 1);
+    EXPECT_FALSE(summary.ViewOnly());
+    EXPECT_EQ(summary.Destination(), o62dNew);
+    EXPECT_TRUE(summary.pOtherOrder->isHidden());
+
+    // An executed order of the corporate action: a change shows it with what
+    // it disclosed, and the summary's columns of a change.
+    const int other = AddEditOrder(kOrder62, QStringLiteral("O-62"));
+    Exec(QStringLiteral("update documents set doc_status = 'EXECUTE' where doc_id = %1;"
+                        "insert into securities (security_c, short_name, isactive) select 'SEC063', 'Бумага 63', 'Y' "
+                        "where not exists (select 1 from securities where security_c = 'SEC063');"
+                        "insert into ol_order62 (doc_id, corp_action_id, account_code, message_function) values (%1, "
+                        "9001, 'ML0000000001', 'NEWM');"
+                        "insert into ol_order62_rest (ol_order62_rest_id, doc_id, security_code, rest, added, deleted) "
+                        "values ((select coalesce(max(ol_order62_rest_id), 0) + 1000 from ol_order62_rest), %1, "
+                        "'SEC063', '100', '40', '0')")
+             .arg(other));
+    TypeIntoEdit(page->edDestination, QStringLiteral("AMND"));
+    page->DestinationChosen(ccAfterDialog);
+    EXPECT_EQ(summary.Destination(), o62dChange);
+    QStringList orders;
+    for (const TfrmOlSummary::TOrderRow& row : summary.tbOrder())
+        orders << row.docInfo + QLatin1Char(':') + row.messageFunction + QLatin1Char(':') + row.add;
+    EXPECT_TRUE(orders.contains(QStringLiteral("№ O-62 от 01.12.2026:NEWM:40"))) << orders.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(summary.pOtherOrder->isVisibleTo(page.get()));
+    Picture(*page, QStringLiteral("order62-page-summary.png"));
+
+    // More disclosed than the account holds: the summary's error, with the account and the record date.
+    TDataSet& rests = CurrentDBOrder62()->tblOrderRest();
+    rests.First();
+    rests.Edit();
+    rests.FieldByName(QStringLiteral("total")).SetAsString(QStringLiteral("-5"));
+    rests.Post();
+    OrderSyntaxChecker().BeginChecking();
+    page->SetChecks();
+    EXPECT_EQ(page->SyntaxCheck(doc), etError);
+    found.clear();
+    for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
+        found << info.Description;
+    const QString all = found.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Превышен остаток ценных бумаг SEC063")) &&
+                all.contains(QStringLiteral("на междепозитарном счете депо ML0000000001 по состоянию на 15.11.2026")))
+        << all.toStdString();
+}
+
+TEST_F(Order62PageTest, TheSummaryOfADocumentOnlyLookedAtCannotBeChanged)
+{
+    const int doc = AddEditOrder(kOrder62, QStringLiteral("N62"));
+    Exec(QStringLiteral("insert into ol_order62 (doc_id, corp_action_id, corporate_action_reference, account_code, "
+                        "message_function) values (%1, 9001, 'CA-63', 'ML0000000001', 'AMND')")
+             .arg(doc));
+    auto page = Open<TfrmOrder62View>(QStringLiteral("62_01"), doc, true);
+    EXPECT_TRUE(page->frmOlSummary->ViewOnly());
+    EXPECT_TRUE(page->frmOlSummary->OnlyRead());
+    EXPECT_EQ(page->frmOlSummary->Destination(), o62dChange);
+    // Only looked at: the other orders are not gathered.
+    EXPECT_TRUE(page->frmOlSummary->pOtherOrder->isHidden());
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "ownerlists/editor/O62OwnerList.h"
+#include "ownerlists/editor/OlSummary.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "ownerlists/model/Order62Sets.h"
 #include "ownerlists/services/CorpActionQueries.h"
@@ -113,6 +115,9 @@ TfrmOrder62View::TfrmOrder62View(TPageDescription description, QWidget* parent)
     edAndwNum = Control<TDBCodeEdit>(QStringLiteral("edAndwNum"));
     edEndDate = Control<QLineEdit>(QStringLiteral("edEndDate"));
     btShowRegisterList = Control<QPushButton>(QStringLiteral("btShowRegisterList"));
+    frmOlSummary = Control<TfrmOlSummary>(QStringLiteral("frmOlSummary"));
+    // Only the page shows what the other orders of the corporate action disclose.
+    frmOlSummary->SetVisibleOtherOrderSecurity(true);
     for (const char* shown : {"edIsuerName", "edIssuerCode", "edOutDocDate", "edEndDate"})
         if (auto* edit = Control<QLineEdit>(QString::fromLatin1(shown)))
             edit->setReadOnly(true);
@@ -199,6 +204,12 @@ void TfrmOrder62View::OpenFrames(int)
                                    : -1);
         DocParamStore->SetPBNS(QStringLiteral("Reference"), OwnerListBodyText(*this, QStringLiteral("corporate_action_reference")));
     }
+    if (doc) {
+        frmOlSummary->SetOnlyRead(OrderReadOnly());
+        frmOlSummary->SetIndexList(&doc->IndexList());
+        frmOlSummary->SetDataSet(&doc->tblOrderRest());
+        RefreshTotals();
+    }
     edListType->SetReadOnly(edReferenceKD->Found() || OrderReadOnly());
     UpdateSectionCodeAvailability();
     QPalette palette = edEndDate->palette();
@@ -221,6 +232,9 @@ void TfrmOrder62View::ApplyCorpAction()
     TDBOrder62* doc = CurrentDBOrder62();
     if (!doc)
         return;
+    // Rows may be added by hand with or without a corporate action; never in
+    // a document that is only looked at.
+    frmOlSummary->SetViewOnly(OrderReadOnly());
     if (edReferenceKD->Found()) {
         const int id = OwnerListFoundValue(*edReferenceKD, QStringLiteral("corp_action_id")).toInt();
         const QString reference = OwnerListFoundText(*edReferenceKD, QStringLiteral("reference"));
@@ -339,16 +353,21 @@ bool TfrmOrder62View::QuestionChangeCorpAction()
     return true;
 }
 
+int TfrmOrder62View::CountAdd() const
+{
+    return frmOlSummary->CountAdd();
+}
+
+int TfrmOrder62View::CountDel() const
+{
+    return frmOlSummary->CountDel();
+}
+
 void TfrmOrder62View::RefreshTotals()
 {
-    TDBOrder62* doc = CurrentDBOrder62();
-    FCountAdd = 0;
-    FCountDel = 0;
-    if (doc) {
-        int addWithoutChanges = 0;
-        int delWithoutChanges = 0;
-        doc->CalcTotal(FCountAdd, FCountDel, addWithoutChanges, delWithoutChanges);
-    }
+    // Bound to the rests once the page has opened; before, there is nothing to count.
+    if (CurrentDBOrder62() && frmOlSummary->grid->DataSet())
+        frmOlSummary->CalcTotal();
     UpdateEditLocks();
 }
 
@@ -357,7 +376,7 @@ void TfrmOrder62View::UpdateEditLocks()
     if (OrderReadOnly())
         return;
     const TOrder62Locks locks =
-        Order62Locks(OwnerListBodyText(*this, QStringLiteral("message_function")), FCountAdd, FCountDel);
+        Order62Locks(OwnerListBodyText(*this, QStringLiteral("message_function")), CountAdd(), CountDel());
     edReferenceKD->SetReadOnly(locks.referenceReadOnly);
     edDestination->SetReadOnly(locks.purposeReadOnly);
 }
@@ -418,8 +437,10 @@ void TfrmOrder62View::DestinationChosen(TChangeCircumstances circumstances)
     const QString code = edDestination->Text().trimmed();
     if ((circumstances != ccAfterDialog && circumstances != ccDueToFastFind) || code.isEmpty())
         return;
-    if (TDBOrder62* doc = CurrentDBOrder62())
+    if (TDBOrder62* doc = CurrentDBOrder62()) {
         doc->SetDestinationStr(code);
+        frmOlSummary->SetDestination(doc->Destination());
+    }
     RefreshTotals();
 }
 
@@ -560,6 +581,9 @@ TErrorType TfrmOrder62View::SyntaxCheck(int ADocID)
 {
     TfrmDescribedPage::SyntaxCheck(ADocID);
     TOrderSyntaxChecker& checker = OrderSyntaxChecker();
+    // The summary's rests are checked as well as the list behind the button.
+    if (CurrentDBOrder62() && frmOlSummary->grid->DataSet())
+        frmOlSummary->SyntaxCheck();
     if (CurrentDBOrder62() && edDestination->Found()) {
         const int first = checker.ListError().Count();
         TfrmO62_OwnerList editor(this);

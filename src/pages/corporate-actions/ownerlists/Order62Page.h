@@ -10,6 +10,7 @@ class QPushButton;
 class TDBCodeEdit;
 class TDBOrder62;
 class TfrmO62_OwnerList;
+class TfrmOlSummary;
 
 // The page of the owner-list order 62 ("62_01") made from its description
 // (OwnerListOrderPages). The order answers a corporate action named by its
@@ -34,6 +35,9 @@ public:
     TDBCodeEdit* edAndwNum = nullptr;
     QLineEdit* edEndDate = nullptr;
     QPushButton* btShowRegisterList = nullptr;
+    // The rests of the owner list per security and the other orders of the
+    // corporate action; its counts of added and deleted owners lock the header.
+    TfrmOlSummary* frmOlSummary = nullptr;
 
     // The editor window a test drives in place of showing it; none: shown.
     static void SetEditorShownHook(std::function<int(TfrmO62_OwnerList&)> hook);
@@ -75,8 +79,8 @@ public:
     void AnswerLeft();
 
     bool GS161Mode() const { return FGS161Mode; }
-    int CountAdd() const { return FCountAdd; }
-    int CountDel() const { return FCountDel; }
+    int CountAdd() const;
+    int CountDel() const;
     // What the page knows of the order for its check and its refusals; with
     // the corporate action's newest notification when asked for.
     TOrder62Facts Facts(bool withNewestAdvice);
@@ -93,8 +97,6 @@ private:
     QString FRemembedReference;
     bool FGS161Mode = false;
     bool FIsSecurityCorpAction = false;
-    int FCountAdd = 0;
-    int FCountDel = 0;
     // The owner list this page made as the current one; one it found made by
     // another (a loader, a test) is used but left to its maker.
     TDBOrder62* FMadeOrder = nullptr;

@@ -2,6 +2,7 @@
 
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "ownerlists/editor/OlSummary.h"
 #include "pages/corporate-actions/ownerlists/AsAdvicePage.h"
 #include "pages/corporate-actions/ownerlists/Order62Page.h"
 #include "pages/corporate-actions/ownerlists/Order63Page.h"
@@ -56,6 +57,7 @@ const TPanelDesc kPanels62[] = {
     {.name = "pnAccount", .kind = Row, .parent = "pnMain", .order = 70},
     {.name = "gbAnswer", .kind = Group, .caption = "В ответ на уведомление", .parent = "pnMain", .order = 80},
     {.name = "pnList", .kind = Row, .parent = "pnMain", .order = 90},
+    {.name = "lbRestDisclosure", .kind = Caption, .caption = "Раскрытие остатка", .order = 20},
 };
 
 const TFieldDesc kFields62[] = {
@@ -103,6 +105,9 @@ const TFieldDesc kFields62[] = {
      .order = 20},
     {.name = "btShowRegisterList", .kind = Frame, .panel = "pnList", .order = 10,
      .make = [](QWidget* parent) -> QWidget* { return new QPushButton(QStringLiteral("Список / изменения"), parent); }},
+    // The rests of the owner list per security, under the order's header.
+    {.name = "frmOlSummary", .kind = Frame, .order = 30,
+     .make = [](QWidget* parent) -> QWidget* { return new TfrmOlSummary(parent); }, .stretch = true},
 };
 
 const TPageTable kPage62{.id = "62_01",
