@@ -23,6 +23,7 @@
 #include "pages/orders-operations/crediting/Order3536AddInfoForm.h"
 #include "pages/orders-operations/reports97/Order97ChangeRuleForm.h"
 #include "pages/orders-operations/reports97/Order97SwiftReportForm.h"
+#include "pages/transit/fkextract/FkotchOperations.h"
 #include "pages/orders-operations/requests/OrderEmailForm.h"
 #include "pages/orders-operations/marking/Order18MARKAgreementsFrame.h"
 #include "pages/orders-operations/marking/Order18MARKMarkupForm.h"
@@ -463,6 +464,7 @@ protected:
             {QStringLiteral("TOrder97ChangeRuleForm"), [] { return std::make_unique<TOrder97ChangeRuleForm>(); }},
             {QStringLiteral("TOrder97SwiftReportForm"), [] { return std::make_unique<TOrder97SwiftReportForm>(); }},
             {QStringLiteral("TOrder3536AddInfoForm"), [] { return std::make_unique<TOrder3536AddInfoForm>(); }},
+            {QStringLiteral("TFkotchAccountOperationForm"), [] { return std::make_unique<TFkotchAccountOperationForm>(); }},
             {QStringLiteral("TFormQuantityEdit"), [] { return std::make_unique<TFormQuantityEdit>(); }},
             {QStringLiteral("TfrmDealsInfoItem"), [] { return std::make_unique<TfrmDealsInfoItem>(); }},
             {QStringLiteral("TOrder18MARKMarkupForm"), [] { return std::make_unique<TOrder18MARKMarkupForm>(); }},

@@ -196,7 +196,7 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("102_1"), QStringLiteral("11_1"), QStringLiteral("12_1"),
                                          QStringLiteral("13_1"), QStringLiteral("85_1"),
                                          // The plain account orders that no descriptor of the chain has.
-                                         QStringLiteral("02_1"), QStringLiteral("04_1"), QStringLiteral("70_1"),
+                                         QStringLiteral("02_1"), QStringLiteral("04_1"),
                                          QStringLiteral("84_1"), QStringLiteral("84_2"), QStringLiteral("90_1_1"),
                                          // The payment requisites' earlier versions.
                                          QStringLiteral("07_1"), QStringLiteral("07_2"), QStringLiteral("07_3"),
