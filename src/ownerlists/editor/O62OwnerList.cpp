@@ -504,33 +504,31 @@ void TfrmO62_OwnerList::btNewClick()
     };
     bool done = false;
     int person = 0;
+    // A new added owner, his data taken from the directory; False when the
+    // user cancelled the choice.
+    const auto addedFromDirectory = [&] {
+        doc.AddShareholder(scAdd);
+        person = currentId();
+        return SelectClientFromDirectory(cdtChangeAllData, false, false, caption);
+    };
     switch (NewAction(FocusedFolderType(), onFolder)) {
     case naAddClient:
         doc.LocateToDefaultRegisterList(rlcAdd);
-        doc.AddShareholder(scAdd);
-        person = currentId();
-        done = SelectClientFromDirectory(cdtChangeAllData, false, false, caption);
+        done = addedFromDirectory();
         if (!done)
             doc.DeleteShareholder();
         break;
     case naNewReplacement:
         doc.AddRegisterList(rlcReplace);
         doc.AddShareholder(scDel);
-        done = pickRegistered();
-        if (done) {
-            doc.AddShareholder(scAdd);
-            person = currentId();
-            done = SelectClientFromDirectory(cdtChangeAllData, false, false, caption);
-        }
+        done = pickRegistered() && addedFromDirectory();
         if (!done)
             doc.DeleteOneRegisterList();
         break;
     case naReplaceHolder:
         if (!LocateFocusedPerson())
             return;
-        doc.AddShareholder(scAdd);
-        person = currentId();
-        done = SelectClientFromDirectory(cdtChangeAllData, false, false, caption);
+        done = addedFromDirectory();
         if (!done)
             doc.DeleteShareholder();
         break;
