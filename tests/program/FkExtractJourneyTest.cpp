@@ -2,7 +2,8 @@
 // счетам" of the create menu makes it through the new transit document
 // dialog; its four blocks are filled with two operations on the extract
 // page, checked and saved; signing writes its file from the row onto the
-// file page, and the send run leaves the package in the exchange folder.
+// file page, the send run leaves the package in the exchange folder, and
+// the list's "Просмотр" shows its print form with the totals.
 #include "OrderJourney.h"
 
 #include "documents/lookups/DocFormatLookups.h"
@@ -61,6 +62,7 @@ TEST_F(FkExtractJourney, AnExtractIsMadeFromTheMenuFilledCheckedSignedAndSent)
     QString schemaFault = QStringLiteral("(no extract in the package)");
     QString stored;
     QStringList entries;
+    QString printed;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -156,6 +158,10 @@ TEST_F(FkExtractJourney, AnExtractIsMadeFromTheMenuFilledCheckedSignedAndSent)
                 }
             }
         }
+
+        // Printed from the list through the extract's print form.
+        ASSERT_TRUE(ShowInList(window, docId, ListingCategory(docId))) << "category " << ListingCategory(docId);
+        printed = PreviewedPdf(window, script, QStringLiteral("fk-extract-journey.pdf"));
     });
     EXPECT_TRUE(pages.contains(QStringLiteral("Выписка по депозитным счетам"))) << pages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
@@ -165,6 +171,11 @@ TEST_F(FkExtractJourney, AnExtractIsMadeFromTheMenuFilledCheckedSignedAndSent)
         << statuses.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(sent.size(), 1) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(schemaFault.toStdString(), std::string()) << entries.join(QLatin1Char('/')).toStdString();
+    // the print form shows the totals the pages computed
+    for (const char* part : {"Выписка по депозитным счетам Федерального казначейства", "SD-1", "TRROSKAZNA01",
+                             "Входящий остаток по счету", "1000.00", "250.25", "750.50", "1500.25", "Иванова А. А."})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(part)))
+            << part << "\n" << printed.toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
 }
 
 } // namespace
