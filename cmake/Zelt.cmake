@@ -172,15 +172,18 @@ endfunction()
 function(zelt_test_suites target)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
   set(script "${PROJECT_SOURCE_DIR}/cmake/ZeltTestSuitesAdd.cmake")
+  set(seconds "${PROJECT_SOURCE_DIR}/tests/suite-seconds.txt")
   string(CONCAT content
     "set(exe [==[$<TARGET_FILE:${target}>]==])\n"
     "set(list [==[${base}_tests.cmake]==])\n"
     "if(EXISTS \"\${exe}\")\n"
     "  if(NOT EXISTS \"\${list}\" OR NOT \"\${list}\" IS_NEWER_THAN \"\${exe}\" OR\n"
     "     NOT \"\${list}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
-    "     NOT \"\${list}\" IS_NEWER_THAN [==[${script}]==])\n"
+    "     NOT \"\${list}\" IS_NEWER_THAN [==[${script}]==] OR\n"
+    "     NOT \"\${list}\" IS_NEWER_THAN [==[${seconds}]==])\n"
     "    set(TEST_EXECUTABLE \"\${exe}\")\n"
     "    set(CTEST_FILE \"\${list}\")\n"
+    "    set(SUITE_SECONDS [==[${seconds}]==])\n"
     "    set(TEST_PROPERTIES [==[${ARGN}]==])\n"
     "    include([==[${script}]==])\n"
     "  endif()\n"

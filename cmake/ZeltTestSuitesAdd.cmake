@@ -5,7 +5,8 @@
 # not once per test; GoogleTest's own output names every test that failed.
 #
 # Input: TEST_EXECUTABLE, CTEST_FILE, TEST_PROPERTIES (a list of property/value
-# pairs for every entry).
+# pairs for every entry), SUITE_SECONDS (tests/suite-seconds.txt: the seconds
+# each entry took in a measured run, `scripts/test-times --costs`).
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   OUTPUT_VARIABLE output
@@ -30,11 +31,27 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# Until CTest has timed a run, it starts the entries of most tests first.
+# Until CTest has timed a run of its own (a fresh clone: CI, a new machine),
+# it starts the entries that took longest in the measured run first, so that
+# a long journey does not start last and run alone on an idle machine; an
+# entry not measured yet counts a second per test.
+if(SUITE_SECONDS AND EXISTS "${SUITE_SECONDS}")
+  file(STRINGS "${SUITE_SECONDS}" measured)
+  foreach(line IN LISTS measured)
+    if(line MATCHES "^([^ ]+) ([0-9]+)$")
+      set(seconds_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+endif()
 set(script "")
 foreach(suite IN LISTS suites)
+  if(DEFINED seconds_${suite})
+    set(cost ${seconds_${suite}})
+  else()
+    set(cost ${count_${suite}})
+  endif()
   string(APPEND script "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
-  string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES COST ${count_${suite}}")
+  string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES COST ${cost}")
   foreach(p IN LISTS TEST_PROPERTIES)
     string(APPEND script " [==[${p}]==]")
   endforeach()
