@@ -129,6 +129,21 @@ bool AccountChosenOnPage(CodeEdit& edit, const QString& account)
     return found;
 }
 
+// The order's page in the edit window, its tab made current (a page opens
+// its data once it is shown); none when the window has no such page.
+inline TfrmOrder62View* ShownOrder62Page(TfrmEditOrder& edit)
+{
+    auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* page = edit.findChild<TfrmOrder62View*>();
+    if (!page)
+        return nullptr;
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+        if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+            tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    return page;
+}
+
 // "Копировать" on the loaded order: its copy opens in the edit window, where
 // act runs on the order's page; OK is then pressed. The copy's id, 0 when no
 // window opened; stayedOpen gets the texts shown when OK left it open (the
@@ -140,17 +155,12 @@ inline int InCopyOnPage(int loaded, const std::function<void(TfrmEditOrder&, Tfr
     Answered<TfrmEditOrder>(
         [&](TfrmEditOrder& edit) {
             copy = edit.DocumentID();
-            auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-            auto* page = edit.findChild<TfrmOrder62View*>();
+            edit.resize(1100, 900);
+            TfrmOrder62View* page = ShownOrder62Page(edit);
             if (!page) {
                 stayedOpen << QStringLiteral("(no order-62 page)");
                 return;
             }
-            for (int i = 0; tabs && i < tabs->count(); ++i)
-                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
-                    tabs->setCurrentIndex(i);
-            edit.resize(1100, 900);
-            QApplication::processEvents();
             act(edit, *page);
             if (::testing::Test::HasFatalFailure()) {
                 stayedOpen << QStringLiteral("(the walk failed on the page)");

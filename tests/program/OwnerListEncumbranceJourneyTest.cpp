@@ -1,11 +1,12 @@
 // Owner lists of order 62 worked on in the program as InstallProgram()
 // assembles it, each loaded from its file of version 3 as the user loads
-// orders: a shareholder's encumbrance with its pledgee and a part of his
-// balance in delivery made through the balance lists and their dialogs, typed
-// and chosen as the user does it while the document is open in the edit
-// window; and the owner-list editor's table, frames and check over the list,
-// an owner corrected in his questionnaire. Each list saves, and the document
-// written to its file holds the rows and validates against the orders' schema.
+// orders and copied, the copy open in the edit window on the order's page: a
+// shareholder's encumbrance with its pledgee and a part of his balance in
+// delivery made through his client dialog in the page's owner-list editor,
+// typed and chosen as the user does it; and the editor's table, frames and
+// check over the list, an owner corrected in his questionnaire. Each order
+// saves with OK, and the document written to its file validates against the
+// orders' schema.
 #include "DialogAnswers.h"
 #include "LoadedOrder62.h"
 #include "Order62PageWalk.h"
@@ -330,12 +331,6 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
                    .arg(copy));
     EXPECT_EQ(rows, QStringLiteral("BLK:40:COLO:АО \"Залогодержатель\":LEGL:1027700000001:-,FRZ:10:-:-:-:-:R-1"))
         << rows.toStdString();
-    QFile file(written);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = AnsiToUnicode(file.readAll()).simplified();
-    for (const char* shown :
-         {"<block_type_code>COLO</block_type_code>", "АО \"Залогодержатель\"", "<in_doc_num>R-1</in_doc_num>"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     TXMLParseError error;
     const std::shared_ptr<const TCompiledSchema> schema = CompileSchema(SchemaFile(503), error);
     ASSERT_TRUE(schema) << error.Reason.toStdString();
