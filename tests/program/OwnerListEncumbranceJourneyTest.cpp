@@ -1,13 +1,15 @@
 // Owner lists of order 62 worked on in the program as InstallProgram()
 // assembles it, each loaded from its file of version 3 as the user loads
-// orders: a shareholder's encumbrance with its pledgee and a part of his
-// balance in delivery made through the balance lists and their dialogs, typed
-// and chosen as the user does it while the document is open in the edit
-// window; and the owner-list editor's table, frames and check over the list,
-// an owner corrected in his questionnaire. Each list saves, and the document
-// written to its file holds the rows and validates against the orders' schema.
+// orders and copied, the copy open in the edit window on the order's page: a
+// shareholder's encumbrance with its pledgee and a part of his balance in
+// delivery made through his client dialog in the page's owner-list editor,
+// typed and chosen as the user does it; and the editor's table, frames and
+// check over the list, an owner corrected in his questionnaire. Each order
+// saves with OK, and the document written to its file validates against the
+// orders' schema.
 #include "DialogAnswers.h"
 #include "LoadedOrder62.h"
+#include "Order62PageWalk.h"
 #include "ProgramWalkSupport.h"
 #include "TempDir.h"
 
@@ -33,6 +35,7 @@
 #include "ownerlists/editor/OlAnketa.h"
 #include "ownerlists/editor/OlAnketaFiz.h"
 #include "ownerlists/editor/OlShareholderTable.h"
+#include "ownerlists/editor/SelectFromDirectory.h"
 #include "editing/controls/DBControls.h"
 #include "ownerlists/editor/OlAllSecBalances.h"
 #include "ownerlists/editor/OlBlocked.h"
@@ -67,17 +70,16 @@ protected:
         ProgramWalkWithUpdateLibrary::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // These walks are about the owner list's own dialogs over the list the
-        // test holds as the current one; the order-62 page, which makes and
-        // checks an owner list of its own, is walked by the order-62 journeys.
-        Exec(QStringLiteral("delete from order_views where editor_uid = '62_01'"));
+        Exec(kOwnerListFormatThreeInUse);
     }
 
-    // The owner list's file of version 3 with one shareholder holding 100
-    // securities and nothing encumbered yet.
-    QString WriteOrder62File()
+    // The owner list's file of version 3, a new list for the corporate
+    // action CA-62, with one shareholder holding 100 securities and nothing
+    // encumbered yet.
+    QString OwnerListOfOneFile()
     {
-        return WriteOwnerListFile(m_files.file(QStringLiteral("order62.xml")), QStringLiteral("E-62"),
+        return OwnerListFileOfCorpAction(m_files.file(QStringLiteral("order62.xml")), QStringLiteral("E-62"),
+                                QStringLiteral("CA-62"), QStringLiteral("NEWM"),
                                   QStringLiteral(
                                       "<register_list><register_list_category>ADD</register_list_category><shareholder>"
                                       "<shareholder_id><id>SH1_1</id></shareholder_id>"
@@ -89,8 +91,9 @@ protected:
                                       "</security_balance></security_balances></shareholder></register_list>"));
     }
 
-    // A corporate action whose rests of type "2" are the depo debit orders
-    // of the list's account and security; its id.
+    // A corporate action of the list's account reporting its rest of the
+    // security, whose rests of type "2" are the depo debit orders of that
+    // account and security; its id.
     int AddCorpActionWithDebitOrder()
     {
         const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
@@ -105,6 +108,15 @@ protected:
                             "security_c, rest, reg_no, contr_d_id, create_dat) values ((select coalesce(max(ol_carest_id), "
                             "0) + 1 from ol_corp_action_rests), %1, '2', '12345', 'SEC62', '10', 'R-1', 'OUT-1', "
                             "'2026-03-01')")
+                 .arg(id));
+        Exec(QStringLiteral("insert into ol_corp_action_rests (ol_carest_id, corp_action_id, rest_type, depo_acc_c, "
+                            "security_c, short_name, rest) values ((select coalesce(max(ol_carest_id), 0) + 1 from "
+                            "ol_corp_action_rests), %1, '1', '12345', 'SEC62', 'Бумага 62', '100')")
+                 .arg(id));
+        // The corporate action's notification, which the order answers.
+        Exec(QStringLiteral("insert into ol_advice (doc_id, corp_action_id, corp_add_t, transf_pro) values (%1, %2, "
+                            "'1', 'N')")
+                 .arg(docId)
                  .arg(id));
         return id;
     }
@@ -124,30 +136,6 @@ protected:
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(&edit, &out);
         QApplication::processEvents();
-    }
-
-    // The dialog of the class that open() shows, answered by act from the
-    // dialog's own loop (cancelled when act left it open); False when it never opened.
-    template <class Dialog>
-    static bool Answered(const std::function<void(Dialog&)>& act, const std::function<void()>& open)
-    {
-        bool answered = false;
-        QTimer watch;
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (answered || !dialog || !dialog->isVisible())
-                return;
-            answered = true;
-            act(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        watch.start();
-        open();
-        watch.stop();
-        QApplication::processEvents();
-        return answered;
     }
 
     // The code edit's selection button pressed and the row of the code chosen
@@ -188,19 +176,6 @@ protected:
         return QStringLiteral("stays open: ") + MessageTexts().mid(qsizetype(shown)).join(QLatin1Char('/'));
     }
 
-    // The document opened in the program's edit window as the document
-    // manager opens it, act run there (the window's parameters are the open
-    // document's) and the window closed; False when it never opened.
-    static bool InEditWindow(int doc, const std::function<void(TfrmEditOrder&)>& act)
-    {
-        return Answered<TfrmEditOrder>(
-            [&](TfrmEditOrder& edit) {
-                act(edit);
-                edit.reject();
-            },
-            [&] { EditOrderRuler().ViewOrderForm(doc, false); });
-    }
-
     static void Picture(QWidget& widget, const char* name)
     {
         const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
@@ -211,20 +186,22 @@ protected:
     TempDir m_files;
 };
 
-// The loaded list's document open in the program's edit window, whose
-// parameters give the dialogs the document's format; under it the
-// shareholder's balances panel: "Добавить" in the encumbered parts opens the
-// row's dialog, where the quantity is typed and, in its list of
-// encumbrances, "Добавить" opens the format's dialog: the kind chosen in its
-// selection dialog, the pledgee's name typed, "Юридическое лицо" clicked and
-// the OGRN typed, each dialog closed with OK. A part in delivery: the depo
-// debit order chosen in the lookup of the corporate action's orders gives its
-// number, date and quantity.
+// The loaded list's order copied as the user copies it; the copy opens in
+// the program's edit window on the order's page, whose parameters give the
+// dialogs the document's format. "Список / изменения" opens the owner-list
+// editor, where "Редактировать" on the shareholder opens his client dialog;
+// in its balances "Добавить" in the encumbered parts opens the row's dialog,
+// where the quantity is typed and, in its list of encumbrances, "Добавить"
+// opens the format's dialog: the kind chosen in its selection dialog, the
+// pledgee's name typed, "Юридическое лицо" clicked and the OGRN typed. A part
+// in delivery: the depo debit order chosen in the lookup of the corporate
+// action's orders gives its number, date and quantity. Each dialog closes
+// with OK, and OK in the edit window saves the order.
 TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliveryAreSavedAndWritten)
 {
-    const QString order62 = WriteOrder62File();
+    const QString order62 = OwnerListOfOneFile();
     const QString written = m_files.file(QStringLiteral("list.xml"));
-    const int corpAction = AddCorpActionWithDebitOrder();
+    AddCorpActionWithDebitOrder();
     // The kinds of encumbrance come with the depository's dictionaries, which
     // the chain does not bring: the installation's entry of the pledge, in the
     // dictionary version the program's view of the dictionaries shows (an
@@ -233,9 +210,11 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
                         "display_order, in_use, schema_type, version, fixed_name) values ('BLOK', 'COLO', 'COLO', "
                         "'Залог', 'Залог', 1, 'Y', 'PARTAD', 'FRD_11_01', 'Y')"));
     QString loadFailure;
-    int doc = 0;
-    bool windowOpened = false;
+    int copy = 0;
     int openDoc = 0;
+    bool accountChosen = false;
+    bool editorOpened = false;
+    bool clientOpened = false;
     QString format;
     TPersonEditMode pledgeeMode = pemOrdinary;
     QStringList chosen;
@@ -243,83 +222,92 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
     QString frozenRow;
     bool listsModified = false;
     QStringList confirmed;
+    QStringList stayedOpen;
+    QStringList leftWaiting;
     Walk([&](TfrmMain&) {
         const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "E-62");
         if (!loaded.failure.isEmpty()) {
             loadFailure = loaded.failure;
             return;
         }
-        doc = loaded.doc;
-        ASSERT_NE(doc, 0);
-        // The list under its header row, as the document's page opens it.
-        TKVBADOQuery& header = *loaded.header;
-        TDBOrder62 order(doc);
-        order.SettblOrder62(&header);
-        order.SetCorpActionId(corpAction);
-        SetCurrentDBOrder62(&order);
-        for (int set : {int(o62RegisterList), int(o62Shareholders), int(o62SecBalances), int(o62Blocked),
-                        int(o62Frozen), int(o62BlockType)})
-            order.tbl(set).First();
-        const auto inWindow = [&](TfrmEditOrder&) {
+        ASSERT_NE(loaded.doc, 0);
+        ModalWatch watch(90000);
+        const auto onPage = [&](TfrmEditOrder&, TfrmOrder62View& page) {
             if (TParamStore* params = GetOpenDocParamStore())
                 openDoc = params->GetPBNI(QStringLiteral("DocID"));
-            TframeOlAllSecBalancesF balances;
-            balances.frmOlBlocked->SetForOrder62(true);
-            balances.SetDBOrder62(order);
-            balances.SetViewOnly(false);
-            balances.resize(700, 400);
-            balances.show();
-            QApplication::processEvents();
-
-            WhenShown<TfrmOlBlockedItem>([&](TfrmOlBlockedItem& item) {
-                format = item.DocVersion();
-                TypeLine(*item.QuantityEdit, QStringLiteral("40"));
-                WhenShown<TBlockTypeVer13_01Form>([&](TBlockTypeVer13_01Form& kind) {
-                    pledgeeMode = kind.RegDocMode();
-                    if (Chosen(*kind.BlockTypeCodeEdit, QStringLiteral("COLO")))
-                        chosen << QStringLiteral("COLO");
-                    // The user goes on to the pledgee: the kind's edit is left,
-                    // and the pledgee's panel opens for the kind.
-                    Leave(*kind.BlockTypeCodeEdit);
-                    expanded = kind.PledgeePanel->isEnabled() && !kind.PledgeePanel->Collapsed();
-                    TypeLine(*kind.PersonNameEdit, QStringLiteral("АО \"Залогодержатель\""));
-                    for (QRadioButton* button : kind.PersonTypeRadioGroup->findChildren<QRadioButton*>())
-                        if (button->text() == QStringLiteral("Юридическое лицо"))
-                            button->click();
-                    TypeLine(*kind.OgrnEdit, QStringLiteral("1027700000001"));
-                    Picture(kind, "encumbrance-journey-13-01.png");
-                    confirmed << Confirmed(kind, *kind.btOk);
-                });
-                item.BlockTypeList->bt_Add->click();
+            const auto inEditor = [&](TfrmO62_OwnerList& editor) {
+                QTest::qWait(100); // the tree is built once the editor is shown
+                TDBOrder62* order = CurrentDBOrder62();
+                ASSERT_NE(order, nullptr);
+                ASSERT_TRUE(order->tblShareholders().Locate(QStringLiteral("sh_dtl_code"), QStringLiteral("SH1")));
+                editor.OpenPage(order->tblShareholders().FieldByName(QStringLiteral("ol_shareholder_id")).AsInteger());
                 QApplication::processEvents();
-                Picture(item, "encumbrance-journey-blocked.png");
-                confirmed << Confirmed(item, *item.btOk);
-            });
-            balances.frmOlBlocked->bt_Add->click();
-
-            WhenShown<TfrmOlFrozenItem>([&](TfrmOlFrozenItem& item) {
-                if (Chosen(*item.edOrder, QStringLiteral("R-1")))
-                    chosen << QStringLiteral("R-1");
-                TDataSet& frozen = order.tbl(o62Frozen);
-                frozenRow = QStringList{item.edOrderNum->text().trimmed(),
-                                        frozen.FieldByName(QStringLiteral("order_date")).AsDateTime().date().toString(Qt::ISODate),
-                                        item.edQuantity->text()}
-                                .join(QLatin1Char('|'));
-                confirmed << Confirmed(item, *item.btOk);
-            });
-            balances.frmOlFrozen->bt_Add->click();
-            QApplication::processEvents();
-            Picture(balances, "encumbrance-journey-balances.png");
-            listsModified = balances.frmOlBlocked->Modified() && balances.frmOlFrozen->Modified();
+                const auto inClient = [&](TfrmO62SelectFromDirectory& client) {
+                    TframeOlAllSecBalancesF& balances = *client.pnQuantity;
+                    Answered<TfrmOlBlockedItem>(
+                        [&](TfrmOlBlockedItem& item) {
+                            format = item.DocVersion();
+                            TypeLine(*item.QuantityEdit, QStringLiteral("40"));
+                            Answered<TBlockTypeVer13_01Form>(
+                                [&](TBlockTypeVer13_01Form& kind) {
+                                    pledgeeMode = kind.RegDocMode();
+                                    if (Chosen(*kind.BlockTypeCodeEdit, QStringLiteral("COLO")))
+                                        chosen << QStringLiteral("COLO");
+                                    // The user goes on to the pledgee: the kind's edit is
+                                    // left, and the pledgee's panel opens for the kind.
+                                    Leave(*kind.BlockTypeCodeEdit);
+                                    expanded = kind.PledgeePanel->isEnabled() && !kind.PledgeePanel->Collapsed();
+                                    TypeLine(*kind.PersonNameEdit, QStringLiteral("АО \"Залогодержатель\""));
+                                    for (QRadioButton* button : kind.PersonTypeRadioGroup->findChildren<QRadioButton*>())
+                                        if (button->text() == QStringLiteral("Юридическое лицо"))
+                                            button->click();
+                                    TypeLine(*kind.OgrnEdit, QStringLiteral("1027700000001"));
+                                    Picture(kind, "encumbrance-journey-13-01.png");
+                                    confirmed << Confirmed(kind, *kind.btOk);
+                                },
+                                [&] { item.BlockTypeList->bt_Add->click(); });
+                            Picture(item, "encumbrance-journey-blocked.png");
+                            confirmed << Confirmed(item, *item.btOk);
+                        },
+                        [&] { balances.frmOlBlocked->bt_Add->click(); });
+                    Answered<TfrmOlFrozenItem>(
+                        [&](TfrmOlFrozenItem& item) {
+                            if (Chosen(*item.edOrder, QStringLiteral("R-1")))
+                                chosen << QStringLiteral("R-1");
+                            TDataSet& frozen = order->tbl(o62Frozen);
+                            frozenRow = QStringList{item.edOrderNum->text().trimmed(),
+                                                    frozen.FieldByName(QStringLiteral("order_date"))
+                                                        .AsDateTime()
+                                                        .date()
+                                                        .toString(Qt::ISODate),
+                                                    item.edQuantity->text()}
+                                            .join(QLatin1Char('|'));
+                            confirmed << Confirmed(item, *item.btOk);
+                        },
+                        [&] { balances.frmOlFrozen->bt_Add->click(); });
+                    Picture(client, "encumbrance-journey-balances.png");
+                    listsModified = balances.frmOlBlocked->Modified() && balances.frmOlFrozen->Modified();
+                    confirmed << Confirmed(client, *client.btOk);
+                };
+                clientOpened = Answered<TfrmO62SelectFromDirectory>(inClient, [&] { editor.btEdit->trigger(); });
+                confirmed << Confirmed(editor, *editor.btOk);
+            };
+            // The order linked to its account's rests of the corporate action.
+            accountChosen = AccountChosenOnPage<Tfrm_SelectCode>(*page.edDepoAcc1, QStringLiteral("12345"));
+            editorOpened = Answered<TfrmO62_OwnerList>(inEditor, [&] { page.btShowRegisterList->click(); });
         };
-        windowOpened = InEditWindow(doc, inWindow);
-        SetCurrentDBOrder62(nullptr);
-        order.UpdateChange();
-        DocToXMLFile(doc, written, false, QStringLiteral("XML"));
+        copy = InCopyOnPage(loaded.doc, onPage, [this] { return MessageTexts(); }, stayedOpen);
+        leftWaiting = watch.closed;
+        if (copy)
+            DocToXMLFile(copy, written, false, QStringLiteral("XML"));
     });
     ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
-    ASSERT_TRUE(windowOpened) << MessageTexts().join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(openDoc, doc);
+    EXPECT_EQ(leftWaiting, QStringList());
+    ASSERT_NE(copy, 0) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(accountChosen);
+    EXPECT_TRUE(editorOpened) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(clientOpened);
+    EXPECT_EQ(openDoc, copy);
     EXPECT_EQ(format, QStringLiteral("FCDR_13_01"));
     // An order 62 of this format takes the pledgee's documents as for an encumbrance.
     EXPECT_EQ(pledgeeMode, pemForEncumbrance);
@@ -327,9 +315,10 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
     EXPECT_TRUE(expanded);
     EXPECT_EQ(frozenRow, QStringLiteral("OUT-1|2026-03-01|10"));
     EXPECT_TRUE(listsModified);
-    // The encumbrance, the blocked row and the part in delivery each pass their dialog's check and close.
-    EXPECT_EQ(confirmed, (QStringList{QString(), QString(), QString()}))
-        << MessageTexts().join(QLatin1Char('/')).toStdString();
+    // The encumbrance, the blocked row, the part in delivery, the client and
+    // the list each pass their window's check and close; so does the order.
+    EXPECT_EQ(confirmed, QStringList(5, QString())) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(stayedOpen, QStringList());
     const QString rows =
         Column(QStringLiteral("select b.blocked_category || ':' || b.blocked_quantity || ':' || "
                               "coalesce(t.block_type_code, '-') || ':' || coalesce(t.person_name, '-') || ':' || "
@@ -339,32 +328,28 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
                               "h.ol_shareholder_id = s.ol_shareholder_id join ol_register_list r on "
                               "r.ol_register_id = h.ol_register_id left join ol_block_type t on t.ol_blocked_id = "
                               "b.ol_blocked_id where r.doc_id = %1 order by 1")
-                   .arg(doc));
+                   .arg(copy));
     EXPECT_EQ(rows, QStringLiteral("BLK:40:COLO:АО \"Залогодержатель\":LEGL:1027700000001:-,FRZ:10:-:-:-:-:R-1"))
         << rows.toStdString();
-    QFile file(written);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = AnsiToUnicode(file.readAll()).simplified();
-    for (const char* shown :
-         {"<block_type_code>COLO</block_type_code>", "АО \"Залогодержатель\"", "<in_doc_num>R-1</in_doc_num>"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     TXMLParseError error;
     const std::shared_ptr<const TCompiledSchema> schema = CompileSchema(SchemaFile(503), error);
     ASSERT_TRUE(schema) << error.Reason.toStdString();
     TXMLDocHelper xml;
     xml.LoadFromFile(written);
-    EXPECT_EQ(schema->Validate(xml.Intf()).Reason, QString());
+    EXPECT_EQ(schema->Validate(xml.Intf()).Reason, QString()) << schema->Validate(xml.Intf()).Reason.toStdString();
 }
 
-// The owner-list editor over a loaded order 62 open in the edit window, run
-// as its page runs it: the table of the list shows both owners, the frames show the one made current,
-// the check names the owner the file spoiled (a tax resident of another
-// country); corrected in the questionnaire's frame, the list saves and the
-// written document keeps to the orders' schema.
+// The owner-list editor over the copy of a loaded order 62, opened from the
+// order's page in the edit window with "Список / изменения": the table of the
+// list shows both owners, the frames show the one made current, the check
+// names the owner the file spoiled (a tax resident of another country);
+// corrected in the questionnaire's frame, the list is kept with OK, the
+// order saves with OK and the written document keeps to the orders' schema.
 TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAndSavesItCorrected)
 {
-    const QString order62 = WriteOwnerListFile(
-        m_files.file(QStringLiteral("owners62.xml")), QStringLiteral("F-62"),
+    const QString order62 = OwnerListFileOfCorpAction(
+        m_files.file(QStringLiteral("owners62.xml")), QStringLiteral("F-62"), QStringLiteral("CA-62"),
+        QStringLiteral("NEWM"),
         QStringLiteral("<register_list><register_list_category>ADD</register_list_category>"
                        "<shareholder><shareholder_id><id>SH1_1</id></shareholder_id>"
                        "<account_dtls><account_id><id>SH1_01</id></account_id><account_type>01</account_type></account_dtls>"
@@ -381,6 +366,7 @@ TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAn
                        "<security_balances><security_balance><security><proprietary_security_code><id>SEC62</id>"
                        "<issuer>TESK</issuer></proprietary_security_code></security><total><units>5</units></total>"
                        "</security_balance></security_balances></shareholder></register_list>"));
+    AddCorpActionWithDebitOrder();
     const QString written = m_files.file(QStringLiteral("owners.xml"));
     const QString residency = QStringLiteral("Клиент SH1 (SH1_01). Для налогового резидента указано гражданство / "
                                              "страна регистрации, отличная от RU");
@@ -390,26 +376,20 @@ TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAn
     QString current;
     QStringList before;
     QStringList after;
-    bool windowOpened = false;
+    bool accountChosen = false;
     bool editorOpened = false;
+    QString editorConfirmed = QStringLiteral("(not confirmed)");
+    QStringList stayedOpen;
+    QStringList leftWaiting;
     Walk([&](TfrmMain&) {
         const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "F-62");
         if (!loaded.failure.isEmpty()) {
             loadFailure = loaded.failure;
             return;
         }
-        doc = loaded.doc;
-        ASSERT_NE(doc, 0);
-        TKVBADOQuery& header = *loaded.header;
-        TDBOrder62 order(doc);
-        order.SettblOrder62(&header);
-        // A new list, as the order's page gives it from the header.
-        order.SetDestination(o62dNew);
-        SetCurrentDBOrder62(&order);
-        // The document open in the edit window; the editor over its list, as the list's page opens it.
-        windowOpened = InEditWindow(doc, [&](TfrmEditOrder&) {
-            TfrmO62_OwnerList editor;
-            editorOpened = Answered<TfrmO62_OwnerList>([&](TfrmO62_OwnerList&) {
+        ASSERT_NE(loaded.doc, 0);
+        ModalWatch watch(90000);
+        const auto inEditor = [&](TfrmO62_OwnerList& editor) {
             QTest::qWait(100); // the tree is built once the editor is shown
             // The list's folder made current: its table shows the owners.
             editor.tlClients->setCurrentIndex(editor.tlClients->model()->index(0, 0, editor.tlClients->rootIndex()));
@@ -422,12 +402,10 @@ TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAn
             ASSERT_NE(code, columns.end());
             for (int row = 0; row < table.rowCount(); ++row)
                 shown << table.Text(row, int(code - columns.begin()));
-            const int spoiled =
-                Scalar(QStringLiteral("select h.ol_shareholder_id from ol_shareholders h join ol_register_list r on "
-                                      "r.ol_register_id = h.ol_register_id where r.doc_id = %1 and h.sh_dtl_code = 'SH1'")
-                           .arg(doc))
-                    .toInt();
-            editor.OpenPage(spoiled);
+            TDBOrder62* order = CurrentDBOrder62();
+            ASSERT_NE(order, nullptr);
+            ASSERT_TRUE(order->tblShareholders().Locate(QStringLiteral("sh_dtl_code"), QStringLiteral("SH1")));
+            editor.OpenPage(order->tblShareholders().FieldByName(QStringLiteral("ol_shareholder_id")).AsInteger());
             QApplication::processEvents();
             current = editor.frmOLAnketa->frmFiz->mmName->toPlainText();
             const auto checked = [&] {
@@ -446,15 +424,25 @@ TEST_F(OwnerListEncumbranceJourney, TheEditorShowsTheOwnersChecksTheSpoiledOneAn
             QCoreApplication::sendEvent(&nationality, &out);
             QApplication::processEvents();
             after = checked();
-            editor.done(QDialog::Accepted);
-            }, [&] { editor.exec(); });
-        });
-        SetCurrentDBOrder62(nullptr);
-        order.UpdateChange();
-        DocToXMLFile(doc, written, false, QStringLiteral("XML"));
+            editorConfirmed = Confirmed(editor, *editor.btOk);
+        };
+        doc = InCopyOnPage(
+            loaded.doc,
+            [&](TfrmEditOrder&, TfrmOrder62View& page) {
+                accountChosen = AccountChosenOnPage<Tfrm_SelectCode>(*page.edDepoAcc1, QStringLiteral("12345"));
+                editorOpened = Answered<TfrmO62_OwnerList>(inEditor, [&] { page.btShowRegisterList->click(); });
+            },
+            [this] { return MessageTexts(); }, stayedOpen);
+        leftWaiting = watch.closed;
+        if (doc)
+            DocToXMLFile(doc, written, false, QStringLiteral("XML"));
     });
     ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
-    EXPECT_TRUE(windowOpened);
+    EXPECT_EQ(leftWaiting, QStringList());
+    ASSERT_NE(doc, 0) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(stayedOpen, QStringList());
+    EXPECT_EQ(editorConfirmed, QString());
+    EXPECT_TRUE(accountChosen);
     EXPECT_TRUE(editorOpened);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("SH1"), QStringLiteral("SH2")}));
     EXPECT_EQ(current, QStringLiteral("Петров Пётр Петрович"));

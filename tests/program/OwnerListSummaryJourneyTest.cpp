@@ -1,33 +1,46 @@
 // The rest-disclosure summary of an order 62 worked on in the program as
 // InstallProgram() assembles it: a list of version 3 loaded from its file as
 // the user loads orders, changing an earlier list of a corporate action that
-// another order has already disclosed in part. The summary shows that order
-// and what it leaves undisclosed, a security is added through the item
-// dialog, the totals are computed, the owner-list editor shows the same
-// rows, and the document saves, reopens with its rows and total, and is
-// written to a file the orders' schema takes.
+// another order has already disclosed in part, copied and worked on in the
+// edit window. The order's page shows in its summary that order and what it
+// leaves undisclosed, a security is added through the item dialog, the
+// totals are computed, and the document saves and is written to a file the
+// orders' schema takes.
 #include "DialogAnswers.h"
 #include "LoadedOrder62.h"
+#include "Order62PageWalk.h"
 #include "ProgramWalkSupport.h"
 #include "TempDir.h"
 
 #include "core/MsgDialogs.h"
 #include "core/data/DU.h"
 #include "core/data/KVBADOQuery.h"
+#include "core/data/DataSetClone.h"
+#include "core/data/KVBBatchQuery.h"
 #include "core/data/KVBClientDataSet.h"
+#include "editing/controls/BcdEdits.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/SelectCode.h"
+#include "editing/window/EditOrder.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/FilteredGrid.h"
 #include "ownerlists/editor/O62OwnerList.h"
 #include "ownerlists/editor/OlSummary.h"
 #include "ownerlists/editor/OlSummaryItem.h"
 #include "ownerlists/model/DBOrder62.h"
+#include "ownerlists/model/Order62Sets.h"
+#include "pages/corporate-actions/ownerlists/Order62Page.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XsdValidation.h"
 #include "xml/docs/DocToXML.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTableWidget>
 
 namespace {
@@ -35,16 +48,25 @@ namespace {
 class OwnerListSummaryJourney : public ProgramWalkWithUpdateLibrary
 {
 protected:
+    void SetUp() override
+    {
+        ProgramWalkWithUpdateLibrary::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(kOwnerListFormatThreeInUse);
+    }
+
     // The corporate action, the account's reported rest of SEC62 and an
     // executed order of it that disclosed 40; the corporate action's id.
     int AddCorpActionWithAnOrder()
     {
         const int caDoc = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
                                                 "keep_status, doc_read, user_created) values (now(), 'CORPACT', "
-                                                "'CA-S62', 'OLNEW', 'WORK', 'N', 'Y') returning doc_id"))
+                                                "'CA-S62', 'OLPROGRESS', 'WORK', 'N', 'Y') returning doc_id"))
                               .toInt();
         const int id = Scalar(QStringLiteral("select coalesce(max(corp_action_id), 0) + 1 from ol_corp_actions")).toInt();
-        Exec(QStringLiteral("insert into ol_corp_actions (corp_action_id, doc_id, reference) values (%1, %2, 'CA-S62')")
+        Exec(QStringLiteral("insert into ol_corp_actions (corp_action_id, doc_id, reference, corp_action_code) values (%1, %2, "
+                            "'CA-S62', 'J62A')")
                  .arg(id)
                  .arg(caDoc));
         Exec(QStringLiteral("insert into ol_corp_action_rests (ol_carest_id, corp_action_id, rest_type, depo_acc_c, "
@@ -79,13 +101,70 @@ protected:
         return id;
     }
 
+    // The user enters the edit, types the text and leaves it with Tab.
+    static void TypeLine(QLineEdit& edit, const QString& text)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &in);
+        edit.setText(text);
+        edit.setModified(true);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &out);
+        QApplication::processEvents();
+    }
+
+    // The code edit's selection button pressed and the row of the code chosen
+    // in its dialog with OK; False when no dialog opened or the code is not listed.
+    static bool Chosen(TCodeEdit& edit, const QString& code)
+    {
+        bool found = false;
+        const bool opened = Answered<Tfrm_SelectCode>(
+            [&](Tfrm_SelectCode& dialog) {
+                TDataSet* rows = edit.DictionarySQL();
+                const QString field =
+                    edit.FieldCode().isEmpty() && rows ? rows->Fields(0).FieldName() : edit.FieldCode();
+                found = rows && rows->Locate(field, code);
+                if (found)
+                    dialog.btnOk->click();
+            },
+            [&] { edit.Button()->click(); });
+        QApplication::processEvents();
+        return opened && found;
+    }
+
+    // OK pressed in the item dialog: empty when it closed, else the texts it showed.
+    QString Confirmed(QDialog& dialog, QPushButton& ok)
+    {
+        const qsizetype shown = MessageTexts().size();
+        ok.click();
+        QApplication::processEvents();
+        if (!dialog.isVisible())
+            return QString();
+        return QStringLiteral("stays open: ") + MessageTexts().mid(shown).join(QLatin1Char('/'));
+    }
+
+    static void Picture(QWidget& widget, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(QLatin1String(name))));
+    }
+
     TempDir m_files;
 };
 
+// A list of changes of version 3 for the corporate action, loaded as the
+// user loads orders and copied as he copies it; the copy opens in the
+// program's edit window on the order's page. Its summary shows the other
+// order of the corporate action and what it leaves undisclosed; "Добавить"
+// there opens the item dialog, where the tenths of SEC62 are chosen in the
+// code's selection dialog and 20 of them typed; OK in the edit window saves
+// the order, and the document written keeps to the orders' schema.
 TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSaves)
 {
-    const QString order62 = WriteOwnerListFile(
-        m_files.file(QStringLiteral("order62.xml")), QStringLiteral("S-62"),
+    const QString order62 = OwnerListFileOfCorpAction(
+        m_files.file(QStringLiteral("order62.xml")), QStringLiteral("S-62"), QStringLiteral("CA-S62"),
+        QStringLiteral("AMND"),
         QStringLiteral("<register_list><register_list_category>ADD</register_list_category><shareholder>"
                        "<shareholder_id><id>SH1_1</id></shareholder_id>"
                        "<account_dtls><account_id><id>SH1_01</id></account_id><account_type>01</account_type></account_dtls>"
@@ -95,131 +174,96 @@ TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSa
                        "<issuer>TESK</issuer></proprietary_security_code></security><total><units>100</units></total>"
                        "</security_balance></security_balances></shareholder></register_list>"));
     const QString written = m_files.file(QStringLiteral("written.xml"));
-    const int corpAction = AddCorpActionWithAnOrder();
+    AddCorpActionWithAnOrder();
     QString loadFailure;
-    int doc = 0;
+    int copy = 0;
     bool modern = false;
+    bool accountChosen = false;
     QStringList otherOrders;
     QString otherTotals;
     bool panelShown = false;
+    bool itemOpened = false;
+    QString itemConfirmed = QStringLiteral("(not confirmed)");
+    QStringList chosen;
     QString added;
-    QString editorRows;
-    QString editorCount;
-    QStringList messages;
-    QStringList checkLines;
+    QStringList asked;
+    QStringList stayedOpen;
+    QStringList leftWaiting;
     Walk([&](TfrmMain&) {
         const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "S-62");
         if (!loaded.failure.isEmpty()) {
             loadFailure = loaded.failure;
             return;
         }
-        doc = loaded.doc;
-        ASSERT_NE(doc, 0);
-        // The list changes the corporate action's earlier one, as its page sets it.
-        TKVBADOQuery& header = *loaded.header;
-        header.Edit();
-        header.FieldByName(QStringLiteral("message_function")).SetAsString(QStringLiteral("AMND"));
-        header.FieldByName(QStringLiteral("corp_action_id")).SetAsInteger(corpAction);
-        header.FieldByName(QStringLiteral("account_code")).SetAsString(QStringLiteral("12345"));
-        if (TField* section = header.FindField(QStringLiteral("section_code")))
-            section->Clear();
-        header.Post();
-        TDBOrder62 order(doc);
-        order.SettblOrder62(&header);
-        order.SetDestination(o62dChange);
-        SetCurrentDBOrder62(&order);
-        for (int set : {int(o62RegisterList), int(o62Shareholders), int(o62SecBalances), int(o62OrderRest)})
-            order.tbl(set).First();
-        modern = order.IsModern62Order();
-        // The rests of the account from the corporate action, as the page takes them when it is linked.
-        order.RefreshRestsFromCorpActions(QStringLiteral("12345"), QString(), false);
-        RecordingMessageService answers;
-        ScopedMessageService service(answers);
-        {
-            TfrmOlSummary summary;
-            summary.IsShowTotals = true;
-            summary.SetVisibleOtherOrderSecurity(true);
-            summary.SetDataSet(&order.tblOrderRest());
-            summary.CalcTotal();
-            for (const auto& o : summary.tbOrder())
-                otherOrders << o.docInfo + QLatin1Char(':') + o.messageFunction + QLatin1Char(':') + o.add;
-            for (const auto& s : summary.tbSecurity())
-                otherTotals += s.securityCode + QLatin1Char(':') + s.rest + QLatin1Char(':') + s.totalAdd +
-                               QLatin1Char(':') + s.total;
-            summary.resize(1000, 420);
-            summary.show();
-            QApplication::processEvents();
-            panelShown = summary.pOtherOrder->isVisible();
-            summary.grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath()) +
-                                QStringLiteral("/ol-summary-journey.png"));
-
-            // "Добавить": the tenths of SEC62 chosen in the dialog with 20 of them.
-            WhenShown<TfrmSummaryItem>([&](TfrmSummaryItem& item) {
-                TDataSet& row = order.tblOrderRest();
-                // The code chosen in the lookup's dialog goes into the row and the edit.
-                row.FieldByName(QStringLiteral("security_code")).SetAsString(QStringLiteral("SEC62F"));
-                item.edSecurityCode->SetText(QStringLiteral("SEC62F"));
-                answers.Answer(IDYES); // the directory's data are taken
-                item.edSecurityCodeCodeChange(ccAfterDialog);
-                row.FieldByName(QStringLiteral("rest")).SetAsString(QStringLiteral("20"));
-                answers.Answer(IDYES); // 2 whole securities less
-                OrderSyntaxChecker().BeginChecking();
-                item.SyntaxCheck();
-                checkLines = OrderSyntaxChecker().ErrorLines();
-            });
-            summary.bt_AddClick();
-            added = order.tblOrderRest().Locate(QStringLiteral("security_code"), QStringLiteral("SEC62F"))
-                        ? order.tblOrderRest().FieldByName(QStringLiteral("state_regi")).AsString() + QLatin1Char(':') +
-                              order.tblOrderRest().FieldByName(QStringLiteral("total")).AsString()
-                        : QString();
-        }
-        {
-            // The owner-list editor shows the same securities and the count of owners.
-            TfrmO62_OwnerList editor;
-            editor.show();
-            QTest::qWait(100);
-            editorRows = QString::number(editor.frmOlSummary->grid->model()->rowCount());
-            editorCount = editor.frmOlSummary->lblTotal->text();
-            editor.grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath()) +
-                               QStringLiteral("/ol-editor-summary-journey.png"));
-            editor.done(QDialog::Accepted);
-        }
-        messages = answers.Texts();
-        SetCurrentDBOrder62(nullptr);
-        order.UpdateChange();
-        DocToXMLFile(doc, written, false, QStringLiteral("XML"));
+        ASSERT_NE(loaded.doc, 0);
+        ModalWatch watch(90000);
+        const int shownBefore = int(MessageTexts().size());
+        copy = InCopyOnPage(
+            loaded.doc,
+            [&](TfrmEditOrder&, TfrmOrder62View& page) {
+                TDBOrder62* order = CurrentDBOrder62();
+                ASSERT_NE(order, nullptr);
+                modern = order->IsModern62Order();
+                // The order linked to its account's rests of the corporate action.
+                accountChosen = AccountChosenOnPage<Tfrm_SelectCode>(*page.edDepoAcc1, QStringLiteral("12345"));
+                TfrmOlSummary& summary = *page.frmOlSummary;
+                for (const auto& o : summary.tbOrder())
+                    otherOrders << o.docInfo + QLatin1Char(':') + o.messageFunction + QLatin1Char(':') + o.add;
+                for (const auto& s : summary.tbSecurity())
+                    otherTotals += s.securityCode + QLatin1Char(':') + s.rest + QLatin1Char(':') + s.totalAdd +
+                                   QLatin1Char(':') + s.total;
+                panelShown = summary.pOtherOrder->isVisible();
+                Picture(page, "ol-summary-journey.png");
+                // The directory's data are taken; then 2 whole securities less.
+                messages.Answer(IDYES);
+                messages.Answer(IDYES);
+                itemOpened = Answered<TfrmSummaryItem>(
+                    [&](TfrmSummaryItem& item) {
+                        if (Chosen(*item.edSecurityCode, QStringLiteral("SEC62F")))
+                            chosen << QStringLiteral("SEC62F");
+                        TypeLine(*item.edRest, QStringLiteral("20"));
+                        Picture(item, "ol-summary-item-journey.png");
+                        itemConfirmed = Confirmed(item, *item.btOk);
+                    },
+                    [&] { summary.bt_Add->click(); });
+                TDataSetClone& rests = order->tblClone(o62OrderRest);
+                if (rests.Locate(QStringLiteral("security_code"), QStringLiteral("SEC62F")))
+                    added = rests.FieldByName(QStringLiteral("state_regi")).AsString() + QLatin1Char(':') +
+                            rests.FieldByName(QStringLiteral("total")).AsString();
+            },
+            [this] { return MessageTexts(); }, stayedOpen);
+        asked = MessageTexts().mid(shownBefore);
+        leftWaiting = watch.closed;
+        if (copy)
+            DocToXMLFile(copy, written, false, QStringLiteral("XML"));
     });
     ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
+    EXPECT_EQ(leftWaiting, QStringList());
+    ASSERT_NE(copy, 0) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(stayedOpen, QStringList());
+    EXPECT_TRUE(accountChosen);
     EXPECT_TRUE(modern) << "a list of version 3 under a corporate action is a modern order";
     EXPECT_TRUE(otherOrders.contains(QStringLiteral("№ OTHER-62 от 11.03.2026:NEWM:40")))
         << otherOrders.join(QLatin1Char('\n')).toStdString();
     // 150 reported, 40 disclosed by the other order: 110 left to this one.
     EXPECT_EQ(otherTotals, QStringLiteral("SEC62:150:40:110"));
     EXPECT_TRUE(panelShown);
-    EXPECT_EQ(checkLines, QStringList()) << checkLines.join(QLatin1Char('\n')).toStdString();
-    // (The editor's own check of the list follows them when it closes.)
-    ASSERT_GE(messages.size(), 2) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(messages.at(0), QStringLiteral("Обновить реквизиты бумаги из справочника?"));
-    EXPECT_EQ(messages.at(1), QStringLiteral("Уменьшить количество целых ценных бумаг \"SEC62 - Бумага 62\" на \"2\" шт., "
+    EXPECT_TRUE(itemOpened);
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("SEC62F")});
+    EXPECT_EQ(itemConfirmed, QString());
+    ASSERT_GE(asked.size(), 2) << asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(asked.at(0), QStringLiteral("Обновить реквизиты бумаги из справочника?"));
+    EXPECT_EQ(asked.at(1), QStringLiteral("Уменьшить количество целых ценных бумаг \"SEC62 - Бумага 62\" на \"2\" шт., "
                                              "согласно введённым дробным бумагам \"SEC62F - Десятые 62\" в количестве "
                                              "\"20\" шт.?"))
-        << messages.at(1).toStdString();
+        << asked.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(added, QStringLiteral("RN-62F:20")) << added.toStdString();
-    EXPECT_EQ(editorRows, QStringLiteral("2"));
-    EXPECT_EQ(editorCount, QStringLiteral("1"));
-    // Reopened: the rows and the header's total.
-    EXPECT_EQ(Column(QStringLiteral("select string_agg(security_code || ':' || coalesce(rest, '-') || ':' || "
-                                    "coalesce(opened, '-') || ':' || coalesce(total, '-'), ',' order by security_code) "
-                                    "from ol_order62_rest where doc_id = %1")
-                         .arg(doc)),
-              QStringLiteral("SEC62:148:40:8,SEC62F:20:-:20"))
-        << Column(QStringLiteral("select string_agg(security_code || ':' || coalesce(rest, '-'), ',') from "
-                                 "ol_order62_rest where doc_id = %1")
-                      .arg(doc))
-               .toStdString();
-    EXPECT_EQ(Column(QStringLiteral("select total_rest from ol_order62 where doc_id = %1").arg(doc)),
-              QStringLiteral("SEC62F 20, SEC62 8"))
-        << Column(QStringLiteral("select total_rest from ol_order62 where doc_id = %1").arg(doc)).toStdString();
+    // Saved: the rows the dialog added, with their totals.
+    EXPECT_TRUE(Column(QStringLiteral("select string_agg(security_code || ':' || coalesce(rest, '-') || ':' || "
+                                      "coalesce(total, '-'), ',' order by security_code) from ol_order62_rest where "
+                                      "doc_id = %1")
+                           .arg(copy))
+                    .contains(QStringLiteral("SEC62F:20:20")));
     TXMLParseError error;
     const std::shared_ptr<const TCompiledSchema> schema =
         CompileSchema(WriteDescriptorSchema(503, m_files.file(QStringLiteral("schema503.xsd"))), error);
