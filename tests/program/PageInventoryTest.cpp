@@ -215,6 +215,8 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          // And orders 43 and 44's.
                                          QStringLiteral("43_1"), QStringLiteral("43_3"), QStringLiteral("44_1"),
                                          QStringLiteral("44_3"),
+                                         // The copies request's pages.
+                                         QStringLiteral("4C_1"), QStringLiteral("4C_2"), QStringLiteral("4C_3"),
                                          // The crediting and debiting orders' first three formats.
                                          QStringLiteral("35_1"), QStringLiteral("35_2"), QStringLiteral("35_3"),
                                          QStringLiteral("351_1"), QStringLiteral("351_3"), QStringLiteral("37_1"),

@@ -792,3 +792,70 @@ bool RecivBikEnabled(const TRequestPage& page, int outputItem)
         return page.version >= 4 && outputItem == oiFileAct;
     return OutputItemCount(page) == 6 && (outputItem == oiSwift || outputItem == oiFileAct);
 }
+
+// --- the copies request (order 4C) ---
+
+QStringList CopiesFormCodes(int version)
+{
+    return version >= 3 ? QStringList{QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("W"), QStringLiteral("F"),
+                                      QStringLiteral("G")}
+                        : QStringList{QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("S")};
+}
+
+QStringList CopiesFormItems(int version)
+{
+    return version >= 3 ? QStringList{QStringLiteral("Бумажная"), QStringLiteral("Эл.почта"),
+                                      QStringLiteral("WEB-сервис"), QStringLiteral("SWIFT_FileAct"),
+                                      QStringLiteral("По настройкам")}
+                        : QStringList{QStringLiteral("Бумажная"), QStringLiteral("Эл.почта"), QStringLiteral("SWIFT")};
+}
+
+QString CopiesKindPanel(QChar kind)
+{
+    switch (kind.unicode()) {
+    case '1': return QStringLiteral("pn1");
+    case '2': return QStringLiteral("pn2");
+    case '3': return QStringLiteral("pn3");
+    case '4':
+    case '5': return QStringLiteral("pn4");
+    default: return {};
+    }
+}
+
+QStringList CopiesHiddenColumns(QChar kind)
+{
+    QStringList columns;
+    if (kind != QLatin1Char('1'))
+        columns << QStringLiteral("REG_NO") << QStringLiteral("REG_DATE");
+    if (kind != QLatin1Char('2'))
+        columns << QStringLiteral("REPORT_NO") << QStringLiteral("REPORT_DAT");
+    if (kind != QLatin1Char('3'))
+        columns << QStringLiteral("DEPO_OPER_") << QStringLiteral("OPER_DATE");
+    if (!KindIn(kind, "45"))
+        columns << QStringLiteral("START_DATE") << QStringLiteral("END_DATE") << QStringLiteral("ORDERS_TYP")
+                << QStringLiteral("RECIV_CODE") << QStringLiteral("OUT_FORM") << QStringLiteral("INF_REPS");
+    return columns;
+}
+
+bool ThirdPersonAllowed(QChar kind)
+{
+    return kind != QLatin1Char('5');
+}
+
+std::vector<TRequestFieldCheck> ThirdPersonChecks(QChar kind, bool thirdPerson)
+{
+    const bool required = ThirdPersonAllowed(kind) && thirdPerson;
+    const QStringList captions = {QStringLiteral("Полное наименование юридического лица"),
+                                  QStringLiteral("Адрес доставки"), QStringLiteral("Способ доставки"),
+                                  QStringLiteral("Контактное лицо"), QStringLiteral("Телефон")};
+    std::vector<TRequestFieldCheck> checks;
+    for (qsizetype i = 0; i < kThirdPersonFields.size(); ++i)
+        checks.push_back({kThirdPersonFields[i], required ? TRequestCheck::Required : TRequestCheck::Disabled,
+                          captions[i]});
+    return checks;
+}
+
+bool CopiesBicEnabled(const QString& local)
+{
+    return local == QLatin1String("F");
+}

@@ -244,3 +244,26 @@ QString ClearEmailsQuestion();
 QString OutputFormMissingMessage();
 // The receiver's BIC is taken for the output forms of the SWIFT items (orders 40 and 41 from version 5).
 bool RecivBikEnabled(const TRequestPage& page, int outputItem);
+
+// --- the copies request (order 4C) ---
+
+// The report forms of rgLocal, stored in LOCAL: three items up to version 2, five from version 3.
+QStringList CopiesFormCodes(int version);
+QStringList CopiesFormItems(int version);
+// The panel of each kind: pn1 the order, pn2 the report, pn3 the operation, pn4 the period (4 and 5).
+QString CopiesKindPanel(QChar kind);
+inline const QStringList kCopiesPanels = {QStringLiteral("pn1"), QStringLiteral("pn2"), QStringLiteral("pn3"),
+                                          QStringLiteral("pn4")};
+// The columns the kind does not show: saved NULL.
+QStringList CopiesHiddenColumns(QChar kind);
+// The third person's fields, kept aside while the box is off.
+inline const QStringList kThirdPersonFields = {QStringLiteral("full_name"), QStringLiteral("address"),
+                                               QStringLiteral("delivery"), QStringLiteral("contact"),
+                                               QStringLiteral("telephone")};
+inline const QString kThirdPersonDelivery = QStringLiteral("LETR");
+// Kind "5" goes to the participant alone: no third person.
+bool ThirdPersonAllowed(QChar kind);
+// The checks of the five fields: required with the box checked (and allowed), else disabled.
+std::vector<TRequestFieldCheck> ThirdPersonChecks(QChar kind, bool thirdPerson);
+// The receiver's BIC is taken for SWIFT FileAct alone.
+bool CopiesBicEnabled(const QString& local);
