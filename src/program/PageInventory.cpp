@@ -151,7 +151,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"38_4", "TfrmOrder38View4, orders-operations", true},
         {"38_5", "TfrmOrder38View5, orders-operations", true},
         {"40_6", "TfrmOrder40View6, orders-operations", true},
-        {"41_6", "TfrmOrder41View6, orders-operations", false},
+        {"41_6", "TfrmOrder41View6, orders-operations", true},
         {"order97", "TfrmOrder97View1, orders-operations", true},
         {"62_01", "TfrmOrder62View, corporate-actions", true},
         {"63_01", "TfrmOrder63View, corporate-actions", true},

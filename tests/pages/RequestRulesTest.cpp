@@ -339,3 +339,347 @@ TEST(RequestRulesTest, TheAddressRuleAcceptsWhatThePatternAccepts)
     for (int item = 0; item < 6; ++item)
         EXPECT_EQ(RecivBikEnabled(V(5), item), item == oiSwift || item == oiFileAct) << item;
 }
+
+TEST(RequestRulesTest, OrderFortyOneOpensItsControlsByKindPeriodAndVersion)
+{
+    struct Case
+    {
+        const char* name;
+        int version;
+        char kind;
+        int output, period;
+        bool editable;
+        // Expected: enabled items as '1'/'0', the selections and the states.
+        const char* outputEnabled;
+        int newOutput;
+        const char* periodEnabled;
+        int newPeriod;
+        bool servicePlace, clearServicePlace, repWhenMove, makeTrans, endOperDay, onFinish, inclBalEnabled, inclBal;
+        const char* secList;
+    };
+    // Stored before: MAKE_TRANS and ON_FINISH checked, incl_bal not, the securities list "G".
+    const Case cases[] = {
+        {"41_1 K: nothing of its own", 1, 'K', 0, -1, true, "111", 0, "1111", -1, true, false, true, true, true, true,
+         true, false, "G"},
+        {"41_2 1 daily", 2, '1', 0, 1, true, "111", 0, "1111", 1, false, true, true, true, true, true, true, false,
+         "A"},
+        {"41_2 K", 2, 'K', 0, 1, true, "111", 0, "1111", 1, false, true, false, false, true, true, true, false, "A"},
+        {"41_2 V weekly", 2, 'V', 0, 2, true, "111", 0, "1000", 0, false, true, false, false, true, true, true,
+         false, "A"},
+        {"41_2 D paper, once", 2, 'D', 0, -1, true, "011", 1, "0110", 1, false, true, true, true, true, true, true,
+         false, "A"},
+        {"41_2 M read-only", 2, 'M', 2, 1, false, "111", 2, "0001", 3, false, true, true, true, true, true, true,
+         false, "G"},
+        {"41_2 3 once", 2, '3', 0, 0, true, "111", 0, "1111", 0, false, true, true, true, true, true, true, false,
+         "A"},
+        {"41_4 B", 4, 'B', 0, 0, true, "011", 1, "0100", 1, false, true, false, true, false, false, true, false, "A"},
+        {"41_4 K weekly", 4, 'K', 0, 2, true, "111", 0, "1111", 2, false, true, false, false, true, true, false, true,
+         "A"},
+        {"41_4 V", 4, 'V', 1, 0, true, "111", 1, "1000", 0, false, true, false, false, true, true, false, false,
+         "A"},
+        {"41_4 1 once", 4, '1', 0, 0, true, "111", 0, "1111", 0, false, true, false, false, true, true, true, false,
+         "A"},
+        {"41_4 1 weekly", 4, '1', 0, 2, true, "111", 0, "1111", 2, false, true, true, true, true, true, true, false,
+         "A"},
+        {"41_4 1 once, read-only", 4, '1', 0, 0, false, "111", 0, "1111", 0, false, true, true, true, true, true,
+         true, false, "G"},
+        {"41_5 V SWIFT", 5, 'V', 2, 0, true, "110111", -1, "1000", 0, false, true, false, false, true, true, false,
+         false, "A"},
+        {"41_5 V paper", 5, 'V', 0, 0, true, "110111", 0, "1000", 0, false, true, false, false, true, true, false,
+         false, "A"},
+        {"41_5 B", 5, 'B', 5, 1, true, "011111", 5, "0100", 1, false, true, false, true, false, false, true, false,
+         "A"},
+        {"41_6 K monthly", 6, 'K', 0, 3, true, "111111", 0, "1100", 0, false, true, false, false, true, true, false,
+         true, "A"},
+        {"41_5 K monthly", 5, 'K', 0, 3, true, "111111", 0, "1111", 3, false, true, false, false, true, true, false,
+         true, "A"},
+    };
+    auto bits = [](const std::vector<bool>& v) {
+        QString s;
+        for (bool b : v)
+            s += b ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    };
+    for (const Case& c : cases) {
+        TRequestControlsInput in{.kind = K(c.kind), .receiver = QStringLiteral("PART00000001"),
+                                 .outputItem = c.output, .periodItem = c.period, .dparam = false, .zeroSec = false,
+                                 .onFinish = true, .secList = QStringLiteral("G"), .editable = c.editable,
+                                 .makeTrans = true, .inclBal = false};
+        const TRequestControls r = SetupRequestKindControls({QStringLiteral("41"), c.version}, in);
+        EXPECT_EQ(bits(r.outputEnabled), QString::fromLatin1(c.outputEnabled)) << c.name;
+        EXPECT_EQ(r.outputItem, c.newOutput) << c.name;
+        EXPECT_EQ(bits(r.periodEnabled), QString::fromLatin1(c.periodEnabled)) << c.name;
+        EXPECT_EQ(r.periodItem, c.newPeriod) << c.name;
+        EXPECT_EQ(r.servicePlacePanel, c.servicePlace) << c.name;
+        EXPECT_EQ(r.clearServicePlace, c.clearServicePlace) << c.name;
+        EXPECT_EQ(r.repWhenMovePanel, c.repWhenMove) << c.name;
+        EXPECT_EQ(r.makeTrans, c.makeTrans) << c.name;
+        EXPECT_EQ(r.endOperDayPanel, c.endOperDay) << c.name;
+        EXPECT_EQ(r.onFinish, c.onFinish) << c.name;
+        EXPECT_EQ(r.inclBalEnabled, c.inclBalEnabled) << c.name;
+        EXPECT_EQ(r.inclBal, c.inclBal) << c.name;
+        EXPECT_EQ(r.secList, QString::fromLatin1(c.secList)) << c.name;
+        // Order 40's own controls stay as order 41 never touches them.
+        EXPECT_TRUE(r.regDatePanel && r.dparamEnabled && r.zeroSecEnabled) << c.name;
+    }
+}
+
+TEST(RequestRulesTest, OrderFortyOneDeclaresItsChecksByKindAndWhatIsFilled)
+{
+    auto describe = [](const std::vector<TRequestFieldCheck>& checks) {
+        QStringList out;
+        for (const TRequestFieldCheck& c : checks)
+            out << c.field + (c.check == TRequestCheck::Required ? QStringLiteral("+") : QStringLiteral("-"));
+        out.sort();
+        return out.join(QLatin1Char(' '));
+    };
+    auto sorted = [](const char* text) {
+        QStringList fields = QString::fromLatin1(text).split(QLatin1Char(' '));
+        fields.sort();
+        return fields.join(QLatin1Char(' '));
+    };
+    auto P = [](int version) { return TRequestPage{QStringLiteral("41"), version}; };
+    struct Case
+    {
+        const char* name;
+        int version;
+        TRequestCheckInput in;
+        const char* checks;
+    };
+    const Case cases[] = {
+        {"41_1 once", 1, {.kind = K('1'), .periodItem = piOnce}, "END_DATE+ REP_FORM+ SECTION_T-"},
+        {"41_2 1 once", 2, {.kind = K('1'), .periodItem = piOnce},
+         "END_DATE+ OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C- SECTION_T- START_DATE+"},
+        {"41_2 5 weekly", 2, {.kind = K('5'), .periodItem = piWeekly},
+         "END_DATE- OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_T- START_DATE-"},
+        {"41_5 B SWIFT", 5, {.kind = K('B'), .periodItem = piDaily, .outputItem = oiSwift},
+         "END_DATE- OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C- SECTION_T- START_DATE- destination-"},
+        {"41_5 1 e-mail", 5, {.kind = K('1'), .periodItem = piOnce, .outputItem = oiEmail},
+         "END_DATE+ OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C- SECTION_T- START_DATE+ destination- reciv_bik-"},
+        {"41_6 5 nothing filled", 6, {.kind = K('5'), .periodItem = piOnce, .outputItem = oiFileAct},
+         "END_DATE+ OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C- SECTION_T- SEC_LIST+ SECURITY_C- START_DATE+ "
+         "destination-"},
+        {"41_6 6 account", 6, {.kind = K('6'), .periodItem = piOnce, .outputItem = oiPaper, .accountFilled = true},
+         "END_DATE+ OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C+ SECTION_T- SEC_LIST+ SECURITY_C+ START_DATE+ "
+         "destination- reciv_bik- section_id-"},
+        {"41_6 K identifier", 6, {.kind = K('K'), .periodItem = piOnce, .outputItem = oiPaper, .sectionIdFilled = true},
+         "DEPO_ACC_C- END_DATE+ OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C- SECTION_T- SEC_LIST+ START_DATE+ "
+         "destination- reciv_bik-"},
+        {"41_6 B account", 6, {.kind = K('B'), .periodItem = piDaily, .outputItem = oiEmail, .accountFilled = true},
+         "DEPO_ACC_C+ END_DATE- OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C- SECTION_T- SEC_LIST+ SECURITY_C- "
+         "START_DATE- destination- reciv_bik- section_id-"},
+        {"41_6 3", 6, {.kind = K('3'), .periodItem = piOnce, .outputItem = oiEmail},
+         "DEPO_ACC_C- END_DATE+ OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C- SECTION_T- SEC_LIST+ START_DATE+ "
+         "destination- reciv_bik- section_id-"},
+        {"41_6 4 section only", 6, {.kind = K('4'), .periodItem = piOnce, .outputItem = oiEmail, .sectionFilled = true},
+         "DEPO_ACC_C+ END_DATE+ OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C- SECTION_T- SEC_LIST+ SECURITY_C+ "
+         "START_DATE+ destination- reciv_bik- section_id-"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(describe(RequestFieldChecks(P(c.version), c.in)), sorted(c.checks)) << c.name;
+    const auto once = RequestFieldChecks(P(2), {.kind = K('1'), .periodItem = piOnce});
+    const auto start = std::find_if(once.begin(), once.end(), [](const auto& c) { return c.field == "START_DATE"; });
+    ASSERT_NE(start, once.end());
+    EXPECT_EQ(start->caption, QStringLiteral("Отчетный период c"));
+    EXPECT_EQ(OutputItemCount(P(4)), 3);
+    EXPECT_EQ(OutputItemCount(P(5)), 6);
+    for (int item = 0; item < 6; ++item)
+        EXPECT_EQ(RecivBikEnabled(P(5), item), item == oiSwift || item == oiFileAct) << item;
+}
+
+TEST(RequestRulesTest, OrderFortyOneSixWantsAnIdentifierOrTheAccountItsKindNeeds)
+{
+    const char* either = "Должен быть заполнен либо идентификатор раздела, либо счет и раздел счета депо";
+    const char* account = "Если не заполнен идентификатора раздела, то должен быть указан номер счета депо";
+    const std::tuple<char, bool, bool, bool, const char*, bool> cases[] = {
+        {'5', true, false, false, either, true},   {'6', false, true, false, either, true},
+        {'5', true, true, false, "", false},       {'6', false, false, true, "", false},
+        {'K', false, false, false, account, false}, {'K', false, true, false, account, false},
+        {'K', true, false, false, "", false},      {'K', false, false, true, "", false},
+        {'1', false, false, false, "", false},     {'4', true, false, false, "", false},
+    };
+    for (const auto& [kind, acc, section, identifier, text, onSection] : cases) {
+        const TAccountError error = Order41_6AccountError(K(kind), acc, section, identifier);
+        EXPECT_EQ(error.text, QString::fromUtf8(text)) << kind << acc << section << identifier;
+        EXPECT_EQ(error.onSection, onSection) << kind << acc << section << identifier;
+    }
+}
+
+TEST(RequestRulesTest, OrderFortyTwoClosesWhatItsKindDoesNotAskAbout)
+{
+    struct Case
+    {
+        const char* name;
+        int version;
+        char kind;
+        int output;
+        bool editable;
+        const char* accWithSec;
+        // Expected: the controls closed (sorted), the output form, the end date today, acc_with_sec.
+        const char* off;
+        int newOutput;
+        bool endToday;
+        const char* newAccWithSec;
+    };
+    const Case cases[] = {
+        {"42_1 1", 1, '1', 2, true, "", "edSTART_DATE pnlAccountNo pnlOpenClose pnlRazdel pnlSecCode pnlServicePlace",
+         0, false, ""},
+        {"42_1 3", 1, '3', 0, true, "", "edSTART_DATE pnlDeponent pnlOpenClose pnlRazdel pnlSecCode pnlServicePlace",
+         0, false, ""},
+        {"42_1 4", 1, '4', 0, true, "", "edSTART_DATE pnlDeponent pnlOpenClose pnlSecCode pnlServicePlace", 0, false,
+         ""},
+        {"42_1 5", 1, '5', 0, true, "", "edSTART_DATE pnlDeponent pnlOpenClose pnlServicePlace", 0, false, ""},
+        {"42_1 6", 1, '6', 1, true, "", "pnlOpenClose pnlRazdel pnlSecCode pnlServicePlace", 1, false, ""},
+        {"42_1 other", 1, '9', 0, true, "", "edSTART_DATE", 0, false, ""},
+        {"42_2 8", 2, '8', 0, true, "", "edSTART_DATE plnReferenceCode", 0, false, ""},
+        {"42_2 S", 2, 'S', 0, true, "",
+         "edSTART_DATE pnlDeponent pnlOpenClose pnlPeriod pnlRazdel pnlRegDate pnlRepWhenMove pnlSecCode "
+         "pnlServicePlace",
+         0, true, ""},
+        {"42_2 S read-only", 2, 'S', 0, false, "",
+         "edSTART_DATE pnlDeponent pnlOpenClose pnlPeriod pnlRazdel pnlRegDate pnlRepWhenMove pnlSecCode "
+         "pnlServicePlace",
+         0, false, ""},
+        {"42_3 SWIFT as e-mail", 3, '1', 2, true, "",
+         "edSTART_DATE plnReferenceCode pnlAccountNo pnlOpenClose pnlRazdel pnlSecCode pnlServicePlace", 1, false, ""},
+        {"42_5 8", 5, '8', 3, true, "", "edSTART_DATE plnReferenceCode pnlRazdel pnlSecCode pnlServicePlace", 3, false,
+         "Y"},
+        {"42_5 8 stored N", 5, '8', 3, true, "N", "edSTART_DATE plnReferenceCode pnlRazdel pnlSecCode pnlServicePlace",
+         3, false, "N"},
+        {"42_5 1", 5, '1', 5, true, "",
+         "edSTART_DATE plnReferenceCode pnlAccountNo pnlOpenClose pnlRazdel pnlSecCode pnlServicePlace", 5, false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        TRequestControlsInput in{.kind = K(c.kind), .outputItem = c.output, .periodItem = piWeekly,
+                                 .editable = c.editable, .accWithSec = QString::fromLatin1(c.accWithSec)};
+        const TRequestControls r = SetupRequestKindControls({QStringLiteral("42"), c.version}, in);
+        QStringList off = r.controlsOff;
+        off.sort();
+        EXPECT_EQ(off.join(QLatin1Char(' ')), QString::fromLatin1(c.off)) << c.name;
+        EXPECT_EQ(r.outputItem, c.newOutput) << c.name;
+        EXPECT_FALSE(r.outputEnabled[oiSwift]) << c.name;
+        EXPECT_EQ(r.periodItem, -1) << c.name;
+        EXPECT_EQ(std::count(r.periodEnabled.begin(), r.periodEnabled.end(), true), 0) << c.name;
+        EXPECT_EQ(r.endToday, c.endToday) << c.name;
+        EXPECT_EQ(r.accWithSec, QString::fromLatin1(c.newAccWithSec)) << c.name;
+    }
+    const TRequestPage v4{QStringLiteral("42"), 4};
+    EXPECT_EQ(OutputItemCount(v4), 6);
+    EXPECT_EQ(OutputItemCount({QStringLiteral("42"), 3}), 3);
+    for (int item = 0; item < 6; ++item)
+        EXPECT_EQ(RecivBikEnabled(v4, item), item == oiFileAct) << item;
+}
+
+TEST(RequestRulesTest, OrderFortyTwoAlwaysWantsTheEndDateAndTheDestinationForRequisitesOnly)
+{
+    auto find = [](const std::vector<TRequestFieldCheck>& checks, const char* field) -> const TRequestFieldCheck* {
+        for (const TRequestFieldCheck& c : checks)
+            if (c.field == QLatin1String(field))
+                return &c;
+        return nullptr;
+    };
+    const TRequestPage v4{QStringLiteral("42"), 4};
+    for (const char kind : {'1', '6', 'S'}) {
+        const auto checks = RequestFieldChecks(v4, {.kind = K(kind), .periodItem = -1, .outputItem = oiEmail});
+        const TRequestFieldCheck* end = find(checks, "END_DATE");
+        ASSERT_NE(end, nullptr) << kind;
+        EXPECT_EQ(end->check, TRequestCheck::Required) << kind;
+        EXPECT_EQ(end->caption, QStringLiteral("Отчетный период по")) << kind;
+        const TRequestFieldCheck* destination = find(checks, "destination");
+        EXPECT_EQ(destination != nullptr, kind != '6') << kind;
+        if (destination)
+            EXPECT_EQ(destination->caption, QStringLiteral("Назначение б. реквизитов"));
+        // The start date is given for the requisites only.
+        EXPECT_EQ(find(checks, "START_DATE") != nullptr, kind != '6') << kind;
+        EXPECT_NE(find(checks, "reciv_bik"), nullptr) << kind;
+    }
+    EXPECT_EQ(find(RequestFieldChecks(v4, {.kind = K('1'), .outputItem = oiFileAct}), "reciv_bik"), nullptr);
+    EXPECT_EQ(find(RequestFieldChecks({QStringLiteral("42"), 3}, {.kind = K('1')}), "destination"), nullptr);
+}
+
+TEST(RequestRulesTest, OrdersFortyThreeAndFortyFourCloseTheirPanelsAndKeepTheSectionType)
+{
+    struct Case
+    {
+        const char* name;
+        const char* orderType;
+        char kind;
+        int output, period;
+        const char* on;
+        const char* off;
+        int newOutput, newPeriod;
+    };
+    const char* always43 = "edSTART_DATE pnlRegDate pnlRepWhenMove pnlSecList pnlServicePlace";
+    const Case cases[] = {
+        {"43 1", "43", '1', -1, -1, "", "edSTART_DATE pnlAccountNo pnlRegDate pnlRepWhenMove pnlSecCode pnlSecList "
+                                         "pnlServicePlace", oiEmail, piOnce},
+        {"43 2", "43", '2', 0, 2, "pnlAccountNo pnlSecCode", "edSTART_DATE pnlRegDate pnlRepWhenMove pnlSecCode "
+                                                            "pnlSecList pnlServicePlace", 0, 2},
+        {"43 3", "43", '3', 2, 0, "pnlAccountNo pnlSecCode", "edSTART_DATE pnlAccountNo pnlRegDate pnlRepWhenMove "
+                                                            "pnlSecList pnlServicePlace", 2, 0},
+        {"43 other", "43", '9', 1, 0, "pnlAccountNo pnlSecCode", always43, 1, 0},
+        {"44 SWIFT", "44", '\0', oiSwift, -1, "", "pnlAccountNo pnlDeponent pnlOpenClose pnlSecCode pnlSecList "
+                                                  "pnlServicePlace", oiEmail, piOnce},
+        {"44 none", "44", '\0', -1, 3, "", "pnlAccountNo pnlDeponent pnlOpenClose pnlSecCode pnlSecList "
+                                           "pnlServicePlace", oiEmail, 3},
+    };
+    auto sorted = [](QStringList list) {
+        list.sort();
+        return list.join(QLatin1Char(' '));
+    };
+    for (const Case& c : cases) {
+        TRequestControlsInput in{.kind = K(c.kind), .outputItem = c.output, .periodItem = c.period};
+        const TRequestControls r = SetupRequestKindControls({QString::fromLatin1(c.orderType), 1}, in);
+        EXPECT_EQ(sorted(r.controlsOn), QString::fromLatin1(c.on)) << c.name;
+        EXPECT_EQ(sorted(r.controlsOff), QString::fromLatin1(c.off)) << c.name;
+        EXPECT_EQ(r.outputItem, c.newOutput) << c.name;
+        EXPECT_EQ(r.periodItem, c.newPeriod) << c.name;
+    }
+    EXPECT_FALSE(SetupRequestKindControls({QStringLiteral("44"), 3}, {}).outputEnabled[oiSwift]);
+
+    auto describe = [](const std::vector<TRequestFieldCheck>& checks) {
+        QStringList out;
+        for (const TRequestFieldCheck& c : checks)
+            out << c.field + (c.check == TRequestCheck::Required ? QStringLiteral("+") : QStringLiteral("-")) + c.caption;
+        out.sort();
+        return out.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(describe(RequestFieldChecks({QStringLiteral("43"), 1}, {.kind = K('2'), .periodItem = piDaily})),
+              QStringLiteral("END_DATE+Отчётный период, по|REP_FORM+Вид запроса|START_DATE-"));
+    EXPECT_EQ(describe(RequestFieldChecks({QStringLiteral("43"), 3}, {.kind = K('2'), .periodItem = piOnce})),
+              QStringLiteral("END_DATE+Отчётный период, по|OPEN_CLOSE-|PERSON_C-|REP_FORM+Вид запроса|START_DATE-"));
+    EXPECT_EQ(describe(RequestFieldChecks({QStringLiteral("44"), 3}, {.periodItem = piWeekly})),
+              QStringLiteral("END_DATE+Отчётный период по|REP_FORM-|START_DATE+Отчётный период с"));
+}
+
+TEST(RequestRulesTest, OrderFortyFourTakesItsPeriodFromTheExecutionAndChecksItTwice)
+{
+    const QDateTime execute = At(2026, 7, 1, 10);
+    TReportPeriodChange change = Order44Period(execute, {}, {}, true);
+    EXPECT_EQ(change.start, QDate(2026, 7, 1));
+    EXPECT_EQ(change.end, QDate(2026, 7, 1));
+    change = Order44Period(execute, QDate(2026, 6, 1), QDate(2026, 6, 30), true);
+    EXPECT_FALSE(change.start || change.end);
+    EXPECT_FALSE(Order44Period(execute, {}, {}, false).end);
+    EXPECT_FALSE(Order44Period(QDateTime(), {}, {}, true).end);
+
+    struct Case
+    {
+        int period;
+        QDateTime start, end;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {piOnce, At(2026, 6, 1), At(2026, 7, 2), {Order44SingleEndMessage()}},
+        {piOnce, At(2026, 6, 1), At(2026, 7, 1), {}},
+        {piWeekly, At(2026, 6, 1), At(2026, 7, 2), {}},
+        {piWeekly, At(2026, 6, 10), At(2026, 6, 9), {Order44PeriodOrderMessage()}},
+        {piOnce, At(2026, 7, 10), At(2026, 7, 9), {Order44SingleEndMessage(), Order44PeriodOrderMessage()}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Order44PeriodErrors(c.period, c.start, c.end, execute), c.errors) << c.period;
+    EXPECT_EQ(Order44SingleEndMessage(),
+              QStringLiteral("При периодичности \"Единожды\" дата завершения отчётного периода не должна превышать "
+                             "начальную дату исполнения поручения"));
+}

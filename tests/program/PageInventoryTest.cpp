@@ -204,6 +204,19 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          // The report requests' earlier versions of order 40.
                                          QStringLiteral("40_1"), QStringLiteral("40_2"), QStringLiteral("40_3"),
                                          QStringLiteral("40_4"), QStringLiteral("40_5"),
+                                         // And of order 41.
+                                         QStringLiteral("41_1"), QStringLiteral("41_2"), QStringLiteral("41_3"),
+                                         QStringLiteral("41_4"), QStringLiteral("41_5"),
+                                         // Order 48's page, which no descriptor of the chain names.
+                                         QStringLiteral("48_1"),
+                                         // And order 42's.
+                                         QStringLiteral("42_1"), QStringLiteral("42_2"), QStringLiteral("42_3"),
+                                         QStringLiteral("42_4"), QStringLiteral("42_5"),
+                                         // And orders 43 and 44's.
+                                         QStringLiteral("43_1"), QStringLiteral("43_3"), QStringLiteral("44_1"),
+                                         QStringLiteral("44_3"),
+                                         // The copies request's pages.
+                                         QStringLiteral("4C_1"), QStringLiteral("4C_2"), QStringLiteral("4C_3"),
                                          // The crediting and debiting orders' first three formats.
                                          QStringLiteral("35_1"), QStringLiteral("35_2"), QStringLiteral("35_3"),
                                          QStringLiteral("351_1"), QStringLiteral("351_3"), QStringLiteral("37_1"),

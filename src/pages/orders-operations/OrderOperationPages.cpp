@@ -10,6 +10,7 @@
 #include "pages/orders-operations/marking/Order18MarkPages.h"
 #include "pages/orders-operations/reports97/Order97Pages.h"
 #include "pages/orders-operations/requests/Order40Pages.h"
+#include "pages/orders-operations/requests/Order4CView.h"
 
 void RegisterOrderOperationPages()
 {
@@ -21,6 +22,7 @@ void RegisterOrderOperationPages()
     RegisterCreditingPages(registry);
     RegisterOrder19Pages(registry);
     RegisterOrder40Pages(registry);
+    RegisterOrder4CPages(registry);
     RegisterOrder18MarkPages(registry);
     RegisterOrder97Pages(registry);
 }

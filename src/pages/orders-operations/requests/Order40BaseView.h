@@ -16,7 +16,9 @@ class TRequestRadioGroup;
 // report period derived from the registration page's execution period, the
 // controls and checks each kind leaves open (RequestRules), and from 40_5 on
 // the report addresses, saved after the body in the window's one transaction.
-// The version comes from the description's identifier.
+// Order 41's versions are the same page: its report on movements, its
+// balances and its own kinds' rules come from RequestRules too. The order
+// type and version come from the description's identifier.
 class TfrmOrder40BaseView : public TfrmDescribedPage
 {
     Q_OBJECT
@@ -48,12 +50,16 @@ public:
     // Leaving e-mail with addresses: asks, clears on Yes, puts e-mail back on No.
     bool ConfirmClearEmails();
     void RefreshSectionLookup();
+    // Entering the account: order 48 looks up the accounts of the deponent entered.
+    void AccountEntered();
     // The user's changes.
     void RequestKindChanged();
     void PeriodClicked();
     void OutputFormClicked();
     // 40_4: the client's requisites from its questionnaire, when they differ and the user agrees.
     void OfferClientRequisites();
+    // Order 41 from version 4: the balances box and the periodicity renew the kind's controls.
+    void InclBalClicked();
 
     // --- overridden ---
     void OpenBodyOrder(int ADocID) override;
@@ -75,9 +81,24 @@ private:
     QDateTime ExecuteDt() const;
     void FillCombo(const QString& control, const QString& sql);
     void CheckOrder40(QChar kind);
+    void CheckOrder41_6(QChar kind);
+    bool Is40() const { return FOrderType.isEmpty() || FOrderType == QLatin1String("40"); }
+    bool Is41() const { return FOrderType == QLatin1String("41"); }
+    // Orders 40 and 41 share their versions' lists, lookups and checks.
+    bool OwnLine() const { return Is40() || Is41(); }
+    bool Is42() const { return FOrderType == QLatin1String("42"); }
+    bool Is43() const { return FOrderType == QLatin1String("43"); }
+    bool Is44() const { return FOrderType == QLatin1String("44"); }
+    // Orders 42 to 44 open and close their panels by the kind's lists.
+    bool ByPanels() const { return (Is42() || Is43() || Is44()) && FVersion >= 1; }
+    // The panels and edits a kind closes: disabled, their fields emptied.
+    void CloseControls(const QStringList& names);
+    void CheckOrder42(QChar kind);
     bool CheckSectionTypeAllowed(QChar kind);
 
     int FVersion = 0;
+    // Of a version's description; empty for the base page (the document's order type).
+    QString FOrderType;
     std::unique_ptr<TPageRowList> FEmails;
 };
 

@@ -27,6 +27,14 @@ QWidget* MakeOutputForms6(QWidget* parent)
     return MakeRadioGroup(parent, QStringLiteral("  Форма выдачи отчета  "), OutputFormItems(6), 6);
 }
 
+// 41_3 names the e-mail item after the participant's questionnaire.
+QWidget* MakeOutputForms41_3(QWidget* parent)
+{
+    QStringList items = OutputFormItems(3);
+    items[oiEmail] = QStringLiteral("По анкете ЭДО");
+    return MakeRadioGroup(parent, QStringLiteral("  Форма выдачи отчета  "), items, 3);
+}
+
 QWidget* MakePeriods(QWidget* parent)
 {
     return MakeRadioGroup(parent, QStringLiteral("  Периодичность запроса  "), kPeriodItems, 4);
@@ -201,11 +209,141 @@ const TFieldDesc k40_6Fields[] = {
 };
 const TPageTable k40_6{.id = "40_6", .base = "40_5", .fields = k40_6Fields};
 
-const TPageTable* const kTables[] = {&kBase, &k40_1, &k40_2, &k40_3, &k40_4, &k40_5, &k40_6};
+// --- order 41 ---
+
+// 41_1: the issuer hidden; the deponent, the open/closed selector and the
+// registry date are closed by the page.
+const TPageTable k41_1{.id = "41_1", .base = "40", .changes = k40_1Changes};
+
+// 41_2: the report on movements, the order's own rules (the page).
+const TPageTable k41_2{.id = "41_2", .base = "41_1"};
+
+// 41_3: the questionnaire's output form; the zero sections shown, never stored.
+const TDescChange k41_3Changes[] = {{.kind = TChangeKind::Remove, .name = "rgFULL"}};
+const TFieldDesc k41_3Fields[] = {
+    {.name = "rgFULL", .kind = Frame, .panel = "pnlRptForm", .order = 10, .make = MakeOutputForms41_3,
+     .stretch = true},
+    {.name = "cbZeroSec", .caption = "С включением разделов с нулевыми остатками", .kind = Check,
+     .panel = "pnlZeroSec", .order = 10},
+};
+const TPageTable k41_3{.id = "41_3", .base = "41_2", .panels = k40_3Panels, .fields = k41_3Fields,
+                       .changes = k41_3Changes};
+
+// 41_4: the opening and closing balances.
+const TFieldDesc k41_4Fields[] = {
+    {.name = "rgFULL", .kind = Frame, .panel = "pnlRptForm", .order = 10, .make = MakeOutputForms3, .stretch = true},
+    {.name = "cbInclBegEndRests", .column = "incl_bal", .caption = "С включением вх./исх. остатков", .kind = Check,
+     .panel = "pnlZeroSec", .order = 20},
+};
+const TPageTable k41_4{.id = "41_4", .base = "41_3", .fields = k41_4Fields, .changes = k41_3Changes};
+
+// 41_5: six output forms, the addresses and the requisites' destination, as 40_5.
+const TPageTable k41_5{.id = "41_5", .base = "41_4", .panels = k40_5Panels, .fields = k40_5Fields,
+                       .changes = k40_5Changes};
+
+// 41_6: the section identifier; the account of twelve characters exactly.
+const TDescChange k41_6Changes[] = {{.kind = TChangeKind::Remove, .name = "edDEPO_ACC_C"}};
+const TFieldDesc k41_6Fields[] = {
+    {.name = "edDEPO_ACC_C", .column = "DEPO_ACC_C", .caption = "Номер счета депо", .kind = Code,
+     .panel = "pnlAccountNo", .order = 10, .length = 12, .codeField = "account_code", .nameField = "account_code",
+     .codeCaption = "Код", .nameCaption = "Счет депо", .hideName = true, .columns = kAccountColumns,
+     .exactLength = 12, .checkCaption = "Номер счета депо"},
+    k40_6Fields[0],
+};
+const TPageTable k41_6{.id = "41_6", .base = "41_5", .fields = k41_6Fields, .changes = k41_6Changes};
+
+// --- order 42 ---
+
+// 42_1: a one-off request; the kind's panels are the page's.
+const TPageTable k42_1{.id = "42_1", .base = "40"};
+
+// 42_2: the corporate action; the issuer hidden.
+const TPanelDesc k42_2Panels[] = {{.name = "plnReferenceCode", .kind = Row, .parent = "RzPanel1", .order = 155}};
+const PageBuilder::TLookupColumn kCorpActionColumns[] = {{.field = "reference", .caption = "Референс КД"},
+                                                         {.field = "corp_action_code", .caption = "Код типа КД"},
+                                                         {.field = "display_value", .caption = "Название типа КД"},
+                                                         {.field = "fixing_dat", .caption = "Дата фиксации списка"},
+                                                         {.field = "issuer_nam",
+                                                          .caption = "Эмитент / Управляющая компания"}};
+const TFieldDesc k42_2Fields[] = {
+    {.name = "edReferenceCode", .column = "corporate_action_reference_kvb", .caption = "Референс КД (КВБ)",
+     .kind = Code, .panel = "plnReferenceCode", .order = 10, .length = 30, .codeField = "reference",
+     .nameField = "corp_action_code", .dialogCaption = "Список КД",
+     .sql = "select oca.reference, oca.corp_action_code, d.display_value, oca.fixing_dat, oca.issuer_nam "
+            "from ol_corp_actions oca left join v_partad_dicts_all_version d on d.kvb_code = oca.corp_action_code "
+            "and d.partad_dict_id = 'EVNT'",
+     .keepCase = true, .columns = kCorpActionColumns, .stretch = true, .required = TRequired::Painted},
+};
+const TPageTable k42_2{.id = "42_2", .base = "42_1", .panels = k42_2Panels, .fields = k42_2Fields,
+                       .changes = k40_1Changes};
+
+// 42_3: the account lookup over every counterparty's accounts, the list's group check (the page).
+const TPageTable k42_3{.id = "42_3", .base = "42_2"};
+
+// 42_4: six output forms, the addresses and the requisites' destination, as 40_5.
+const TPageTable k42_4{.id = "42_4", .base = "42_3", .panels = k40_5Panels, .fields = k40_5Fields,
+                       .changes = k40_5Changes};
+
+// 42_5: the account mode and the accounts with sections.
+const TDescChange k42_5Changes[] = {{.kind = TChangeKind::Remove, .name = "cbOPEN_CLOSE"}};
+const TFieldDesc k42_5Fields[] = {
+    {.name = "cbOPEN_CLOSE", .column = "OPEN_CLOSE", .caption = "Режим счета депо", .kind = Combo,
+     .panel = "pnlOpenClose", .order = 10, .items = "Открыт|Закрыт", .values = "1|2"},
+    {.name = "AccWithSecCheckBox", .column = "acc_with_sec", .caption = "Счета с разделами", .kind = Check,
+     .panel = "pnlOpenClose", .order = 20},
+};
+const TPageTable k42_5{.id = "42_5", .base = "42_4", .fields = k42_5Fields, .changes = k42_5Changes};
+
+// --- orders 43 and 44 ---
+
+// The section type in place of the service place, whose edit stays unbound;
+// no section and no issuer.
+const TPanelDesc k43_1Panels[] = {{.name = "pnlSectionType", .kind = Row, .parent = "RzPanel1", .order = 105}};
+const TDescChange k43_1Changes[] = {{.kind = TChangeKind::Remove, .name = "edSECTION_T"},
+                                    {.kind = TChangeKind::Hide, .name = "pnlRazdel"},
+                                    {.kind = TChangeKind::Hide, .name = "pnlEmitentCode"}};
+const TFieldDesc k43_1Fields[] = {
+    {.name = "edSECTION_T", .caption = "Место обслуживания", .kind = Code, .panel = "pnlServicePlace", .order = 10,
+     .length = 1, .codeField = "SERVPLACE", .nameField = "DESCRIPTION", .dialogCaption = "Места обслуживания",
+     .sql = "select * from o_serv_place", .notFound = "Не определено", .nameEdit = "edSECTION_TName"},
+    {.name = "DBCodeEdit1", .column = "SECTION_T", .caption = "Тип раздела", .kind = Code, .panel = "pnlSectionType",
+     .order = 10, .length = 2, .codeField = "SECTION_TYPE", .nameField = "DESCRIPTION",
+     .dialogCaption = "Типы разделов", .sql = "select * from section_types", .notFound = "Не определено",
+     .nameEdit = "DBCodeEdit1Name"},
+};
+const TPageTable k43_1{.id = "43_1", .base = "40", .panels = k43_1Panels, .fields = k43_1Fields,
+                       .changes = k43_1Changes};
+// The zero sections shown, never stored.
+const TFieldDesc kZeroSecShown[] = {k41_3Fields[1]};
+const TPageTable k43_3{.id = "43_3", .base = "43_1", .panels = k40_3Panels, .fields = kZeroSecShown};
+const TPageTable k44_1{.id = "44_1", .base = "40", .panels = k43_1Panels, .fields = k43_1Fields,
+                       .changes = k43_1Changes};
+const TPageTable k44_3{.id = "44_3", .base = "44_1", .panels = k40_3Panels, .fields = kZeroSecShown};
+
+// --- order 48 ---
+
+// The request base page without periodicity, open or closed accounts,
+// service place, section, registry date and securities list.
+const TDescChange k48_1Changes[] = {
+    {.kind = TChangeKind::Hide, .name = "pnlPeriod"},       {.kind = TChangeKind::Hide, .name = "pnlOpenClose"},
+    {.kind = TChangeKind::Hide, .name = "pnlServicePlace"}, {.kind = TChangeKind::Hide, .name = "pnlRazdel"},
+    {.kind = TChangeKind::Hide, .name = "pnlRegDate"},      {.kind = TChangeKind::Hide, .name = "pnlSecList"},
+};
+const TPageTable k48_1{.id = "48_1", .base = "40", .changes = k48_1Changes};
+
+const TPageTable* const kTables[] = {&kBase, &k40_1, &k40_2, &k40_3, &k40_4, &k40_5, &k40_6, &k41_1, &k41_2, &k41_3,
+                                     &k41_4, &k41_5, &k41_6, &k42_1, &k42_2, &k42_3, &k42_4, &k42_5, &k43_1,
+                                     &k43_3, &k44_1, &k44_3, &k48_1};
 
 const TOrder40PageId kPageIds_Order40Pages[] = {
     {"40_1", "TfrmOrder40View"},   {"40_2", "TfrmOrder40_2View"}, {"40_3", "TfrmOrder40_3View"},
     {"40_4", "TfrmOrder40_4View"}, {"40_5", "TfrmOrder40_5View"}, {"40_6", "TfrmOrder40View6"},
+    {"41_1", "TfrmOrder41View"},   {"41_2", "TfrmOrder41View2"},  {"41_3", "TfrmOrder41_3View"},
+    {"41_4", "TfrmOrder41_4View"}, {"41_5", "TfrmOrder41_5View"}, {"41_6", "TfrmOrder41View6"},
+    {"42_1", "TfrmOrder42View"},   {"42_2", "TfrmOrder42View1"},  {"42_3", "TfrmOrder42_3View"},
+    {"42_4", "TfrmOrder42_4View"}, {"42_5", "TfrmOrder42View5"},  {"43_1", "TfrmOrder43View"},
+    {"43_3", "TfrmOrder43_3View"}, {"44_1", "TfrmOrder44View"},   {"44_3", "TfrmOrder44_3View"},
+    {"48_1", "TfrmOrder48View"},
 };
 
 } // namespace
@@ -217,7 +355,14 @@ TPageDescription Order40Description(const QString& id)
 
 int Order40Version(const QString& id)
 {
-    return id.startsWith(QLatin1String("40_")) ? id.mid(3).toInt() : 0;
+    const qsizetype bar = id.indexOf(QLatin1Char('_'));
+    return bar < 0 ? 0 : id.mid(bar + 1).toInt();
+}
+
+QString RequestOrderType(const QString& id)
+{
+    const qsizetype bar = id.indexOf(QLatin1Char('_'));
+    return bar < 0 ? QString() : id.left(bar);
 }
 
 std::span<const TOrder40PageId> Order40PageIds()

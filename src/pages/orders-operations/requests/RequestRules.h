@@ -91,7 +91,7 @@ TReportPeriodChange AdjustReportPeriod(const TReportPeriodInput& in);
 
 // --- the controls each request kind leaves open ---
 
-// The request page: its order type and format version (0 the base page; order 40's 1 to 6).
+// The request page: its order type and format version (0 the base page; order 40's 1 to 6, order 41's 1 to 6).
 struct TRequestPage
 {
     QString orderType = QStringLiteral("40");
@@ -109,6 +109,12 @@ struct TRequestControlsInput
     bool zeroSec = false;
     bool onFinish = false;
     QString secList;
+    // The body can be edited and is being edited: the rules may write it.
+    bool editable = false;
+    bool makeTrans = false;
+    bool inclBal = false;
+    // Order 42 from version 5: the accounts-with-sections value stored ("Y", "N"; empty for NULL).
+    QString accWithSec;
 };
 // And after it.
 struct TRequestControls
@@ -127,6 +133,24 @@ struct TRequestControls
     bool onFinishEnabled = true;
     bool onFinish = false;
     QString secList;
+    // Order 41's own: the service place, the report only on movements, the
+    // end of the operating day and the opening and closing balances. A
+    // panel disabled is emptied.
+    bool servicePlacePanel = true;
+    bool clearServicePlace = false;
+    bool repWhenMovePanel = true;
+    bool makeTrans = false;
+    bool endOperDayPanel = true;
+    bool inclBalEnabled = true;
+    bool inclBal = false;
+    // Orders 42 to 44: the panels and edits the kind opens, and those it
+    // closes (their fields emptied, their boxes unchecked), in that order.
+    QStringList controlsOn;
+    QStringList controlsOff;
+    // Order 42's list "S" ends today on a request being edited.
+    bool endToday = false;
+    // Order 42 from version 5.
+    QString accWithSec;
 };
 // The number of output-form items of the page.
 int OutputItemCount(const TRequestPage& page);
@@ -136,6 +160,21 @@ TRequestControls SetupRequestKindControls(const TRequestPage& page, const TReque
 // default item when enabled, else the first enabled item (none when none is).
 void DisableRadioItem(std::vector<bool>& enabled, int& selected, std::initializer_list<int> items,
                       int defaultItem = -1);
+
+// Order 44's period: the execution's start fills each date left empty (a
+// document that can be edited only).
+TReportPeriodChange Order44Period(const QDateTime& executeDt, const QDate& start, const QDate& end, bool editable);
+// Order 44's own errors of the period, in their order: the single request's
+// end past the execution's start (on the periodicity and the end date), the
+// end before the start (on the start date).
+QStringList Order44PeriodErrors(int periodItem, const QDateTime& start, const QDateTime& end,
+                                const QDateTime& executeDt);
+QString Order44SingleEndMessage();
+QString Order44PeriodOrderMessage();
+
+// Order 42's requirement of kind "S": an account of the group below.
+inline const QString kListAccountGroup = QStringLiteral("LACP");
+QString ListAccountGroupMessage();
 
 // --- the declared checks ---
 
@@ -175,6 +214,16 @@ inline constexpr int kClientNameMaxLength = 254;
 QString ClientNameLengthMessage();
 // 40_6's errors of the account, section and identifier (empty: none).
 QString Order40_6AccountError(QChar kind, bool accountFilled, bool sectionFilled, bool sectionIdFilled);
+// 41_6's error of the account, section and identifier (empty: none); it
+// names the section too when the request needs one.
+struct TAccountError
+{
+    QString text;
+    bool onSection = false;
+};
+TAccountError Order41_6AccountError(QChar kind, bool accountFilled, bool sectionFilled, bool sectionIdFilled);
+// The order-41 kind "K" asks for an account of the group below.
+inline const QString kKindKAccountGroup = QStringLiteral("HHHH");
 // The single request's end date past the execution's start.
 bool EndAfterExecution(int periodItem, const QDate& end, const QDateTime& executeDt);
 QString EndAfterExecutionMessage();
@@ -193,5 +242,28 @@ QString EmailPattern();
 QString InvalidEmailMessage(const QString& address);
 QString ClearEmailsQuestion();
 QString OutputFormMissingMessage();
-// The receiver's BIC is taken for the output forms of order 40's SWIFT items.
+// The receiver's BIC is taken for the output forms of the SWIFT items (orders 40 and 41 from version 5).
 bool RecivBikEnabled(const TRequestPage& page, int outputItem);
+
+// --- the copies request (order 4C) ---
+
+// The report forms of rgLocal, stored in LOCAL: three items up to version 2, five from version 3.
+QStringList CopiesFormCodes(int version);
+QStringList CopiesFormItems(int version);
+// The panel of each kind: pn1 the order, pn2 the report, pn3 the operation, pn4 the period (4 and 5).
+QString CopiesKindPanel(QChar kind);
+inline const QStringList kCopiesPanels = {QStringLiteral("pn1"), QStringLiteral("pn2"), QStringLiteral("pn3"),
+                                          QStringLiteral("pn4")};
+// The columns the kind does not show: saved NULL.
+QStringList CopiesHiddenColumns(QChar kind);
+// The third person's fields, kept aside while the box is off.
+inline const QStringList kThirdPersonFields = {QStringLiteral("full_name"), QStringLiteral("address"),
+                                               QStringLiteral("delivery"), QStringLiteral("contact"),
+                                               QStringLiteral("telephone")};
+inline const QString kThirdPersonDelivery = QStringLiteral("LETR");
+// Kind "5" goes to the participant alone: no third person.
+bool ThirdPersonAllowed(QChar kind);
+// The checks of the five fields: required with the box checked (and allowed), else disabled.
+std::vector<TRequestFieldCheck> ThirdPersonChecks(QChar kind, bool thirdPerson);
+// The receiver's BIC is taken for SWIFT FileAct alone.
+bool CopiesBicEnabled(const QString& local);
