@@ -5,6 +5,7 @@
 #include "pages/corporate-actions/lei/OrderAC023Pages.h"
 #include "pages/corporate-actions/meetings/MeetingInstructionPages.h"
 #include "pages/corporate-actions/ownerlists/OwnerListAdvicePages.h"
+#include "pages/corporate-actions/ownerlists/OwnerListCorpActPages.h"
 #include "pages/corporate-actions/ownerlists/OwnerListOrderPages.h"
 #include "pages/corporate-actions/tax/GF652Pages.h"
 
@@ -17,4 +18,5 @@ void RegisterCorporateActionPages()
     RegisterMeetingInstructionPages();
     RegisterOwnerListOrderPages(registry);
     RegisterOwnerListAdvicePages(registry);
+    RegisterOwnerListCorpActPages(registry);
 }

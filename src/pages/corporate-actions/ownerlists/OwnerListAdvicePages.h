@@ -79,12 +79,13 @@ public:
     void CancelEdit() override {}
     bool IsModified() override { return false; }
     void CloseData() override;
+    // The rows of a list of the page (null: not open).
+    TKVBQuery* List(const QString& key) const;
 
 protected:
     // A list of the page (its frame in the description), bound to rows opened here.
     TFiltereddxDBGrid* Grid(const QString& name) const;
     TKVBQuery* OpenList(const QString& key, const QString& sql, const QVariantList& values);
-    TKVBQuery* List(const QString& key) const;
     void CloseLists();
     QString Param(const QString& name) const;
     int IntParam(const QString& name) const;
