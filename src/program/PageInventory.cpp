@@ -167,7 +167,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"ol_advice_title", "TfrmOLAdviceTitle, corporate-actions", true},
         {"ol_corpact_docs", "TfrmOLCorpActDocs, corporate-actions", true},
         {"ol_corpact_format", "TfrmOLCorpActFormat, corporate-actions", true},
-        {"ol_corpact_list", "TfrmOLCorpActList, corporate-actions", false},
+        {"ol_corpact_list", "TfrmOLCorpActList, corporate-actions", true},
         {"ol_corpact_reqv", "TfrmOLCorpActReqv, corporate-actions", true},
         {"ol_corpact_rest", "TfrmOLCorpActRest, corporate-actions", true},
         {"ol_corpact_title", "TfrmOLCorpActTitle, corporate-actions", true},

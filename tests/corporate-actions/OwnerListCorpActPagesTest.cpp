@@ -13,6 +13,7 @@
 #include "core/settings/ParamStores.h"
 #include "documents/files/StoredFiles.h"
 #include "editing/controls/FilteredGrid.h"
+#include "ownerlists/model/DBOrder62.h"
 #include "pages/corporate-actions/ownerlists/OwnerListCorpActPages.h"
 #include "pages/corporate-actions/ownerlists/OwnerListRestCorrection.h"
 
@@ -281,6 +282,27 @@ TEST_F(OwnerListRestCorrectionTest, AnArchiveEntryOutsideTheFolderRefusesTheCorr
     const QStringList before = MainRests();
     EXPECT_THROW(CorrectRestsFromAdvice(9201, caDoc, adviceDoc), EZipUnsafeEntry);
     EXPECT_EQ(MainRests(), before);
+}
+
+TEST_F(OwnerListCorpActPagesTest, TheRegisteredListPageOwnsItsOwnerListAndReloadsOnlyAMarkedOne)
+{
+    TDBOrder62* before = CurrentDBOrder62();
+    {
+        auto page = Open<TfrmOLCorpActList>(QStringLiteral("ol_corpact_list"));
+        EXPECT_EQ(page->TabName, QStringLiteral("Зарегистрированный в КВБ список"));
+        page->OnPageEnter();
+        ASSERT_NE(page->Document(), nullptr);
+        EXPECT_EQ(CurrentDBOrder62(), page->Document());
+        TDBOrder62* first = page->Document();
+        page->OnPageEnter();
+        EXPECT_EQ(page->Document(), first) << "entering again keeps the document";
+        EXPECT_TRUE(page->pnReload->isHidden()) << "the corporate action carries no mark to reload";
+        EXPECT_EQ(page->cbAccountFilter->count(), 0);
+        page->ReloadRegisterList();
+        EXPECT_EQ(messages.Texts().value(0), QStringLiteral("Список уже загружен"));
+        page->CloseData();
+    }
+    EXPECT_EQ(CurrentDBOrder62(), before) << "the page frees the document it made current";
 }
 
 TEST_F(OwnerListCorpActPagesTest, RestsAreCorrectedOnlyFromANotificationRowAnsweredYes)

@@ -12,7 +12,13 @@
 #include "documents/reference/CorpActionOrders.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "editing/controls/WaitCursor.h"
+#include "ownerlists/editor/OlErrors.h"
+#include "ownerlists/editor/OlShareholderTable.h"
+#include "ownerlists/editor/SelectFromDirectory.h"
+#include "ownerlists/model/DBOrder62.h"
 #include "ownerlists/services/CorpActionQueries.h"
+#include "ownerlists/unloader/ShareholdersXml.h"
 #include "pages/corporate-actions/ownerlists/OwnerListRestCorrection.h"
 
 #include <QComboBox>
@@ -21,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -80,6 +87,13 @@ const TPageTable kCorpActList{.id = "ol_corpact_list",
                               .base = "ol_advice_list",
                               .table = "ol_corp_actions",
                               .tabCaption = "Зарегистрированный в КВБ список"};
+QWidget* MakeRegisteredHolder(QWidget* parent)
+{
+    return new QWidget(parent);
+}
+// The registered lists under the heading.
+const TFieldDesc kCorpActListHolder{.name = "pnRegistered", .kind = Frame, .order = 20, .make = MakeRegisteredHolder,
+                                    .stretch = true};
 
 const TPanelDesc kUnregPanels[] = {
     {.name = "pnUnreg", .kind = Row, .order = 20},
@@ -121,6 +135,8 @@ TPageDescription CorpActDescriptionOf(const QString& id)
             description.id = id;
             description.table = QString::fromLatin1(d.delta->table);
             description.tabCaption = QString::fromUtf8(d.delta->tabCaption);
+            if (d.delta == &kCorpActList)
+                description.fields.push_back(kCorpActListHolder);
             return description;
         }
     throw EPageDescriptionError(QStringLiteral("Нет описания страницы \"%1\"").arg(id));
@@ -329,12 +345,137 @@ void TfrmOLCorpActFormat::OpenBodyOrder(int ADocID)
     TfrmOLAdviceFormat::OpenBodyOrder(ADocID);
 }
 
+TfrmOLCorpActList::TfrmOLCorpActList(TPageDescription description, QWidget* parent)
+    : TfrmOLAdviceList(std::move(description), parent)
+{
+    QWidget* holder = Control(QStringLiteral("pnRegistered"));
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    pnReload = new QWidget(holder);
+    pnReload->setObjectName(QStringLiteral("pnReload"));
+    auto* reload = new QHBoxLayout(pnReload);
+    reload->setContentsMargins(0, 0, 0, 0);
+    reload->addWidget(new QLabel(
+        QStringLiteral("Зарегистрированный в КВБ список не был обновлен на основе последнего принятого отчета."),
+        pnReload));
+    btnLoadRegisterList = new QPushButton(QStringLiteral("Обновить зарег. список"), pnReload);
+    btnLoadRegisterList->setObjectName(QStringLiteral("btnLoadRegisterList"));
+    reload->addWidget(btnLoadRegisterList);
+    reload->addStretch();
+    pnReload->setVisible(false);
+    column->addWidget(pnReload);
+    auto* filter = new QHBoxLayout;
+    filter->addWidget(
+        new QLabel(QStringLiteral("Перечень зарегистрированных владельцев по номеру счета депо в КВБ"), holder));
+    cbAccountFilter = new QComboBox(holder);
+    cbAccountFilter->setObjectName(QStringLiteral("cbAccountFilter"));
+    filter->addWidget(cbAccountFilter);
+    filter->addStretch();
+    column->addLayout(filter);
+    frmShareholders = new TfrmOlShareholderTable(holder);
+    column->addWidget(frmShareholders, 3);
+    column->addWidget(new QLabel(QStringLiteral("Ошибки, обнаруженные при регистрации данных"), holder));
+    frmErrors = new TfrmOlErrors(holder);
+    column->addWidget(frmErrors, 1);
+    QObject::connect(cbAccountFilter, &QComboBox::currentIndexChanged, this, [this](int) { AccountFilterChanged(); });
+    QObject::connect(btnLoadRegisterList, &QPushButton::clicked, this, [this] { ReloadRegisterList(); });
+}
+
+TfrmOLCorpActList::~TfrmOLCorpActList()
+{
+    FreeDocument();
+}
+
+void TfrmOLCorpActList::FreeDocument()
+{
+    if (!FDoc)
+        return;
+    FDoc->tblClone(o62Shareholders).AfterScroll = nullptr;
+    if (CurrentDBOrder62() == FDoc.get())
+        SetCurrentDBOrder62(nullptr);
+    FDoc.reset();
+}
+
 void TfrmOLCorpActList::OpenBodyOrder(int ADocID)
 {
     const int advice = GetCorpActionAdviceDocId(ADocID);
     if (DocParamStore && advice > 0)
         DocParamStore->SetPBNI(QStringLiteral("AdviceDocID"), advice);
+    TableName = QStringLiteral("ol_corp_actions");
     TfrmOLAdviceList::OpenBodyOrder(ADocID);
+    FCorpActionId = GetCorpActionIdByDocId(ADocID);
+    frmErrors->SetCorpActionId(FCorpActionId);
+}
+
+void TfrmOLCorpActList::OnPageEnter()
+{
+    TfrmOLAdviceList::OnPageEnter();
+    LoadRegisterList(false);
+}
+
+void TfrmOLCorpActList::LoadRegisterList(bool force)
+{
+    if (!force && FDoc)
+        return;
+    const TWaitCursor wait;
+    auto made = std::make_unique<TDBOrder62>(DocID);
+    FreeDocument();
+    FDoc = std::move(made);
+    SetCurrentDBOrder62(FDoc.get());
+    frmShareholders->InitializeSHTableFrame(FDoc.get(), true, nullptr, [this] { ShareholderDoubleClicked(); }, false);
+    FDoc->tblClone(o62Shareholders).AfterScroll = [this](TDataSet&) { ShareholderScrolled(); };
+    pnReload->setVisible(FCorpActionId > 0 && CorpActionHasCalcAcc(FCorpActionId));
+    QStringList accounts;
+    TDataSet& lists = FDoc->tblClone(o62RegisterList);
+    for (lists.First(); !lists.Eof(); lists.Next())
+        if (const TField* account = lists.FindField(QStringLiteral("depo_acc_c")))
+            accounts << account->AsString();
+    const QStringList entries = AccountFilterEntries(accounts);
+    {
+        const QSignalBlocker quiet(cbAccountFilter);
+        cbAccountFilter->clear();
+        cbAccountFilter->addItems(entries);
+        cbAccountFilter->setCurrentIndex(AccountFilterChoice(entries));
+    }
+    AccountFilterChanged();
+}
+
+void TfrmOLCorpActList::AccountFilterChanged()
+{
+    if (!FDoc)
+        return;
+    frmShareholders->OpenCorpActionShareholders(FDoc.get(), cbAccountFilter->currentText());
+    ShareholderScrolled();
+}
+
+void TfrmOLCorpActList::ShareholderScrolled()
+{
+    TDataSet* rows = frmShareholders->Tbl();
+    frmErrors->ShowErrorsForShareholder(rows && !rows->IsEmpty() ? CorpActText(*rows, "shareholder_code") : QString(),
+                                        cbAccountFilter->currentText());
+}
+
+void TfrmOLCorpActList::ShareholderDoubleClicked()
+{
+    if (!FDoc || frmShareholders->ListIsEmpty())
+        return;
+    FDoc->tblRegisterList().Locate(QStringLiteral("ol_register_id"), frmShareholders->RegisterListId());
+    FDoc->tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), frmShareholders->ShareholderID());
+    SelectClientFromDirectory(cdtChangeAllData, true, true,
+                              QStringLiteral("Данные о клиенте, зарегистрированном в списке"));
+}
+
+void TfrmOLCorpActList::ReloadRegisterList()
+{
+    if (FCorpActionId <= 0 || !CorpActionHasCalcAcc(FCorpActionId)) {
+        MsgWarning(QStringLiteral("Список уже загружен"), this);
+        return;
+    }
+    {
+        const TWaitCursor wait;
+        LoadRegisterListsFromReports(FCorpActionId);
+    }
+    LoadRegisterList(true);
 }
 
 // --- the unregistered data ---
@@ -584,6 +725,7 @@ void RegisterOwnerListCorpActPages(TOrderEditorFactory& registry)
     add("ol_corpact_rest", DescribedPageClass<TfrmOLCorpActRest>(d("ol_corpact_rest")));
     add("ol_corpact_reqv", DescribedPageClass<TfrmOLCorpActReqv>(d("ol_corpact_reqv")));
     add("ol_corpact_format", DescribedPageClass<TfrmOLCorpActFormat>(d("ol_corpact_format")));
+    add("ol_corpact_list", DescribedPageClass<TfrmOLCorpActList>(d("ol_corpact_list")));
     add("ol_corpact_docs", DescribedPageClass<TfrmOLCorpActDocs>(d("ol_corpact_docs")));
     add("ol_corpact_unreg", DescribedPageClass<TfrmOLCorpActUnregListView>(d("ol_corpact_unreg")));
 }

@@ -6,6 +6,9 @@
 
 class QComboBox;
 class QPushButton;
+class TDBOrder62;
+class TfrmOlErrors;
+class TfrmOlShareholderTable;
 
 // The pages of a corporate-action document: the newest notification of the
 // corporate action shown on the notification's pages, the corporate action's
@@ -72,14 +75,40 @@ public:
     void OpenBodyOrder(int ADocID) override;
 };
 
-// The registered list's heading of the corporate action ("ol_corpact_list").
+// The lists registered at the depository for the corporate action
+// ("ol_corpact_list"): the owners of one account at a time with the errors
+// found in each owner's data. The page owns the owner-list document it makes
+// current, and frees only that one.
 class TfrmOLCorpActList : public TfrmOLAdviceList
 {
     Q_OBJECT
 
 public:
-    using TfrmOLAdviceList::TfrmOLAdviceList;
+    explicit TfrmOLCorpActList(TPageDescription description, QWidget* parent = nullptr);
+    ~TfrmOLCorpActList() override;
     void OpenBodyOrder(int ADocID) override;
+    void OnPageEnter() override;
+
+    QWidget* pnReload = nullptr;
+    QPushButton* btnLoadRegisterList = nullptr;
+    QComboBox* cbAccountFilter = nullptr;
+    TfrmOlShareholderTable* frmShareholders = nullptr;
+    TfrmOlErrors* frmErrors = nullptr;
+
+    // Makes the owner-list document anew when forced or when the page has none.
+    void LoadRegisterList(bool force);
+    // The shareholders of the account chosen.
+    void AccountFilterChanged();
+    // The registered lists loaded again from the corporate action's reports.
+    void ReloadRegisterList();
+    TDBOrder62* Document() const { return FDoc.get(); }
+
+private:
+    void ShareholderScrolled();
+    void ShareholderDoubleClicked();
+    void FreeDocument();
+    std::unique_ptr<TDBOrder62> FDoc;
+    int FCorpActionId = -1;
 };
 
 // The data the depository refused in the registered lists
