@@ -21,6 +21,19 @@
 
 namespace {
 
+// The page as it is shown, kept where the pictures of the pages go when asked for.
+void AdvicePicture(QWidget& page, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    page.resize(1000, 700);
+    page.show();
+    QApplication::processEvents();
+    page.grab().save(folder + QLatin1Char('/') + name);
+    page.hide();
+}
+
 class OwnerListAdvicePagesTest : public OrderPageTest
 {
 protected:
@@ -180,7 +193,11 @@ TEST_F(OwnerListAdvicePagesTest, EachNotificationShowsThePanelFrameAndTextsOfIts
         EXPECT_EQ(params.GetPBNS(QStringLiteral("OuterReference")), QStringLiteral("EXT-5"));
         EXPECT_EQ(params.GetPBNI(QStringLiteral("CorpActionID")), 9101);
 
+        if (c.panel == TAdviceDetailPanel::Dividends)
+            AdvicePicture(*title, QStringLiteral("ol_advice_title.png"));
         auto rest = Open<TfrmOLAdviceRest>(QStringLiteral("ol_advice_rest"), doc);
+        if (c.panel == TAdviceDetailPanel::Dividends)
+            AdvicePicture(*rest, QStringLiteral("ol_advice_rest.png"));
         EXPECT_EQ(rest->TabName, QStringLiteral("Остатки ЦБ"));
         EXPECT_EQ(rest->lbMainCaption->text(), QStringLiteral("Остатки по ценным бумагам по состоянию на 15.11.2026 ") +
                                                    QString::fromUtf8(c.restsSuffix));

@@ -19,6 +19,7 @@
 
 #include "../pages/OrderPageTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,19 @@
 #include <memory>
 
 namespace {
+
+// The page as it is shown, kept where the pictures of the pages go when asked for.
+void CorpActPicture(QWidget& page, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    page.resize(1000, 700);
+    page.show();
+    QApplication::processEvents();
+    page.grab().save(folder + QLatin1Char('/') + name);
+    page.hide();
+}
 
 constexpr int kCorpActOrder62 = 503;
 
@@ -168,6 +182,7 @@ TEST_F(OwnerListCorpActPagesTest, TheRestsShowTheirAccountsAndChangedRowsAndTwoC
     EXPECT_TRUE(page->RowTooltip(1).isEmpty());
     EXPECT_EQ(rows->FieldByName(QStringLiteral("compared")).DisplayLabel(), QStringLiteral("Сверено"));
 
+    CorpActPicture(*page, QStringLiteral("ol_corpact_rest.png"));
     rows->First();
     page->ToggleCompared(QStringLiteral("grRest1"));
     EXPECT_EQ(RestValue(92011, "compared"), QStringLiteral("Y"));
@@ -224,6 +239,7 @@ TEST_F(OwnerListCorpActPagesTest, TheUnregisteredDataListEachCheckListAndPublish
     // "12" is an owner of its own beside "123".
     EXPECT_EQ(params.GetPBNS(QStringLiteral("ShareholderCodes")), QStringLiteral("123;12"));
     EXPECT_EQ(params.GetPBNI(QStringLiteral("ShListOrderDocId")), order);
+    CorpActPicture(*page, QStringLiteral("ol_corpact_unreg.png"));
     page->CloseData();
 }
 

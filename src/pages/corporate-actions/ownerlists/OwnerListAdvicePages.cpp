@@ -12,6 +12,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -655,7 +656,9 @@ void TfrmOLAdviceReqv::OpenBodyOrder(int ADocID)
                        {"pay_accoun", "Счет получателя"}});
     frmRuble->SetDataSet(reqv);
     frmCurrency->SetDataSet(reqv);
-    QObject::connect(Grid(QStringLiteral("grReqv"))->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    // The grid's selection model is made anew with its rows: follow the current one.
+    QObject::disconnect(FScroll);
+    FScroll = QObject::connect(Grid(QStringLiteral("grReqv"))->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                      [this](const QModelIndex& index) {
                          TKVBQuery* rows = List(QStringLiteral("grReqv"));
                          const int row = Grid(QStringLiteral("grReqv"))->DataSetRow(index);

@@ -145,6 +145,9 @@ public:
     TfrmCurrencyReq2* frmCurrency = nullptr;
     // The frame of the current requisites row shown.
     void RequisitesScrolled();
+
+private:
+    QMetaObject::Connection FScroll;
 };
 
 // The owner-list format ("ol_advice_format").

@@ -287,8 +287,8 @@ void TfrmOLCorpActRest::OpenBodyOrder(int ADocID)
         TKVBQuery* rows = List(QString::fromLatin1(name));
         if (TField* compared = rows ? rows->FindField(QStringLiteral("compared")) : nullptr) {
             compared->SetVisible(true);
-            compared->SetDisplayLabel(*name == 'g' && name[6] == '1' ? QStringLiteral("Сверено")
-                                                                   : QStringLiteral("Обработано"));
+            compared->SetDisplayLabel(QLatin1String(name) == QLatin1String("grRest1") ? QStringLiteral("Сверено")
+                                                                                    : QStringLiteral("Обработано"));
         }
         if (TField* account = rows ? rows->FindField(QStringLiteral("depo_acc_c")) : nullptr)
             account->SetDisplayLabel(QStringLiteral("Номер счета/субсчета депо в КВБ"));
