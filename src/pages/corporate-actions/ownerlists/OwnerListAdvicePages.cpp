@@ -12,6 +12,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -223,6 +224,29 @@ void ShowAdviceColumns(TFiltereddxDBGrid& grid, TDataSet* rows, std::initializer
             }
     }
     grid.SetDataSet(rows);
+    QStringList order;
+    for (const TAdviceColumn& column : columns)
+        order << QString::fromLatin1(column.field);
+    ArrangeAdviceColumns(grid, order);
+}
+
+void ArrangeAdviceColumns(TFiltereddxDBGrid& grid, const QStringList& fields)
+{
+    if (!grid.DataSet() || !grid.model())
+        return;
+    // The columns stand in the order named, whatever the order of the statement's fields.
+    QHeaderView* header = grid.horizontalHeader();
+    int place = 0;
+    for (const QString& name : fields)
+        for (int i = 0; i < grid.model()->columnCount(); ++i) {
+            const TField* field = grid.ColumnField(i);
+            if (field && field->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
+                header->moveSection(header->visualIndex(i), place++);
+                break;
+            }
+        }
+    header->setMinimumSectionSize(60);
+    header->resizeSections(QHeaderView::ResizeToContents);
 }
 
 // --- the heading ---

@@ -3,6 +3,7 @@
 #include "editing/window/DescribedPage.h"
 #include "pages/corporate-actions/ownerlists/OwnerListAdviceRules.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <map>
@@ -26,6 +27,8 @@ struct TAdviceColumn
 
 // Binds the grid to the rows, showing only the columns named, in their order.
 void ShowAdviceColumns(TFiltereddxDBGrid& grid, TDataSet* rows, std::initializer_list<TAdviceColumn> columns);
+// The grid's shown columns put in the order of the fields named (the others after them).
+void ArrangeAdviceColumns(TFiltereddxDBGrid& grid, const QStringList& fields);
 
 // The heading every notification page and corporate-action page shows: the
 // corporate action's reference line, its fixing date, issuer, type and fund,

@@ -295,6 +295,15 @@ void TfrmOLCorpActRest::OpenBodyOrder(int ADocID)
         Grid(QString::fromLatin1(name))->SetDataSet(nullptr);
         Grid(QString::fromLatin1(name))->SetDataSet(rows);
     }
+    ArrangeAdviceColumns(*Grid(QStringLiteral("grRest1")),
+                         {QStringLiteral("provision_desc"), QStringLiteral("depo_acc_c"), QStringLiteral("security_c"),
+                          QStringLiteral("short_name"), QStringLiteral("state_regi"), QStringLiteral("rest"),
+                          QStringLiteral("compared"), QStringLiteral("profit_typ")});
+    ArrangeAdviceColumns(*Grid(QStringLiteral("grRest4")),
+                         {QStringLiteral("depo_acc_c"), QStringLiteral("kvb_date"), QStringLiteral("security_c"),
+                          QStringLiteral("short_name"), QStringLiteral("state_regi"), QStringLiteral("contr_d_id"),
+                          QStringLiteral("reestr_dat"), QStringLiteral("orders_typ"), QStringLiteral("rest"),
+                          QStringLiteral("compared")});
     MarkChangedRows();
 }
 
