@@ -4,8 +4,10 @@
 #include "pages/corporate-actions/ownerlists/OwnerListAdviceRules.h"
 
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 

@@ -3,6 +3,8 @@
 #include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
+#include "core/data/DataSetClone.h"
+#include "core/data/KVBClientDataSet.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/KvbTable.h"
 #include "core/settings/ParamStores.h"
@@ -22,6 +24,7 @@
 #include "pages/corporate-actions/ownerlists/OwnerListRestCorrection.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

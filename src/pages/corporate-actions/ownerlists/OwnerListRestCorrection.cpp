@@ -19,6 +19,9 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // The rests table's columns by lower-case name.
