@@ -222,7 +222,10 @@ TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
                                          QStringLiteral("351_1"), QStringLiteral("351_3"), QStringLiteral("37_1"),
                                          QStringLiteral("37_2"), QStringLiteral("37_3"), QStringLiteral("36_1"),
                                          QStringLiteral("36_2"), QStringLiteral("38_1"), QStringLiteral("38_2"),
-                                         QStringLiteral("381_1")};
+                                         QStringLiteral("381_1"),
+                                         // The notification's registered-list heading, the base of the
+                                         // corporate action's registered-list page.
+                                         QStringLiteral("ol_advice_list")};
     for (const QString& uid : registeredUnlisted)
         EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
     for (const QString& uid : registry.RegisteredEditors())

@@ -4,6 +4,8 @@
 #include "pages/corporate-actions/beneficiary/BeneficiaryOrderPages.h"
 #include "pages/corporate-actions/lei/OrderAC023Pages.h"
 #include "pages/corporate-actions/meetings/MeetingInstructionPages.h"
+#include "pages/corporate-actions/ownerlists/OwnerListAdvicePages.h"
+#include "pages/corporate-actions/ownerlists/OwnerListCorpActPages.h"
 #include "pages/corporate-actions/ownerlists/OwnerListOrderPages.h"
 #include "pages/corporate-actions/tax/GF652Pages.h"
 
@@ -15,4 +17,6 @@ void RegisterCorporateActionPages()
     RegisterIdentVerifPages();
     RegisterMeetingInstructionPages();
     RegisterOwnerListOrderPages(registry);
+    RegisterOwnerListAdvicePages(registry);
+    RegisterOwnerListCorpActPages(registry);
 }
