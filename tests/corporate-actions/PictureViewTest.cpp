@@ -1,5 +1,6 @@
 // The picture viewer: its zoom and fit decisions, the zoom text, a file that
-// is no picture, and a wide scan printed to a PDF page.
+// is no picture, and a wide scan printed to a PDF page (the page's image goes
+// where ZELT_TEST_PICTURES names).
 #include "pages/corporate-actions/reports/PictureScale.h"
 #include "pages/corporate-actions/reports/PictureView.h"
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
@@ -170,6 +171,8 @@ TEST(PictureView, AWideScanPrintsLandscapeWithItsProportions)
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     const QImage page(dir.file(QStringLiteral("page.png")));
     ASSERT_FALSE(page.isNull());
+    if (qEnvironmentVariableIsSet("ZELT_TEST_PICTURES"))
+        page.save(qEnvironmentVariable("ZELT_TEST_PICTURES") + QStringLiteral("/printed-picture-page.png"));
     EXPECT_GT(page.width(), page.height()) << "the page is landscape";
     const QRect box = DarkBox(page);
     ASSERT_FALSE(box.isEmpty());
