@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <optional>
+
 #include <utility>
 
 namespace {

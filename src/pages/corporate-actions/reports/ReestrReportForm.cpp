@@ -1,6 +1,7 @@
 #include "pages/corporate-actions/reports/ReestrReportForm.h"
 
 #include "core/Exceptions.h"
+#include "core/data/DataSet.h"
 #include "core/data/DataSetModel.h"
 #include "core/dbf/HalcUtil.h"
 #include "core/files/ZipUtils.h"
