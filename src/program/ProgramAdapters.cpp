@@ -13,6 +13,7 @@
 #include "exchange/background/RequestFiles.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "exchange/windows/AutoExportImportForm.h"
+#include "exchange/windows/ConfirmViewForm.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "xml/preview/PreviewEntries.h"
 
@@ -76,6 +77,11 @@ void TExchangeSubsystemCommands::ShowAutoExportImportForm()
                 break;
             }
     ::ShowAutoExportImportForm(owner);
+}
+
+void TExchangeSubsystemCommands::ShowDeliveryConfirmations()
+{
+    TConfirmViewForm::ShowConfirms(QApplication::activeWindow());
 }
 
 void TExchangeSubsystemCommands::SendOrderStateRequest()

@@ -61,6 +61,7 @@ public:
     bool OnlineMonitorActive() override;
     void StopOnlineExchange() override;
     void AutoStartOnlineModeAtLogin() override;
+    void ShowDeliveryConfirmations() override;
 };
 
 // The main window's handler of unhandled exceptions words its reports with

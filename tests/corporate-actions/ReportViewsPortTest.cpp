@@ -1,6 +1,5 @@
 // The report views behind the document model's port: a report file shown
-// modally, docked into the host control or printed; the views not built yet
-// fail naming what is missing.
+// modally, docked into the host control or printed; an unknown view mode.
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 
 #include "ErrorOf.h"
@@ -31,12 +30,9 @@ TEST(ReportViewsPort, AReportFileIsShownDockedOrPrinted)
               QStringLiteral("Версия Crystal Report не поддерживается!"));
 }
 
-TEST(ReportViewsPort, TheViewsNotBuiltYetSayWhatIsMissing)
+TEST(ReportViewsPort, AnUnknownViewModeIsRefused)
 {
     TReportViewsPort port;
-    for (const QString& error : {ErrorOf([&] { port.ShowGraphicDoc(QStringLiteral("a.jpg")); }),
-                                 ErrorOf([&] { port.ShowReestrReport(1); })})
-        EXPECT_TRUE(error.endsWith(QStringLiteral(" не подключено к программе"))) << error.toStdString();
     EXPECT_EQ(ErrorOf([&] { port.ShowTradeSessionReport(1, QStringLiteral("/tmp"), 3); }),
               QStringLiteral("Неизвестный вид просмотра отчета: 3"));
 }

@@ -178,6 +178,9 @@ TEST(ExcelLoaderTest, ReadsTheColumnsByHeaderUpToTheFirstEmptyRowInEveryFormat)
          "Файл не соответствует формату.\nОтсутствуют колонки: \nКод\r\nПравило\r\n"},
         {"no data row", {{"A"}}, {"A"}, noData},
         {"second row empty, later rows filled", {{"A"}, {}, {"later"}}, {"A"}, noData},
+        {"a header in other case is no match", {{"Код", "КОЛИЧЕСТВО"}, {"1", "2"}}, {"Код", "Количество"},
+         "Файл не соответствует формату.\nОтсутствуют колонки: \nКоличество\r\n"},
+        {"texts that look like numbers", {{"A", "B"}, {"001", "1E5"}}, {"B", "A"}, "2:1E5|001|;"},
     };
     QTemporaryDir dir;
     for (const TBook kind : kAllBooks)
@@ -185,6 +188,31 @@ TEST(ExcelLoaderTest, ReadsTheColumnsByHeaderUpToTheFirstEmptyRowInEveryFormat)
             SCOPED_TRACE(std::string(c.what) + " in book kind " + std::to_string(int(kind)));
             EXPECT_EQ(ReadAll(WriteBook(dir, c.rows, kind), c.columns).toStdString(), c.expected.toStdString());
         }
+}
+
+TEST(ExcelLoaderTest, OnlyTheFirstHundredHeaderColumnsAreLookedAt)
+{
+    std::vector<QString> header, values;
+    for (int column = 1; column <= 101; ++column) {
+        header.push_back(QStringLiteral("C%1").arg(column));
+        values.push_back(QString::number(column));
+    }
+    QTemporaryDir dir;
+    for (const TBook kind : {TBook::XlsxShared, TBook::Xls}) {
+        const QString file = WriteBook(dir, {header, values}, kind);
+        EXPECT_EQ(ReadAll(file, {"C100", "C1"}).toStdString(), "2:100|1|;");
+        EXPECT_EQ(ReadAll(file, {"C101"}).toStdString(),
+                  "Файл не соответствует формату.\nОтсутствуют колонки: \nC101\r\n");
+    }
+}
+
+// A workbook written by another program: prefixed elements, inline strings
+// in runs, rows and cells without references, formulas with their values.
+TEST(ExcelLoaderTest, ReadsAWorkbookOfAnotherProgram)
+{
+    const QString file = QStringLiteral(ZELT_FIXTURES_DIR "/workbooks/inline_strings.xlsx");
+    EXPECT_EQ(ReadAll(file, {"Код", "Количество", "Сумма"}).toStdString(),
+              "2:001|100000|200000|;3:RU0001 |0.25|xy|;");
 }
 
 TEST(ExcelLoaderTest, TypedAccessorsRefuseWithTheColumnAndRow)
@@ -242,6 +270,7 @@ TEST(ExcelSaverTest, TheShownWorkbookReadsBackWithItsTextsExact)
     saver.CreateColumns({{"Приоритет", 11}, {"Код ценной бумаги", 18.5}, {"Количество", 11}});
     saver.AddRow({"000123", "RU000A0JX0J2", ""});
     saver.AddRow({7, "Код", "12345678901234567890"});
+    saver.AddRow({"001", "1E5", "-0"});
     EXPECT_EQ(ExcelError([&] { saver.AddRow({1}); }),
               "Количество элементов в списке значений отличается от количества столбцов. Метод AddRow");
     saver.SetSheetName(QStringLiteral("Маркирование"));
@@ -250,7 +279,7 @@ TEST(ExcelSaverTest, TheShownWorkbookReadsBackWithItsTextsExact)
     EXPECT_EQ(opened, file);
     EXPECT_TRUE(file.endsWith(".xlsx"));
     EXPECT_EQ(ReadAll(file, {"Количество", "Приоритет", "Код ценной бумаги"}).toStdString(),
-              "2:|000123|RU000A0JX0J2|;3:12345678901234567890|7|Код|;");
+              "2:|000123|RU000A0JX0J2|;3:12345678901234567890|7|Код|;4:-0|001|1E5|;");
     // The columns get their widths, the sheet its name.
     TXlsxPackage package(file);
     const QString sheet = QString::fromUtf8(package.Read(package.FirstSheetPart(), true));

@@ -135,7 +135,7 @@ const std::vector<TActionDef> kActions = {
     {"acPermissions", "Разрешения", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, &TMainCommands::acPermissionsExecute},
     {"acShowActiveUserList", "Активные пользователи", nullptr, nullptr, catAdministration, 0, nullptr, false, false, false, &TMainCommands::NoCommand},
     {"acShowLockList", "Снятие блокировок", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, &TMainCommands::acShowLockListExecute},
-    {"acDeliveryEvents", "Уведомления о доставке", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
+    {"acDeliveryEvents", "Уведомления о доставке", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, &TMainCommands::acDeliveryEventsExecute},
     {"acAdmActions", "Журнал административных действий", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, &TMainCommands::acAdmActionsExecute},
     {"acCompactDatabase", "Сжать базу данных", "Оптимизация базы данных", nullptr, catAdministration, 0, nullptr, true, true, false, &TMainCommands::acCompactDatabaseExecute},
     {"acKVBDelivery", "Связь с КВБ", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, &TMainCommands::acKVBDeliveryExecute},

@@ -425,6 +425,11 @@ void TMainCommands::acAutoExportImportExecute(int)
     ExchangeCommands().ShowAutoExportImportForm();
 }
 
+void TMainCommands::acDeliveryEventsExecute(int)
+{
+    ExchangeCommands().ShowDeliveryConfirmations();
+}
+
 void TMainCommands::acStartStopOnlineModeExecute(int)
 {
     if (!Require(kSendReceiveRight) || !ExchangeModes().CheckOperMode(TExchangeOperMode::omOnline))

@@ -149,6 +149,7 @@ public:
     void acCreate5Restr10Execute(int);
     void acCreateOrder653Execute(int);
     void acAutoExportImportExecute(int);
+    void acDeliveryEventsExecute(int);
     void acStartStopOnlineModeExecute(int);
     void acSystemMessagesExecute(int);
 

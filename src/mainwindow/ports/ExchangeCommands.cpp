@@ -15,6 +15,7 @@ public:
     void ShowAutoExportImportForm() override { Missing(); }
     void SendOrderStateRequest() override { Missing(); }
     void StartStopOnlineMode() override { Missing(); }
+    void ShowDeliveryConfirmations() override { Missing(); }
     // Without the subsystem no monitor can exist.
     bool OnlineMonitorActive() override { return false; }
     void StopOnlineExchange() override {}

@@ -26,6 +26,8 @@ public:
     // With mode ONLINE set to start automatically for this user on this
     // computer, asks and starts the background mode.
     virtual void AutoStartOnlineModeAtLogin() = 0;
+    // Shows the delivery confirmations the depository sent, modally.
+    virtual void ShowDeliveryConfirmations() = 0;
 };
 
 // The installed commands, or the stand-in.

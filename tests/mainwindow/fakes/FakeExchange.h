@@ -40,6 +40,7 @@ public:
     void ShowAutoExportImportForm() override { calls << QStringLiteral("AutoExportImport"); }
     void SendOrderStateRequest() override { calls << QStringLiteral("SendOrderStateRequest"); }
     void StartStopOnlineMode() override { calls << QStringLiteral("StartStopOnlineMode"); }
+    void ShowDeliveryConfirmations() override { calls << QStringLiteral("DeliveryConfirmations"); }
     bool OnlineMonitorActive() override { return monitorActive; }
     void StopOnlineExchange() override { calls << QStringLiteral("StopOnlineExchange"); }
     void AutoStartOnlineModeAtLogin() override { calls << QStringLiteral("AutoStart"); }

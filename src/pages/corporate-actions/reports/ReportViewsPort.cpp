@@ -1,7 +1,8 @@
 #include "pages/corporate-actions/reports/ReportViewsPort.h"
 
 #include "core/Exceptions.h"
-#include "documents/ports/PortDefinition.h"
+#include "pages/corporate-actions/reports/PictureView.h"
+#include "pages/corporate-actions/reports/ReestrReportForm.h"
 #include "pages/corporate-actions/reports/ReportCA014View.h"
 #include "pages/corporate-actions/reports/ReportDispatch.h"
 #include "pages/corporate-actions/reports/ReportGS642View.h"
@@ -76,14 +77,14 @@ void TReportViewsPort::ShowTradeSessionReport(int docId, const QString& folder, 
     TfrmReportView::ShowTradeSessionReport(docId, folder, TReportType(mode));
 }
 
-void TReportViewsPort::ShowGraphicDoc(const QString&)
+void TReportViewsPort::ShowGraphicDoc(const QString& fileName)
 {
-    RaiseMissingPart("Просмотр графического документа");
+    TShowGraphicDocForm::ShowGraphicDoc(fileName);
 }
 
-void TReportViewsPort::ShowReestrReport(int)
+void TReportViewsPort::ShowReestrReport(int docId)
 {
-    RaiseMissingPart("Просмотр отчета регистратора");
+    TReestrReportForm::ShowReestrReport(docId);
 }
 
 void InstallReportViewsPort()

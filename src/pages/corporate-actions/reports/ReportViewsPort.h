@@ -4,9 +4,8 @@
 
 // The report views as the document manager opens them: report print forms
 // through the report dispatch, the grid viewer of statements and trading
-// sessions, the trust managers' holdings, meeting bulletins and tax
-// disclosure notices. The views of pictures and registrar reports are not
-// built yet and fail naming what is missing.
+// sessions, the trust managers' holdings, meeting bulletins, tax
+// disclosure notices, registrar reports and pictures.
 class TReportViewsPort : public IReportViews
 {
 public:
