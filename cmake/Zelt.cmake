@@ -81,6 +81,48 @@ function(zelt_write_unity_groups)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zelt_write_unity_groups)
 
+# moc as AUTOMOC runs it, but without the include folders. Given them, moc
+# reads every header a header includes (the Qt Widgets headers, the project's
+# own) to learn their macros, about two seconds a header, a quarter of a cold
+# build's work; the project's headers need none of those macros (Q_OBJECT,
+# signals, properties and enums are moc's own words), and without them moc
+# writes the same code in a hundredth of the time. A header that does need a
+# macro of another header to be read by moc (a macro that expands to Q_OBJECT,
+# Q_DECLARE_INTERFACE of an interface it implements) takes ZELT_LEAN_MOC=OFF.
+option(ZELT_LEAN_MOC "Run moc without the include folders" ON)
+function(zelt_lean_moc_targets dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${CMAKE_BINARY_DIR}/moc-lean")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    zelt_lean_moc_targets("${sub}")
+  endforeach()
+endfunction()
+if(ZELT_LEAN_MOC AND TARGET Qt6::moc)
+  get_target_property(zelt_moc Qt6::moc IMPORTED_LOCATION)
+  if(NOT zelt_moc)
+    get_target_property(zelt_moc_configs Qt6::moc IMPORTED_CONFIGURATIONS)
+    list(GET zelt_moc_configs 0 zelt_moc_config)
+    get_target_property(zelt_moc Qt6::moc IMPORTED_LOCATION_${zelt_moc_config})
+  endif()
+  file(WRITE "${CMAKE_BINARY_DIR}/moc-lean"
+    "#!/bin/sh\n"
+    "# moc without the include folders AUTOMOC hands it (cmake/Zelt.cmake).\n"
+    "for a do\n"
+    "  shift\n"
+    "  case \"$a\" in -I*) ;; *) set -- \"$@\" \"$a\" ;; esac\n"
+    "done\n"
+    "exec \"${zelt_moc}\" \"$@\"\n")
+  file(CHMOD "${CMAKE_BINARY_DIR}/moc-lean" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zelt_lean_moc_targets ${PROJECT_SOURCE_DIR})
+endif()
+
 # zelt_subsystem(<name> LIBS <deps...> [EXCLUDE <sub-folders...>] [PCH <headers...>])
 # One static library per subsystem folder, made of every source in the folder
 # (sub-folders included, except those named in EXCLUDE, which are libraries of
