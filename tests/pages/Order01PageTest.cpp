@@ -18,6 +18,8 @@
 
 #include "OrderPageTestSupport.h"
 
+#include <QPushButton>
+
 #include <memory>
 
 namespace {

@@ -68,7 +68,13 @@ public:
     {
         m_base.ButtonClicked(page, control);
     }
-    void PageEntered(TfrmDescribedPage& page) const override { m_base.PageEntered(page); }
+    void PageEntered(TfrmDescribedPage& page) const override
+    {
+        m_base.PageEntered(page);
+        // Entering the page looks the codes up anew, which names a general-agreement type not found.
+        if (HasGroupLookup())
+            ShowAgreementName(page);
+    }
     void BodySaved(TfrmDescribedPage& page) const override { m_base.BodySaved(page); }
 
     void BodyOpened(TfrmDescribedPage& page) const override
@@ -130,7 +136,8 @@ private:
         return kGroupEdit_Order18Later;
     }
 
-    // Known to the edit's own directory, or an active general-agreement type.
+    // Known to the edit's own directory, or an active general-agreement type,
+    // whose name the edit then shows again (its own look-up has just named it not found).
     static bool GroupFound(const TfrmDescribedPage& page)
     {
         auto* edit = page.Control<TDBCodeEdit>(kGroupEdit_Order18Later);
@@ -138,7 +145,11 @@ private:
             return false;
         if (edit->Find())
             return true;
-        return !ObligationAgreementName(edit->Text()).isEmpty();
+        const QString name = ObligationAgreementName(edit->Text());
+        if (name.isEmpty())
+            return false;
+        edit->SetNameStr(name);
+        return true;
     }
 
     // A code the groups lack but the general-agreement types know shows their name.
