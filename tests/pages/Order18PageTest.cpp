@@ -337,6 +337,123 @@ TEST_F(Order18PageTest, AnObligationWithItsSecuritiesLineIsSavedAndAFailingLineL
 }
 
 // Pictures to look at: the obligation 18/4 and 18/Z as the edit window shows them.
+// The later versions name the obligation by the deal's registration number,
+// or by its reference and deal group; the group may be a general-agreement
+// type the groups' directory lacks.
+TEST_F(Order18PageTest, TheLaterVersionsNameTheObligationByTheRegistrationNumberOrTheGroup)
+{
+    Exec(QStringLiteral("insert into suo_agreem_rule (agreem_rule_code, agreem_rule_name, in_use) values "
+                        "('RMBC', 'Группа RMBC', 'Y'), ('ABCD', 'Группа ABCD', 'Y') on conflict (agreem_rule_code) "
+                        "do update set in_use = 'Y'"));
+    const QString identify = QStringLiteral(
+        "Для  идентификации изменяемого обязательства необходимо указать регистрационный номер сделки или референс "
+        "обязательства и группу сделок");
+    const QString rmbc = QStringLiteral(
+        "Для пустого \"Референса обязательства\" или \"Регистрационного номера сделки\" значение \"Группа сделок СУО "
+        "(код способа обслуживания ГС в КВБ)\" должно быть RMBC");
+    const QString creditorText = QStringLiteral(
+        "Для идентификации изменяемого обязательства необходимо указать регистрационный номер сделки или референс "
+        "обязательства и группу сделок или только группу сделок");
+    const QString replace = QStringLiteral("Для осуществления замены обеспечения обязательства с подбором необходимо "
+                                           "указать группу сделок или регистрационный номер сделки");
+    const QString groupRequired = QStringLiteral(
+        "Обязательное поле \"Группа сделок СУО (код способа обслуживания ГС в КВБ)\" должно быть заполнено");
+    const QString referenceRequired = QStringLiteral("Обязательное поле \"Референс обязательства\" должно быть заполнено");
+    struct Case
+    {
+        const char* page;
+        const char* orderType;
+        const char* change;
+        QStringList errors;
+    };
+    const char* const creditor = "exposure_num = null, repo_rate = null, termntn_dt = date '2026-12-01', ";
+    const std::string rmbcGroup = std::string(creditor) + "obligation_type = 'RMBC'";
+    const std::string otherGroup = std::string(creditor) + "obligation_type = 'ABCD'";
+    const std::string creditorNumber = std::string(creditor) + "obligation_type = null, reg_no = '77'";
+    const Case cases[] = {
+        // The number stands for the group and the reference.
+        {"18_5", "18/4", "reg_no = '123456', obligation_type = null, exposure_num = null", {}},
+        {"18_5", "18/4", "reg_no = '12A', obligation_type = null, exposure_num = null",
+         {QStringLiteral("Значение поля \"Регистрационный номер сделки\" должно быть цифровым")}},
+        {"18_5", "18/4", "obligation_type = null", {groupRequired, identify}},
+        {"18_5", "18/4", "exposure_num = null", {referenceRequired, identify}},
+        // A group only the general-agreement types know.
+        {"18_5", "18/4", "", {}},
+        {"18_6", "18/4", "reg_no = '5'", {}},
+        {"1854_3", "18/54", rmbcGroup.c_str(), {}},
+        {"1854_3", "18/54", otherGroup.c_str(), {rmbc}},
+        {"1854_3", "18/54", creditorNumber.c_str(), {}},
+        {"1854_3", "18/54", "obligation_type = null", {groupRequired, creditorText}},
+        {"18z_3", "18/Z", "obligation_type = null, exposure_num = null", {replace}},
+        {"18z_3", "18/Z", "obligation_type = null, exposure_num = null, reg_no = '9'", {}},
+        {"18z_3", "18/Z", "", {}},
+        {"18z_3", "18/Z", "obligation_type = 'NOPE'", {QStringLiteral("Значение не найдено в справочнике")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + ": " + c.change);
+        StoreBody(kValidObligation_Order18PageTest);
+        if (QByteArray(c.page) == "18z_3")
+            Exec(QStringLiteral("update order18 set dep_acc_c = 'MS0000000011', sec_c = '00000000000000001' "
+                                "where doc_id = %1")
+                     .arg(docId));
+        if (*c.change)
+            Exec(QStringLiteral("update order18 set %1 where doc_id = %2").arg(QString::fromUtf8(c.change)).arg(docId));
+        auto page = Open(QString::fromLatin1(c.page), QString::fromLatin1(c.orderType));
+        QStringList errors = Check(*page);
+        errors.sort();
+        QStringList expected = c.errors;
+        expected.sort();
+        EXPECT_EQ(errors, expected) << errors.join('\n').toStdString();
+    }
+
+    // The general-agreement type shows its name and is taken without a word on leaving; an unknown code is told of.
+    StoreBody(kValidObligation_Order18PageTest);
+    auto page = Open(QStringLiteral("18_5"));
+    auto* group = page->Control<TDBCodeEdit>(QStringLiteral("edObligationType"));
+    EXPECT_EQ(group->NameStr(), QStringLiteral("Тип ГС"));
+    ASSERT_TRUE(page->BeginEditBody());
+    TypeIntoEdit(group, QStringLiteral("RMBC"));
+    TypeIntoEdit(group, QStringLiteral("GS01"));
+    EXPECT_EQ(group->NameStr(), QStringLiteral("Тип ГС"));
+    EXPECT_FALSE(messages.Texts().contains(QStringLiteral("Значение не найдено в справочнике")));
+    TypeIntoEdit(group, QStringLiteral("G'1"));
+    EXPECT_TRUE(messages.Texts().contains(QStringLiteral("Значение не найдено в справочнике")));
+    EXPECT_EQ(group->Text(), QStringLiteral("G'1"));
+}
+
+TEST_F(Order18PageTest, TheLaterPagesShowWhatTheirVersionAdds)
+{
+    Exec(QStringLiteral("insert into securities (security_c, short_name, isin_code, dc, isactive) values "
+                        "('S18B', 'Бумага Б', 'RU000A0JX0K0', 'KVB', 'Y'), ('S18C', 'Бумага В', 'RU000A0JX0L8', "
+                        "'KVB', 'Y')"));
+    // 18y_2: each line whose group no directory knows, naming its security; the header's group is not shown.
+    StoreBody(QStringLiteral("deponent_c = 'T18DEP1', con_code = 'T18DEP2'"));
+    Exec(QStringLiteral("insert into order_sec (doc_id, sec_code, quantity, sec_dir, sec_obligation_type) values "
+                        "(%1, 'S18A', 1, 'N', 'BAD1'), (%1, 'S18B', 2, 'N', 'BAD2'), (%1, 'S18C', 3, 'N', 'GS01')")
+             .arg(docId));
+    auto lines = Open(QStringLiteral("18y_2"), QStringLiteral("18/Y"));
+    EXPECT_TRUE(lines->Control(QStringLiteral("ObligationTypeCodeEdit"))->isHidden()
+                || lines->Control(QStringLiteral("gbObligation"))->isHidden());
+    const QStringList errors = Check(*lines);
+    EXPECT_TRUE(errors.contains(
+        QStringLiteral("Для ценной бумаги <S18A> код Группы сделок СУО <BAD1> не найден в справочнике")))
+        << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.contains(
+        QStringLiteral("Для ценной бумаги <S18B> код Группы сделок СУО <BAD2> не найден в справочнике")));
+    EXPECT_EQ(errors.filter(QStringLiteral("Для ценной бумаги")).size(), 2);
+    EXPECT_TRUE(Check(*Open(QStringLiteral("18y_1"), QStringLiteral("18/Y"))).filter(QStringLiteral("Для ценной бумаги")).isEmpty());
+
+    // 18_6 shows the lines' price-type priority, 18_5 does not.
+    StoreBody(kValidObligation_Order18PageTest);
+    EXPECT_TRUE(Open(QStringLiteral("18_6"))->SecList()->PriceTypesPriorityVisible());
+    EXPECT_FALSE(Open(QStringLiteral("18_5"))->SecList()->PriceTypesPriorityVisible());
+    // 18z_3 keeps the counterparty's account, section and identifier in the body, not on the page.
+    auto replacing = Open(QStringLiteral("18z_3"), QStringLiteral("18/Z"));
+    for (const char* name : {"edCorrAccC", "edConSecC", "CorSectionIdentCodeEdit"})
+        EXPECT_FALSE(replacing->Control(QString::fromLatin1(name))->isVisibleTo(replacing.get())) << name;
+    EXPECT_TRUE(replacing->Control(QStringLiteral("edRegNo"))->isVisibleTo(replacing.get()));
+}
+
 TEST_F(Order18PageTest, PicturesOfThePages)
 {
     const QString picture = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
@@ -344,7 +461,7 @@ TEST_F(Order18PageTest, PicturesOfThePages)
         GTEST_SKIP() << "ZELT_SCREENSHOT_DIR names no folder";
     StoreBody(kValidObligation_Order18PageTest);
     AddLine();
-    for (const char* id : {"18_4", "18z_2", "18par_2", "18y_1"}) {
+    for (const char* id : {"18_4", "18z_2", "18par_2", "18y_1", "18_6", "1854_3", "18y_2", "18z_3"}) {
         auto page = Open(QString::fromLatin1(id));
         page->resize(1000, 900);
         page->Showing();

@@ -10,20 +10,24 @@
 #include "core/settings/ParamStores.h"
 #include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/BcdEdits.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/FieldColouring.h"
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/SecList.h"
 #include "pages/orders-operations/Order199Page.h"
+#include "pages/orders-operations/Order199View1.h"
 #include "pages/orders-operations/Order19Page.h"
 #include "pages/orders-operations/Order19Pages.h"
 
 #include "OrderPageTestSupport.h"
 
 #include <QComboBox>
+#include <QTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -464,6 +468,173 @@ TEST_F(Order19PageTest, TheWithdrawalPageChecksTheBankCodeAndFollowsThePeriod)
     EXPECT_TRUE(page->tblOrder().FieldByName(QStringLiteral("PAY_SUM")).IsNull());
     EXPECT_TRUE(page->tblOrder().FieldByName(QStringLiteral("pay_curr")).IsNull());
     EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("on_finish")).AsString(), QStringLiteral("Y"));
+}
+
+TEST_F(Order19PageTest, ThePoolOfOrdersIsCheckedInItsOrderWithItsTexts)
+{
+    const QString together = QStringLiteral(
+        "Поля «Пул №», «Вид пула», «Порядковый номер поручения в пуле» и «Количество поручений в пуле» должны быть "
+        "либо одновременно заполнены, либо одновременно не заполнены");
+    const QString chars = QStringLiteral("В поле \"Пул №\" указаны недопустимые символы");
+    const auto pool = [](const char* reference, const char* number, const char* count) {
+        return std::string("update order19 set pool_reference = '") + reference + "', pool_type = 'DCR', "
+            + "pool_order_num = '" + number + "', pool_order_count = '" + count + "' where doc_id = %1";
+    };
+    const std::string latin = pool("Pool7abc9", "1", "2");
+    const std::string greater = pool("P1", "3", "2");
+    const std::string zero = pool("P1", "0", "2");
+    const std::string hyphen = pool("P-1", "1", "1");
+    const std::string cyrillic = pool("Пул1", "1", "1");
+    for (const auto& [descriptor, id, type] : {std::tuple{273, "190_4", "19/0"}, std::tuple{274, "191_3", "19/1"}})
+        CheckCases(descriptor, id, type, {}, {},
+                   {
+                       {"", {}},
+                       {latin.c_str(), {}},
+                       {"update order19 set pool_reference = 'P1' where doc_id = %1", {together}},
+                       {greater.c_str(),
+                        {QStringLiteral("Порядковый номер поручения в пуле не может быть больше общего количества "
+                                        "поручений в пуле")}},
+                       {zero.c_str(), {QStringLiteral("Порядковый номер поручения в пуле  должен быть больше 0")}},
+                       {hyphen.c_str(), {chars}},
+                       {cyrillic.c_str(), {chars}},
+                   });
+    // The receiving side leaves the pool's priority to the other; a new order of 190_3 selects no securities.
+    const int fresh = AddEditOrder(274, QStringLiteral("191"));
+    auto receiving = Open(fresh, "191_3", "19/1");
+    EXPECT_FALSE(receiving->Control(QStringLiteral("cbPriority"))->isEnabled());
+    EXPECT_TRUE(Open(fresh, "190_4", "19/0")->Control(QStringLiteral("cbPriority"))->isEnabled());
+    auto selecting = Open(fresh, "190_3", "19/0");
+    EXPECT_EQ(selecting->tblOrder().FieldByName(QStringLiteral("carry_sel_sec")).AsString(), QStringLiteral("N"));
+}
+
+TEST_F(Order19PageTest, TheUtisMakerIsRequiredByWhatIsGivenAndItsLeiChecked)
+{
+    const QString columns = QStringLiteral("obligation_type, exposure_num, termntn_dt, annu_rate");
+    const QString values = QStringLiteral("'T19G', 'EXP1', timestamp '2030-01-01', '7.5'");
+    const std::string gena =
+        "insert into order_doc_bases (order_doc_base_id, doc_id, kvb_code, partad_code, doc_name, ddoc_num, "
+        "ddoc_date) values (%1 * 10 + 1, %1, 'GENA', 'GENA', 'ГС', '2', timestamp '2026-11-01');";
+    const auto with = [&gena](const char* assignments) {
+        return gena + "update order19 set " + assignments + " where doc_id = %1";
+    };
+    const QString lei = QStringLiteral("Лицо формирующее UTI (LEI-код)");
+    const std::string nameOnly = with("uti_gen_name = 'Репозитарий'");
+    const std::string whole = with("uti = 'UTI-1', uti_gen_code = 'REP1', uti_gen_lei = '5493001KJTIIGC8Y1R12', "
+                                   "uti_gen_name = 'Репозитарий'");
+    const std::string utiOnly = with("uti = 'UTI-1'");
+    const std::string shortLei = with("uti_gen_lei = 'AB', uti_gen_name = 'Р'");
+    const std::string badChars = with("uti_gen_lei = '5493001kjtiigc8y1r12', uti_gen_name = 'Р'");
+    const std::string badDigits = with("uti_gen_lei = '5493001KJTIIGC8Y1R13', uti_gen_name = 'Р'");
+    // The second part's reference is no longer asked for.
+    const std::string noReference = with("exposure_num = null");
+    CheckCases(275, "194_6", "19/4", columns, values,
+               {
+                   {gena.c_str(), {}},
+                   {noReference.c_str(), {}},
+                   {nameOnly.c_str(), {RequiredFieldMessage(lei)}},
+                   {whole.c_str(), {}},
+                   {utiOnly.c_str(),
+                    {RequiredFieldMessage(QStringLiteral("Лицо формирующее UTI (репозитарный код)")),
+                     RequiredFieldMessage(lei),
+                     RequiredFieldMessage(QStringLiteral("Лицо формирующее UTI (наименование)"))}},
+                   {shortLei.c_str(), {QStringLiteral("Длина кода LEI должна быть не менее трёх символов")}},
+                   {badChars.c_str(), {QStringLiteral("Недопустимые символы в коде LEI")}},
+                   {badDigits.c_str(), {QStringLiteral("LEI указан неверно")}},
+               });
+    // Typing the name asks for the LEI at once; every error of the page is its own.
+    const int doc = StoreOrder(275, columns, values);
+    Exec(QString::fromStdString(gena).arg(doc));
+    auto page = Open(doc, "194_7", "19/4");
+    EXPECT_FALSE(page->Control(QStringLiteral("edUtiGenLei"))->palette().color(QPalette::Base)
+                 == RequiredFieldColour());
+    TypeIntoEdit(page->Control(QStringLiteral("edUtiGenName")), QStringLiteral("Репозитарий"));
+    EXPECT_EQ(page->Control(QStringLiteral("edUtiGenLei"))->palette().color(QPalette::Base), RequiredFieldColour());
+    EXPECT_FALSE(page->Control(QStringLiteral("edUti"))->palette().color(QPalette::Base) == RequiredFieldColour());
+    OrderSyntaxChecker().BeginChecking();
+    page->SyntaxCheck(doc);
+    const QStringList reported = Reported();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.front().endsWith(QStringLiteral(" @1"))) << reported.front().toStdString();
+    // 194_7 shows neither the package nor the second part's obligation; 194_6 the package still.
+    EXPECT_TRUE(page->Control(QStringLiteral("gbPack"))->isHidden());
+    EXPECT_TRUE(page->Control(QStringLiteral("ExposureNumDBEdit"))->parentWidget()->isHidden());
+    EXPECT_FALSE(Open(doc, "194_6", "19/4")->Control(QStringLiteral("gbPack"))->isHidden());
+    EXPECT_TRUE(page->frmSecList->PriceTypesPriorityVisible());
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("parties_are_affiliated")).AsString(), QStringLiteral("N"));
+}
+
+TEST_F(Order19PageTest, TheWithdrawalsFirstFormatFollowsThePeriodAndWeighsTheBankCode)
+{
+    const auto store = [this](const char* assignments) {
+        const int doc = AddEditOrder(211, QStringLiteral("199"));
+        Exec(QStringLiteral("insert into order199 (doc_id, period, on_finish, sen_bic, sen_acc, pay_sum, pay_curr, "
+                            "ow_acc, ow_swift) values (%1, '0', 'N', 'SABRRUMM', '40702840000000000001', 10, 'USD', "
+                            "'123456', 'CHASUS33')")
+                 .arg(doc));
+        if (*assignments)
+            Exec(QStringLiteral("update order199 set %1 where doc_id = %2").arg(QString::fromUtf8(assignments)).arg(doc));
+        return doc;
+    };
+    struct Case
+    {
+        const char* assignments;
+        QStringList expected;
+        QStringList absent;
+    };
+    const QString amount = RequiredFieldMessage(QStringLiteral("Сумма платежа"));
+    const QString currency = RequiredFieldMessage(QStringLiteral("Валюта платежа"));
+    const Case cases[] = {
+        {"pay_curr = null", {currency}, {amount}},
+        {"pay_sum = null", {amount}, {currency}},
+        // A BIC of eight characters is weighed as a BIC; the account is not weighed against it.
+        {"sen_bic = 'SABRRUMM', sen_acc = '12'",
+         {},
+         {QStringLiteral("При заполнении номера счета \"12\" необходимо указать 20 цифр"),
+          QStringLiteral("Номер счета \"12\" должен состоять из цифр")}},
+        {"sen_bic = 'SABRRUM'",
+         {QStringLiteral("Поле \"БИК/BIC Банка отправителя\" должно содержать 8 или 9 или 11 символов")},
+         {}},
+        {"sen_bic = 'SABR1UMM'",
+         {QStringLiteral("В поле \"БИК/BIC Банка отправителя\" первые 6 символов должны быть заглавными латинскими "
+                         "буквами, остальные заглавными латинскими буквами или цифрами.")},
+         {}},
+        // A BIK weighs the account.
+        {"sen_bic = '044525225', sen_acc = '4070'",
+         {QStringLiteral("При заполнении номера счета \"4070\" необходимо указать 20 цифр")},
+         {}},
+        {"sen_bic = '', sen_acc = ''",
+         {RequiredFieldMessage(QStringLiteral("Счет денежных средств отправителя")),
+          RequiredFieldMessage(QStringLiteral("БИК/BIC банка отправителя"))},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignments);
+        const int doc = store(c.assignments);
+        auto page = Open<TfrmOrder199View1>(doc, "199_1", "19/9");
+        const QStringList errors = Check(*page, doc);
+        for (const QString& error : c.expected)
+            EXPECT_TRUE(errors.contains(error)) << error.toStdString() << "\n in: " << errors.join('\n').toStdString();
+        for (const QString& error : c.absent)
+            EXPECT_FALSE(errors.contains(error)) << error.toStdString();
+    }
+    // "Ежедневно" empties the amount and currency and ticks the end of the day.
+    const int doc = store("");
+    auto page = Open<TfrmOrder199View1>(doc, "199_1", "19/9");
+    EXPECT_TRUE(page->edPaySum->isEnabled());
+    page->rgPeriod->setCurrentIndex(1);
+    page->rgPeriod->activated(1);
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("Period")).AsString(), QStringLiteral("1"));
+    EXPECT_TRUE(page->tblOrder().FieldByName(QStringLiteral("PAY_SUM")).IsNull());
+    EXPECT_TRUE(page->tblOrder().FieldByName(QStringLiteral("pay_curr")).IsNull());
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("on_finish")).AsString(), QStringLiteral("Y"));
+    EXPECT_TRUE(!page->edPaySum->isEnabled() || page->edPaySum->isReadOnly());
+    // A new order is single and at the end of the day; the amount is typed without signs within its digits.
+    const int fresh = AddEditOrder(211, QStringLiteral("199"));
+    auto created = Open<TfrmOrder199View1>(fresh, "199_1", "19/9");
+    EXPECT_EQ(created->tblOrder().FieldByName(QStringLiteral("Period")).AsString(), QStringLiteral("0"));
+    EXPECT_EQ(created->tblOrder().FieldByName(QStringLiteral("on_finish")).AsString(), QStringLiteral("Y"));
+    QTest::keyClicks(created->edPaySum, QStringLiteral("-12345678901234,567"));
+    EXPECT_EQ(created->edPaySum->text().replace(QLatin1Char(','), QLatin1Char('.')), QStringLiteral("1234567890123.56"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "editing/window/OrderEditorFactory.h"
 #include "program/InstallProgram.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "QStringPrinter.h"
@@ -118,53 +120,53 @@ TEST(EditingPagesInstalled, TheDebitingOrderPagesAreRegisteredAtStart)
     }
 }
 
-// Every page of family 18's obligations and of its creditors' orders is
-// registered at start; the formats newer than their pages open the newest
-// page there is.
-TEST(EditingPagesInstalled, TheObligationPagesOfFamily18AreRegisteredAtStart)
+// The registration tables of the obligation family 18, of the deals against
+// payment 19 and of the money withdrawal 199: every identifier, as it is
+// written, names its class, and no other identifier of these families is
+// registered.
+TEST(EditingPagesInstalled, TheFamilies18And19AndTheWithdrawalRegisterTheirTables)
 {
     InstallProgram();
-    const std::pair<const char*, const char*> pages[] = {
-        {"18_1", "TfrmOrder18View1"},       {"18_2", "TfrmOrder18View2"},       {"18_3", "TfrmOrder18View3"},
-        {"18_4", "TfrmOrder18View4"},       {"18_5", "TfrmOrder18View4"},       {"18_6", "TfrmOrder18View4"},
-        {"1854_2", "TfrmOrder1854View2"},   {"1854_3", "TfrmOrder1854View2"},   {"18par_1", "TfrmOrder18PARView1"},
-        {"18par_2", "TfrmOrder18PARView2"}, {"18Y_1", "TfrmOrder18YView1"},     {"18y_2", "TfrmOrder18YView1"},
-        {"18Z_1", "TfrmOrder18ZView"},      {"18z_2", "TfrmOrder18ZView2"},     {"18z_3", "TfrmOrder18ZView2"},
-        // The creditors' baskets, questionnaire and selection of securities.
-        {"18bask_1", "TfrmOrder18BASKView1"}, {"18bask_2", "TfrmOrder18BASKView2"}, {"18bask_3", "TfrmOrder18BASKView2"},
-        {"18car_1", "TfrmOrder18CARView1"},   {"18car_2", "TfrmOrder18CARView2"},   {"18get_1", "TfrmOrder18GETView1"},
+    const std::map<QString, QString> tables = {
+        // Family 18.
+        {"18_1", "TfrmOrder18View1"}, {"18_2", "TfrmOrder18View2"}, {"18_3", "TfrmOrder18View3"},
+        {"18_4", "TfrmOrder18View4"}, {"18_5", "TfrmOrder18View5"}, {"18_6", "TfrmOrder18View6"},
+        {"1854_2", "TfrmOrder1854View2"}, {"1854_3", "TfrmOrder1854View3"},
+        {"18bask_1", "TfrmOrder18BASKView1"}, {"18bask_2", "TfrmOrder18BASKView2"},
+        {"18bask_3", "TfrmOrder18BASKView3"}, {"18car_1", "TfrmOrder18CARView1"},
+        {"18car_2", "TfrmOrder18CARView2"}, {"18get_1", "TfrmOrder18GETView1"},
+        {"18mark_1", "TfrmOrder18MARKView1"}, {"18mark_2", "TfrmOrder18MARKView2"},
+        {"18mark_3", "TfrmOrder18MARKView3"}, {"18par_1", "TfrmOrder18PARView1"},
+        {"18par_2", "TfrmOrder18PARView2"}, {"18y_1", "TfrmOrder18YView1"}, {"18y_2", "TfrmOrder18YView2"},
+        {"18Z_1", "TfrmOrder18ZView"}, {"18z_2", "TfrmOrder18ZView2"}, {"18z_3", "TfrmOrder18ZView3"},
+        // Family 19.
+        {"190_1", "TfrmOrder190View1"}, {"190_2", "TfrmOrder190View2"}, {"190_3", "TfrmOrder190View3"},
+        {"190_4", "TfrmOrder190View4"}, {"191_1", "TfrmOrder191View1"}, {"191_2", "TfrmOrder191View2"},
+        {"191_3", "TfrmOrder191View3"}, {"194_1", "TOrder194ViewFrm"}, {"194_2", "TOrder194View2Frm"},
+        {"194_3", "TOrder194View3Frm"}, {"194_4", "TOrder194View4Frm"}, {"194_5", "TOrder194View5Frm"},
+        {"194_6", "TOrder194View6Frm"}, {"194_7", "TOrder194View7Frm"}, {"195_1", "TOrder195ViewFrm"},
+        {"195_2", "TOrder195View2Frm"},
+        // The money withdrawal.
+        {"199_1", "TfrmOrder199View1"}, {"199_2", "TfrmOrder199View2"}, {"199_3", "TfrmOrder199View3"},
     };
-    for (const auto& [uid, className] : pages) {
-        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
-        ASSERT_NE(page, nullptr) << uid;
-        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << uid;
+    std::map<QString, QString> registered;
+    for (const QString& uid : OrderEditorFactoryRegistry().RegisteredEditors())
+        if (uid.startsWith(QLatin1String("18")) || uid.startsWith(QLatin1String("19")))
+            registered[uid] = OrderEditorFactoryRegistry().FindEditor(uid)->ClassName;
+    for (const auto& [uid, className] : tables) {
+        EXPECT_TRUE(registered.contains(uid)) << uid.toStdString() << " is not registered as written";
+        EXPECT_EQ(registered[uid].toStdString(), className.toStdString()) << uid.toStdString();
     }
+    for (const auto& [uid, className] : registered)
+        EXPECT_TRUE(tables.contains(uid)) << uid.toStdString() << " is registered beyond the tables";
+    // Two identifiers that differ in the letter's case and the version are two pages.
+    EXPECT_NE(OrderEditorFactoryRegistry().FindEditor(QStringLiteral("18Z_1"))->ClassName,
+              OrderEditorFactoryRegistry().FindEditor(QStringLiteral("18z_2"))->ClassName);
 }
 
 } // namespace
 
 namespace {
-
-// Every identifier of the deals against payment and of the money withdrawal
-// finds its page; the identifiers newer than the pages show the newest page
-// of their order type.
-TEST(EditingPagesInstalled, TheDealAgainstPaymentPagesAreRegisteredAtStart)
-{
-    InstallProgram();
-    const std::pair<const char*, const char*> pages[] = {
-        {"190_1", "TfrmOrder190View1"}, {"190_2", "TfrmOrder190View2"}, {"190_4", "TfrmOrder190View2"},
-        {"191_1", "TfrmOrder191View1"}, {"191_2", "TfrmOrder191View2"}, {"191_3", "TfrmOrder191View2"},
-        {"194_1", "TOrder194ViewFrm"},  {"194_2", "TOrder194View2Frm"}, {"195_1", "TOrder195ViewFrm"},
-        {"194_3", "TOrder194View3Frm"}, {"194_4", "TOrder194View4Frm"}, {"194_5", "TOrder194View5Frm"},
-        {"194_7", "TOrder194View5Frm"}, {"199_2", "TfrmOrder199View2"}, {"199_3", "TfrmOrder199View3"},
-        {"195_2", "TOrder195View2Frm"}, {"190_3", "TfrmOrder190View2"}, {"194_6", "TOrder194View5Frm"},
-    };
-    for (const auto& [uid, className] : pages) {
-        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
-        ASSERT_NE(page, nullptr) << uid;
-        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << uid;
-    }
-}
 
 TEST(EditingPagesInstalled, TheCounterpartyTransferPagesAreRegisteredAtStart)
 {

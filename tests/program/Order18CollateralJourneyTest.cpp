@@ -135,8 +135,7 @@ TEST_F(Order18CollateralJourney, TheBasketIsMadeFilledSavedWrittenLoadedBackAndP
         printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order18bask-journey.pdf"));
     });
     EXPECT_EQ(ActiveOf(269), QStringLiteral("Y"));
-    // The newest basket format opens on the second format's page.
-    EXPECT_EQ(pageId, QStringLiteral("18bask_2"));
+    EXPECT_EQ(pageId, QStringLiteral("18bask_3"));
     EXPECT_EQ(first, QStringList()) << first.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(second, QStringList()) << second.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(errors, QStringList()) << errors.join(QLatin1Char('\n')).toStdString();

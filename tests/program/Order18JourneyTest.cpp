@@ -146,7 +146,7 @@ TEST_F(Order18Journey, TheObligationIsMadeFilledSavedWrittenLoadedBackAndPrinted
         printed = PrintedThroughPreview(window, docId, script, QStringLiteral("order18-4-journey.pdf"));
     });
     EXPECT_EQ(ActiveOf(270), QStringLiteral("Y"));
-    EXPECT_EQ(pageId, QStringLiteral("18_4")) << "18_6 shows the newest page there is";
+    EXPECT_EQ(pageId, QStringLiteral("18_6"));
     EXPECT_EQ(receiver, QStringLiteral("KVBCLR000000")) << dialogReceiver.toStdString();
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
     const QString expected = QStringLiteral("T10DEP1/T10DEP2/GMRA/EXP18/%1/RUONIA/0.5/10/Изменение обязательства/"

@@ -198,7 +198,7 @@ TEST_F(Order19EditWindow, ThePageRefusesWithTheTextOnTheControlAtFaultAndARefuse
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
     });
-    EXPECT_EQ(pageId, QStringLiteral("190_2"));
+    EXPECT_EQ(pageId, QStringLiteral("190_4"));
     EXPECT_EQ(clean, QStringList()) << "the saved order passes before it is spoilt";
     EXPECT_TRUE(unmatched.isEmpty()) << unmatched.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(openAfterRefusal);

@@ -183,7 +183,7 @@ TEST_F(Order19Journey, TheDealWithASecondPartIsMadeFilledSavedWrittenAndLoadedBa
         printed = PdfText(m_exchange.file(QStringLiteral("order19.pdf")));
     });
     EXPECT_EQ(ActiveOf(275), QStringLiteral("Y"));
-    EXPECT_EQ(pageId, QStringLiteral("194_5"));
+    EXPECT_EQ(pageId, QStringLiteral("194_7"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
     const QString expected =
         QStringLiteral("T10DEP2/T10DEP1/MS0000000011/00000000000000001/T10DEP2/MS0000000033/00000000000000003/DEAL19/"

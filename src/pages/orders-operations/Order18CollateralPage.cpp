@@ -3,6 +3,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "directories/requisites/CustomList.h"
 #include "editing/forms/PageRowList.h"
+#include "pages/orders-operations/Order18BASKCriteriaFrame.h"
 
 TfrmOrder18RowsPage::TfrmOrder18RowsPage(TPageDescription description, const QString& frame, const QString& rowsName,
                                          const QString& keyField, const QString& statement)
@@ -82,6 +83,15 @@ TfrmOrder18BASKView1::TfrmOrder18BASKView1(TPageDescription description)
 
 TfrmOrder18BASKView1::~TfrmOrder18BASKView1() = default;
 TfrmOrder18BASKView2::~TfrmOrder18BASKView2() = default;
+
+TfrmOrder18BASKView3::TfrmOrder18BASKView3(TPageDescription description)
+    : TfrmOrder18BASKView2(std::move(description))
+{
+    if (auto* criteria = Control<TOrder18BASKCriteriaFrame>(QStringLiteral("CriteriaFrame")))
+        criteria->SetColumnWidthPercent(QStringLiteral("price_types_priority"), 8);
+}
+
+TfrmOrder18BASKView3::~TfrmOrder18BASKView3() = default;
 TfrmOrder18CARView1::~TfrmOrder18CARView1() = default;
 TfrmOrder18CARView2::~TfrmOrder18CARView2() = default;
 

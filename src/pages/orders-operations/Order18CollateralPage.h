@@ -53,7 +53,7 @@ public:
     ~TfrmOrder18BASKView1() override;
 };
 
-// 18bask_2 (18bask_3 until its own page): "Не публичная" disabled as well as hidden.
+// 18bask_2: "Не публичная" disabled as well as hidden.
 class TfrmOrder18BASKView2 : public TfrmOrder18BASKView1
 {
     Q_OBJECT
@@ -61,6 +61,16 @@ class TfrmOrder18BASKView2 : public TfrmOrder18BASKView1
 public:
     using TfrmOrder18BASKView1::TfrmOrder18BASKView1;
     ~TfrmOrder18BASKView2() override;
+};
+
+// 18bask_3: the criteria show their price-type priority.
+class TfrmOrder18BASKView3 : public TfrmOrder18BASKView2
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmOrder18BASKView3(TPageDescription description);
+    ~TfrmOrder18BASKView3() override;
 };
 
 // 18car_1: the creditor's questionnaire.

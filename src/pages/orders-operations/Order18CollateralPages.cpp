@@ -58,6 +58,8 @@ const TPageTable kBasket1_Order18CollateralPages{.id = "18bask_1",
                                                  .rules = &Order18BasketRules(false)};
 const TPageTable kBasket2_Order18CollateralPages{
     .id = "18bask_2", .base = "18bask_1", .rules = &Order18BasketRules(true)};
+// 18bask_3: the criteria's price-type priority, which the page's class shows.
+const TPageTable kBasket3_Order18CollateralPages{.id = "18bask_3", .base = "18bask_2"};
 
 // --- the creditor's questionnaire: 18car_1, 18car_2 ---
 
@@ -130,7 +132,7 @@ const TPageTable kSelection1_Order18CollateralPages{.id = "18get_1",
 #undef ORDER18C_PERSON
 
 const TPageTable* const kTables_Order18CollateralPages[] = {
-    &kBasket1_Order18CollateralPages,   &kBasket2_Order18CollateralPages,  &kCreditor1_Order18CollateralPages,
+    &kBasket1_Order18CollateralPages,   &kBasket2_Order18CollateralPages,  &kBasket3_Order18CollateralPages,  &kCreditor1_Order18CollateralPages,
     &kCreditor2_Order18CollateralPages, &kSelection1_Order18CollateralPages};
 
 template <class Page>
@@ -154,8 +156,7 @@ void RegisterOrder18CollateralPages(TOrderEditorFactory& registry)
         {"18car_1", PageClass_Order18CollateralPages<TfrmOrder18CARView1>("18car_1")},
         {"18car_2", PageClass_Order18CollateralPages<TfrmOrder18CARView2>("18car_2")},
         {"18get_1", PageClass_Order18CollateralPages<TfrmOrder18GETView1>("18get_1")},
-        // The later format shows the newest page there is.
-        {"18bask_3", PageClass_Order18CollateralPages<TfrmOrder18BASKView2>("18bask_2")},
+        {"18bask_3", PageClass_Order18CollateralPages<TfrmOrder18BASKView3>("18bask_3")},
     };
     for (const auto& [id, page] : pages)
         registry.RegisterEditorOnce(QString::fromLatin1(id), page);

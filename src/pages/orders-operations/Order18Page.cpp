@@ -95,12 +95,24 @@ TfrmOrder18View1::~TfrmOrder18View1() = default;
 TfrmOrder18View2::~TfrmOrder18View2() = default;
 TfrmOrder18View3::~TfrmOrder18View3() = default;
 TfrmOrder18View4::~TfrmOrder18View4() = default;
+TfrmOrder18View5::~TfrmOrder18View5() = default;
+TfrmOrder18View6::~TfrmOrder18View6() = default;
 TfrmOrder1854View2::~TfrmOrder1854View2() = default;
+TfrmOrder1854View3::~TfrmOrder1854View3() = default;
+TfrmOrder18YView2::~TfrmOrder18YView2() = default;
+TfrmOrder18ZView3::~TfrmOrder18ZView3() = default;
 TfrmOrder18PARView1::~TfrmOrder18PARView1() = default;
 TfrmOrder18PARView2::~TfrmOrder18PARView2() = default;
 TfrmOrder18YView1::~TfrmOrder18YView1() = default;
 TfrmOrder18ZView::~TfrmOrder18ZView() = default;
 TfrmOrder18ZView2::~TfrmOrder18ZView2() = default;
+
+void TfrmOrder18View6::OpenFrames(int ADocID)
+{
+    if (SecList())
+        SecList()->SetPriceTypesPriorityVisible(true);
+    TfrmOrder18View5::OpenFrames(ADocID);
+}
 
 void TOrder18Disabler::operator()(const QString& control, const QString& column, const QString& caption) const
 {

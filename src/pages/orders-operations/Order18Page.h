@@ -69,7 +69,7 @@ public:
     ~TfrmOrder18View3() override;
 };
 
-// 18_4 (18_5 and 18_6 until their own pages): the floating rate.
+// 18_4: the floating rate.
 class TfrmOrder18View4 : public TfrmOrder18View3
 {
     Q_OBJECT
@@ -79,7 +79,30 @@ public:
     ~TfrmOrder18View4() override;
 };
 
-// 1854_2 (1854_3 until its own page): the obligation by the creditor's order.
+// 18_5: the deal's registration number and the deal group of the collateral service.
+class TfrmOrder18View5 : public TfrmOrder18View4
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder18View4::TfrmOrder18View4;
+    ~TfrmOrder18View5() override;
+};
+
+// 18_6: the securities lines show their price-type priority.
+class TfrmOrder18View6 : public TfrmOrder18View5
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder18View5::TfrmOrder18View5;
+    ~TfrmOrder18View6() override;
+
+protected:
+    void OpenFrames(int ADocID) override;
+};
+
+// 1854_2: the obligation by the creditor's order.
 class TfrmOrder1854View2 : public TfrmOrder18View2
 {
     Q_OBJECT
@@ -87,6 +110,16 @@ class TfrmOrder1854View2 : public TfrmOrder18View2
 public:
     using TfrmOrder18View2::TfrmOrder18View2;
     ~TfrmOrder1854View2() override;
+};
+
+// 1854_3: the registration number and the deal group; RMBC stands for an obligation not named.
+class TfrmOrder1854View3 : public TfrmOrder1854View2
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder1854View2::TfrmOrder1854View2;
+    ~TfrmOrder1854View3() override;
 };
 
 // 18par_1: the marking parameters of a depositor.
@@ -109,7 +142,7 @@ public:
     ~TfrmOrder18PARView2() override;
 };
 
-// 18y_1 (18y_2 until its own page): the obligation 18/Y, lines above zero.
+// 18y_1: the obligation 18/Y, lines above zero.
 class TfrmOrder18YView1 : public TfrmOrder18Page
 {
     Q_OBJECT
@@ -119,6 +152,16 @@ public:
     ~TfrmOrder18YView1() override;
     TSecListType ListType() const override { return SlOr18Y; }
     TQuantityRestriction Restriction() const override { return qrPositive; }
+};
+
+// 18y_2: the deal group given on each securities line, not in the header.
+class TfrmOrder18YView2 : public TfrmOrder18YView1
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder18YView1::TfrmOrder18YView1;
+    ~TfrmOrder18YView2() override;
 };
 
 // 18Z_1: the obligation 18/Z with both sides' accounts and sections.
@@ -133,7 +176,7 @@ public:
     TQuantityRestriction Restriction() const override { return qrNotNegativeWarn; }
 };
 
-// 18z_2 (18z_3 until its own page): the sides' section identifiers.
+// 18z_2: the sides' section identifiers.
 class TfrmOrder18ZView2 : public TfrmOrder18ZView
 {
     Q_OBJECT
@@ -141,6 +184,17 @@ class TfrmOrder18ZView2 : public TfrmOrder18ZView
 public:
     using TfrmOrder18ZView::TfrmOrder18ZView;
     ~TfrmOrder18ZView2() override;
+};
+
+// 18z_3: the registration number and the deal group; the counterparty's
+// account, section and identifier no longer shown.
+class TfrmOrder18ZView3 : public TfrmOrder18ZView2
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder18ZView2::TfrmOrder18ZView2;
+    ~TfrmOrder18ZView3() override;
 };
 
 // A rule's "must stay empty" for one field: declared as a disabled check
@@ -166,3 +220,9 @@ const IPageRules& Order18ObligationRules(TOrder18Version version);
 const IPageRules& Order18MarkingRules(bool identifier);
 const IPageRules& Order18YRules();
 const IPageRules& Order18ZRules(bool identifiers);
+
+// The later versions that name the obligation by the deal's registration
+// number or give a deal group per line: each runs its predecessor's rules
+// first, then its own.
+enum class TOrder18Later { V5, V1854_3, Y2, Z3 };
+const IPageRules& Order18LaterRules(TOrder18Later version);

@@ -3,6 +3,7 @@
 #include "editing/frames/SecList.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/orders-operations/ObligationOrderRules.h"
 #include "pages/orders-operations/Order18Page.h"
 #include "pages/orders-operations/TransferPageParts.h"
 
@@ -264,13 +265,87 @@ const TFieldDesc kZ2Fields_Order18Pages[] = {
 const TPageTable kZ2_Order18Pages{
     .id = "18z_2", .base = "18Z_1", .fields = kZ2Fields_Order18Pages, .rules = &Order18ZRules(true)};
 
+// --- the later versions: the obligation named by the deal's registration number ---
+
+const PageBuilder::TLookupColumn kDealGroupColumns_Order18Pages[] = {
+    {.field = "ref_name", .caption = "Справочник"},
+};
+// The deal group of the collateral service; a general-agreement type is taken too (the rules look it up).
+#define ORDER18_GROUP(Panel, Order)                                                                                   \
+    {.name = "edObligationType", .column = "obligation_type",                                                         \
+     .caption = "Группа сделок СУО (код способа обслуживания ГС в КВБ)", .kind = Code, .panel = Panel,               \
+     .order = Order, .length = 4, .codeField = "code", .nameField = "name", .dialogCaption = "Группы сделок СУО",    \
+     .sql = kObligationDealGroupSql, .notFound = "Значение не найдено в справочнике",                               \
+     .codeCaption = "Группа сделок СУО", .nameEdit = "edObligationTypeName",                                        \
+     .columns = kDealGroupColumns_Order18Pages}
+#define ORDER18_REGNO(Panel, Order)                                                                                   \
+    {.name = "edRegNo", .column = "reg_no", .caption = "Регистрационный номер сделки", .panel = Panel,               \
+     .order = Order, .length = 12, .numeric = true}
+
+const TFieldDesc kV5Fields_Order18Pages[] = {
+    ORDER18_REGNO("gbObligation", 5),
+    ORDER18_GROUP("gbObligation", 10),
+};
+// The group and the reference are required by the rules, only while the number is not given.
+const TDescChange kV5Changes_Order18Pages[] = {
+    {.kind = TChangeKind::Remove, .name = "edObligationType"},
+    {.kind = TChangeKind::Require, .name = "edExposureNum", .required = TRequired::No},
+};
+const TPageTable kV5_Order18Pages{.id = "18_5",
+                                  .base = "18_4",
+                                  .fields = kV5Fields_Order18Pages,
+                                  .changes = kV5Changes_Order18Pages,
+                                  .rules = &Order18LaterRules(TOrder18Later::V5)};
+// 18_6: the lines' price-type priority, which the page's class shows.
+const TPageTable kV6_Order18Pages{.id = "18_6", .base = "18_5"};
+
+const TDescChange kGroupChanges_Order18Pages[] = {
+    {.kind = TChangeKind::Remove, .name = "edObligationType"},
+};
+const TPageTable k1854_3_Order18Pages{.id = "1854_3",
+                                      .base = "1854_2",
+                                      .fields = kV5Fields_Order18Pages,
+                                      .changes = kGroupChanges_Order18Pages,
+                                      .rules = &Order18LaterRules(TOrder18Later::V1854_3)};
+
+// 18y_2: the group on each line; the header's is not shown.
+const TDescChange kY2Changes_Order18Pages[] = {{.kind = TChangeKind::Hide, .name = "gbObligation"}};
+const TPageTable kY2_Order18Pages{.id = "18y_2",
+                                  .base = "18y_1",
+                                  .changes = kY2Changes_Order18Pages,
+                                  .rules = &Order18LaterRules(TOrder18Later::Y2)};
+
+// 18z_3: the counterparty's account, section and identifier kept in the body, no longer shown.
+const TPanelDesc kZ3Panels_Order18Pages[] = {
+    {.name = "pnConHidden", .kind = Row, .parent = "gbContragent", .order = 90, .hidden = true},
+};
+const TFieldDesc kZ3Fields_Order18Pages[] = {
+    ORDER18_REGNO("gbObligation", 5),
+    ORDER18_GROUP("gbObligation", 10),
+};
+const TDescChange kZ3Changes_Order18Pages[] = {
+    {.kind = TChangeKind::Remove, .name = "edObligationType"},
+    {.kind = TChangeKind::Move, .name = "edCorrAccC", .panel = "pnConHidden", .order = 10},
+    {.kind = TChangeKind::Move, .name = "edConSecC", .panel = "pnConHidden", .order = 20},
+    {.kind = TChangeKind::Move, .name = "CorSectionIdentCodeEdit", .panel = "pnConHidden", .order = 30},
+};
+const TPageTable kZ3_Order18Pages{.id = "18z_3",
+                                  .base = "18z_2",
+                                  .panels = kZ3Panels_Order18Pages,
+                                  .fields = kZ3Fields_Order18Pages,
+                                  .changes = kZ3Changes_Order18Pages,
+                                  .rules = &Order18LaterRules(TOrder18Later::Z3)};
+
 #undef ORDER18_PERSON
 #undef ORDER18_TYPE
 #undef ORDER18_IDENT
+#undef ORDER18_GROUP
+#undef ORDER18_REGNO
 
 const TPageTable* const kTables_Order18Pages[] = {
     &kV1_Order18Pages,   &kV2_Order18Pages,  &kV3_Order18Pages, &kV4_Order18Pages, &k1854_Order18Pages,
-    &kPar1_Order18Pages, &kPar2_Order18Pages, &kY1_Order18Pages, &kZ1_Order18Pages, &kZ2_Order18Pages};
+    &kPar1_Order18Pages, &kPar2_Order18Pages, &kY1_Order18Pages, &kZ1_Order18Pages, &kZ2_Order18Pages,
+    &kV5_Order18Pages,   &kV6_Order18Pages,  &k1854_3_Order18Pages, &kY2_Order18Pages, &kZ3_Order18Pages};
 
 template <class Page>
 TOrderViewClass PageClass_Order18Pages(const char* id)
@@ -298,12 +373,11 @@ void RegisterOrder18Pages(TOrderEditorFactory& registry)
         {"18y_1", PageClass_Order18Pages<TfrmOrder18YView1>("18y_1")},
         {"18Z_1", PageClass_Order18Pages<TfrmOrder18ZView>("18Z_1")},
         {"18z_2", PageClass_Order18Pages<TfrmOrder18ZView2>("18z_2")},
-        // The later formats show the newest page there is.
-        {"18_5", PageClass_Order18Pages<TfrmOrder18View4>("18_4")},
-        {"18_6", PageClass_Order18Pages<TfrmOrder18View4>("18_4")},
-        {"1854_3", PageClass_Order18Pages<TfrmOrder1854View2>("1854_2")},
-        {"18y_2", PageClass_Order18Pages<TfrmOrder18YView1>("18y_1")},
-        {"18z_3", PageClass_Order18Pages<TfrmOrder18ZView2>("18z_2")},
+        {"18_5", PageClass_Order18Pages<TfrmOrder18View5>("18_5")},
+        {"18_6", PageClass_Order18Pages<TfrmOrder18View6>("18_6")},
+        {"1854_3", PageClass_Order18Pages<TfrmOrder1854View3>("1854_3")},
+        {"18y_2", PageClass_Order18Pages<TfrmOrder18YView2>("18y_2")},
+        {"18z_3", PageClass_Order18Pages<TfrmOrder18ZView3>("18z_3")},
     };
     for (const auto& [id, page] : pages)
         registry.RegisterEditorOnce(QString::fromLatin1(id), page);

@@ -15,8 +15,10 @@
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/SecList.h"
 #include "pages/orders-operations/CreditingOrderRules.h"
+#include "pages/orders-operations/ObligationOrderRules.h"
 #include "pages/orders-operations/Order19Rules.h"
 
+#include <QComboBox>
 #include <QToolButton>
 
 #include <map>
@@ -157,6 +159,8 @@ public:
         page.SetReceiverAccountChecks();
         page.SetClearingClientCheck();
         page.SetSecondPartChecks();
+        if (m_kind.uti)
+            page.SetUtiChecks();
     }
 
     void Defaulted(TfrmDescribedPage& described) const override
@@ -164,6 +168,8 @@ public:
         if (m_kind.shiftTermDefault)
             described.SetFieldDefault(QStringLiteral("shift_term_dt"), kOrder194ShiftTermDefault);
     }
+
+    void PageEntered(TfrmDescribedPage& described) const override { ClosePriority(described); }
 
     void BodyOpened(TfrmDescribedPage& described) const override
     {
@@ -175,7 +181,10 @@ public:
         page.UpdateRecAccLookup();
         page.UpdateSenAccLookup();
         page.SetDocBasesMinimum();
+        if (m_kind.uti && page.frmSecList)
+            page.frmSecList->SetPriceTypesPriorityVisible(true);
         page.SetChecks();
+        ClosePriority(page);
     }
 
     void CrossCheck(TfrmDescribedPage& described) const override
@@ -184,6 +193,15 @@ public:
     }
 
 private:
+    // The receiving side's pool leaves its priority to the other side.
+    void ClosePriority(TfrmDescribedPage& page) const
+    {
+        if (!m_kind.priorityClosed)
+            return;
+        if (QWidget* priority = page.Control(QStringLiteral("cbPriority")))
+            priority->setEnabled(false);
+    }
+
     // An amount typed with its currency empty takes the deal's currency.
     static void CopyDealCurrency(TfrmOrder19BaseView& page)
     {
@@ -199,14 +217,15 @@ private:
 };
 
 // One rules object per kind, made once and kept for the program's life.
-using TKindKey = std::tuple<int, bool, bool, int, bool>;
+using TKindKey = std::tuple<int, bool, bool, int, bool, bool, bool, bool>;
 
 } // namespace
 
 const IPageRules& Order19PageRules(const TOrder19Kind& kind)
 {
     static std::map<TKindKey, TOrder19PageRules> rules;
-    const TKindKey key{kind.clearing, kind.senderRequired, kind.identifiers, kind.secondPart, kind.shiftTermDefault};
+    const TKindKey key{kind.clearing,         kind.senderRequired, kind.identifiers,    kind.secondPart,
+                       kind.shiftTermDefault, kind.pool,           kind.priorityClosed, kind.uti};
     auto found = rules.find(key);
     if (found == rules.end())
         found = rules.emplace(key, TOrder19PageRules(kind)).first;
@@ -472,7 +491,7 @@ void TfrmOrder19BaseView::SetSecondPartChecks()
     }
     if (checks.dealNumRequired)
         AddRequiredCheck(QStringLiteral("deal_num"), QStringLiteral("Сделка №"));
-    if (checks.exposureNumRequired)
+    if (checks.exposureNumRequired && !Kind().uti)
         AddRequiredCheck(QStringLiteral("exposure_num"), CaptionOf(*this, "ExposureNumDBEdit"));
     if (checks.packRequired) {
         AddRequiredCheck(QStringLiteral("pack_reference"), QStringLiteral("Пакет №"));
@@ -632,6 +651,51 @@ void TfrmOrder19BaseView::CheckOrder()
     }
     if (Kind().secondPart != TOrder19Kind::NoSecondPart)
         CheckSecondPart();
+    if (Kind().pool)
+        CheckPool();
+    if (Kind().uti)
+        CheckUti();
+}
+
+void TfrmOrder19BaseView::SetUtiChecks()
+{
+    const QStringList columns{QStringLiteral("uti"), QStringLiteral("uti_gen_code"), QStringLiteral("uti_gen_lei"),
+                              QStringLiteral("uti_gen_name")};
+    DeleteChecksOfFields(columns);
+    const TDealUtiRequired required =
+        DealUtiRequired({Text("edUti"), Text("edUtiGenCode"), Text("edUtiGenLei"), Text("edUtiGenName")});
+    const bool flags[] = {required.uti, required.genCode, required.genLei, required.genName};
+    const char* const edits[] = {"edUti", "edUtiGenCode", "edUtiGenLei", "edUtiGenName"};
+    for (int i = 0; i < 4; ++i)
+        if (flags[i])
+            AddRequiredCheck(columns[i], CaptionOf(*this, edits[i]));
+}
+
+void TfrmOrder19BaseView::CheckPool()
+{
+    auto* type = Control<QComboBox>(QStringLiteral("cbPoolType"));
+    const TDealPool pool{Text("edPoolReference"), type ? type->currentText().trimmed() : QString(),
+                         Text("edPoolOrderNum"), Text("edPoolOrderCount")};
+    const std::map<QString, const char*> edits{{QStringLiteral("pool_reference"), "edPoolReference"},
+                                               {QStringLiteral("pool_type"), "cbPoolType"},
+                                               {QStringLiteral("pool_order_num"), "edPoolOrderNum"},
+                                               {QStringLiteral("pool_order_count"), "edPoolOrderCount"}};
+    for (const TObligationError& error : DealPoolErrors(pool)) {
+        QList<QWidget*> controls;
+        for (const QString& column : error.columns)
+            controls << Control(Latin(edits.at(column)));
+        AddErrorForControls(error.text, controls);
+    }
+}
+
+void TfrmOrder19BaseView::CheckUti()
+{
+    const QString lei = Text("edUtiGenLei");
+    if (lei.isEmpty())
+        return;
+    const QString error = CheckLei(lei);
+    if (!error.isEmpty())
+        AddError(error, Control(QStringLiteral("edUtiGenLei")));
 }
 
 TErrorType TfrmOrder19BaseView::SyntaxCheck(int ADocID)

@@ -31,6 +31,12 @@ struct TOrder19Kind
     TSecondPart secondPart = NoSecondPart;
     // "194_4": a new order's shift-date right is "4"; the execution date follows the obligation reference.
     bool shiftTermDefault = false;
+    // The pool of orders with its checks; the priority of the pool closed on the receiving side.
+    bool pool = false;
+    bool priorityClosed = false;
+    // "194_6": the second part's obligation not shown nor required; the lines'
+    // price-type priority; the deal's UTI and who made it.
+    bool uti = false;
 };
 
 // The rules object of an order 19 description: the controls' events, the
@@ -89,6 +95,8 @@ public:
     void CheckDocBases();
     // The checks after the declared ones, each error on its control.
     void CheckOrder();
+    // The UTI's makers required by what is given.
+    void SetUtiChecks();
 
     // --- overridden ---
     bool CheckTabular(TListError& ErrorList) override;
@@ -105,6 +113,8 @@ private:
     void SetBlockChecks(bool sender);
     void CheckBlock(bool sender);
     void CheckSecondPart();
+    void CheckPool();
+    void CheckUti();
     QDate FormationDate() const;
 
     std::unique_ptr<TPageRowList> FDocBases;

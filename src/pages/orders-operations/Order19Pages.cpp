@@ -1,11 +1,13 @@
 #include "pages/orders-operations/Order19Pages.h"
 
+#include "editing/frames/CurrencyReq3.h"
 #include "editing/frames/CurrencyReq5.h"
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/SecList.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/orders-operations/Order199Page.h"
+#include "pages/orders-operations/Order199View1.h"
 #include "pages/orders-operations/Order19Page.h"
 
 namespace {
@@ -146,6 +148,44 @@ const TPageTable kV191_2{.id = "191_2",
                          .base = "191_1",
                          .fields = kIdentifierFields_Order19Pages,
                          .rules = &Order19PageRules({.clearing = TOrder19Kind::ClearingReceiver, .identifiers = true})};
+
+// --- 190_3, 190_4 and 191_3: the selection of securities and the pool of orders ---
+
+const TFieldDesc kCarrySelSecFields_Order19Pages[] = {
+    {.name = "cbCarrySelSec", .column = "carry_sel_sec", .caption = "Осуществлять подбор ценных бумаг",
+     .kind = Check, .panel = "pnDeal", .order = 15, .checked = "Y", .unchecked = "N", .defaultValue = "N"},
+};
+const TPageTable kV190_3{.id = "190_3", .base = "190_2", .fields = kCarrySelSecFields_Order19Pages};
+
+const TPanelDesc kPoolPanels_Order19Pages[] = {
+    {.name = "gbPool", .kind = Group, .caption = "Пул поручений", .parent = "pnMain", .order = 42},
+};
+const TFieldDesc kPoolFields_Order19Pages[] = {
+    {.name = "edPoolReference", .column = "pool_reference", .caption = "Пул №", .panel = "gbPool", .order = 10,
+     .length = 16},
+    {.name = "cbPoolType", .column = "pool_type", .caption = "Вид пула", .kind = Combo, .panel = "gbPool",
+     .order = 20, .items = "|DCR|RCD", .values = "|DCR|RCD"},
+    {.name = "edPoolOrderNum", .column = "pool_order_num", .caption = "Порядковый номер поручения в пуле",
+     .panel = "gbPool", .order = 30, .length = 3},
+    {.name = "edPoolOrderCount", .column = "pool_order_count", .caption = "Количество поручений в пуле",
+     .panel = "gbPool", .order = 40, .length = 3},
+    {.name = "cbPriority", .column = "priority", .caption = "Приоритет", .kind = Combo, .panel = "gbPool",
+     .order = 50, .items = "|1|2|3", .values = "|1|2|3"},
+};
+const TPageTable kV190_4{.id = "190_4",
+                         .base = "190_3",
+                         .panels = kPoolPanels_Order19Pages,
+                         .fields = kPoolFields_Order19Pages,
+                         .rules = &Order19PageRules(
+                             {.clearing = TOrder19Kind::ClearingSender, .identifiers = true, .pool = true})};
+const TPageTable kV191_3{.id = "191_3",
+                         .base = "191_2",
+                         .panels = kPoolPanels_Order19Pages,
+                         .fields = kPoolFields_Order19Pages,
+                         .rules = &Order19PageRules({.clearing = TOrder19Kind::ClearingReceiver,
+                                                     .identifiers = true,
+                                                     .pool = true,
+                                                     .priorityClosed = true})};
 
 // --- 19/4 and 19/5 with the second part ---
 
@@ -299,6 +339,43 @@ const TFieldDesc kV194_5Fields[] = {
 };
 const TPageTable kV194_5{.id = "194_5", .base = "194_4", .fields = kV194_5Fields, .changes = kV194_5Changes};
 
+// 194_6: the second part's obligation kept in the body, not shown; the
+// parties' affiliation and the deal's UTI.
+const TPanelDesc kV194_6Panels[] = {
+    {.name = "pnObligationHidden", .kind = Row, .parent = "gbSecondPart", .order = 90, .hidden = true},
+    {.name = "pnAffiliated", .kind = Row, .parent = "pnMain", .order = 44},
+    {.name = "gbUti", .kind = Group, .caption = "Данные по UTI", .parent = "pnMain", .order = 49},
+};
+const TFieldDesc kV194_6Fields[] = {
+    {.name = "cbAffiliated", .column = "parties_are_affiliated", .caption = "Связанность (аффилированность) сторон",
+     .kind = Check, .panel = "pnAffiliated", .order = 10, .checked = "Y", .unchecked = "N", .defaultValue = "N"},
+    {.name = "edUti", .column = "uti", .caption = "UTI", .panel = "gbUti", .order = 10, .length = 52},
+    {.name = "edUtiGenCode", .column = "uti_gen_code", .caption = "Лицо формирующее UTI (репозитарный код)",
+     .panel = "gbUti", .order = 20, .length = 12},
+    {.name = "edUtiGenLei", .column = "uti_gen_lei", .caption = "Лицо формирующее UTI (LEI-код)", .panel = "gbUti",
+     .order = 30, .length = 20},
+    {.name = "edUtiGenName", .column = "uti_gen_name", .caption = "Лицо формирующее UTI (наименование)",
+     .panel = "gbUti", .order = 40, .length = 256, .stretch = true},
+};
+const TDescChange kV194_6Changes[] = {
+    {.kind = TChangeKind::Move, .name = "ObligationTypeDBCodeEdit", .panel = "pnObligationHidden", .order = 10},
+    {.kind = TChangeKind::Move, .name = "ExposureNumDBEdit", .panel = "pnObligationHidden", .order = 20},
+};
+constexpr TOrder19Kind kUtiKind{.clearing = TOrder19Kind::ClearingByOrderType,
+                                .identifiers = true,
+                                .secondPart = TOrder19Kind::MergedSecondPart,
+                                .shiftTermDefault = true,
+                                .uti = true};
+const TPageTable kV194_6{.id = "194_6",
+                         .base = "194_5",
+                         .panels = kV194_6Panels,
+                         .fields = kV194_6Fields,
+                         .changes = kV194_6Changes,
+                         .rules = &Order19PageRules(kUtiKind)};
+// 194_7: no package of orders.
+const TDescChange kV194_7Changes[] = {{.kind = TChangeKind::Hide, .name = "gbPack"}};
+const TPageTable kV194_7{.id = "194_7", .base = "194_6", .changes = kV194_7Changes};
+
 #undef ORDER19_OBLIGATION
 #undef ORDER19_SUO
 
@@ -345,24 +422,55 @@ const TFieldDesc kV199_3Fields[] = {
 };
 const TPageTable kV199_3{.id = "199_3", .base = "199_2", .fields = kV199_3Fields, .changes = kV199_3Changes};
 
+// 199_1: the first format, a page of its own with the first requisites frame.
+const PageBuilder::TLookupColumn kCurrencyColumns_Order19Pages[] = {
+    {.field = "name", .caption = "Наименование"},
+};
+const TFieldDesc kV199_1Fields[] = {
+    {.name = "rgPeriod", .column = "Period", .caption = "Периодичность запроса", .kind = Combo, .panel = "pnPeriod",
+     .order = 10, .items = "Единожды|Ежедневно", .values = "0|1", .defaultValue = "0"},
+    {.name = "cbOnFinish", .column = "on_finish", .caption = "На конец операционного дня", .kind = Check,
+     .panel = "pnPeriod", .order = 20, .checked = "Y", .unchecked = "N", .defaultValue = "Y"},
+    {.name = "edSenAcc", .column = "sen_acc", .caption = "Счет денежных средств отправителя", .panel = "gbSender",
+     .order = 10, .length = 34, .required = TRequired::Declared},
+    {.name = "edSenBic", .column = "sen_bic", .caption = "БИК/BIC Банка отправителя", .panel = "gbSender",
+     .order = 20, .length = 11, .required = TRequired::Declared, .checkCaption = "БИК/BIC банка отправителя"},
+    {.name = "edPaySum", .column = "PAY_SUM", .caption = "Сумма платежа", .kind = Decimal, .panel = "pnSum",
+     .order = 10, .precision = 13, .scale = 2},
+    {.name = "ceCurrencyCode", .column = "pay_curr", .caption = "Валюта платежа", .kind = Code, .panel = "pnSum",
+     .order = 20, .length = 12, .codeField = "currency_code", .nameField = "name", .dialogCaption = "Код валюты",
+     .sql = "select currency_code, name\nfrom currencies\norder by currency_code", .notFound = "Код валюты не найден!",
+     .codeCaption = "Код валюты", .nameEdit = "ceCurrencyCodeName", .columns = kCurrencyColumns_Order19Pages},
+    {.name = "FrmCurrencyReq", .kind = Frame, .panel = "gbRequisites", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TFrmCurrencyReq3(parent); }, .stretch = true},
+};
+const TPageTable kV199_1{.id = "199_1",
+                         .table = "order199",
+                         .tabCaption = "Поручение",
+                         .panels = kWithdrawalPanels,
+                         .fields = kV199_1Fields,
+                         .rules = &Order199View1Rules()};
+
 const TPageTable* const kTables_Order19Pages[] = {
     &kBase_Order19Pages, &kV190_1, &kV190_2, &kV191_1, &kV191_2, &kV194_1, &kV194_2, &kV195_1, &kV195_2,
-    &kIdentified_Order19Pages, &kV194_3, &kV194_4, &kV194_5, &kV199_2, &kV199_3};
+    &kIdentified_Order19Pages, &kV194_3, &kV194_4, &kV194_5, &kV199_2, &kV199_3, &kV190_3, &kV190_4, &kV191_3,
+    &kV194_6, &kV194_7, &kV199_1};
 
-// The identifiers newer than the pages show the newest page of their order
-// type. "195_2" is the receiving side's second version, which no format of
-// the chain names (its descriptor shows "194_2"); it is kept for a document
-// that names it.
+// The registration table of family 19 and of the money withdrawal: each
+// identifier, its description and the page class it names. "195_2" is the
+// receiving side's second version, which no format of the chain names (its
+// descriptor shows "194_2"); it is kept for a document that names it.
 const TOrder19PageId kPageIds[] = {
     {"190_1", "190_1", "TfrmOrder190View1"}, {"190_2", "190_2", "TfrmOrder190View2"},
-    {"190_4", "190_2", "TfrmOrder190View2"}, {"191_1", "191_1", "TfrmOrder191View1"},
-    {"191_2", "191_2", "TfrmOrder191View2"}, {"191_3", "191_2", "TfrmOrder191View2"},
-    {"194_1", "194_1", "TOrder194ViewFrm"},  {"194_2", "194_2", "TOrder194View2Frm"},
-    {"195_1", "195_1", "TOrder195ViewFrm"},  {"194_3", "194_3", "TOrder194View3Frm"},
+    {"190_3", "190_3", "TfrmOrder190View3"}, {"190_4", "190_4", "TfrmOrder190View4"},
+    {"191_1", "191_1", "TfrmOrder191View1"}, {"191_2", "191_2", "TfrmOrder191View2"},
+    {"191_3", "191_3", "TfrmOrder191View3"}, {"194_1", "194_1", "TOrder194ViewFrm"},
+    {"194_2", "194_2", "TOrder194View2Frm"}, {"194_3", "194_3", "TOrder194View3Frm"},
     {"194_4", "194_4", "TOrder194View4Frm"}, {"194_5", "194_5", "TOrder194View5Frm"},
-    {"194_7", "194_5", "TOrder194View5Frm"}, {"199_2", "199_2", "TfrmOrder199View2"},
-    {"199_3", "199_3", "TfrmOrder199View3"}, {"195_2", "195_2", "TOrder195View2Frm"},
-    {"190_3", "190_2", "TfrmOrder190View2"}, {"194_6", "194_5", "TOrder194View5Frm"},
+    {"194_6", "194_6", "TOrder194View6Frm"}, {"194_7", "194_7", "TOrder194View7Frm"},
+    {"195_1", "195_1", "TOrder195ViewFrm"},  {"195_2", "195_2", "TOrder195View2Frm"},
+    {"199_1", "199_1", "TfrmOrder199View1"}, {"199_2", "199_2", "TfrmOrder199View2"},
+    {"199_3", "199_3", "TfrmOrder199View3"},
 };
 
 template <class Page>
@@ -389,9 +497,10 @@ std::span<const TOrder19PageId> Order19PageIds()
 void RegisterOrder19Pages(TOrderEditorFactory& registry)
 {
     for (const TOrder19PageId& page : kPageIds) {
-        const bool withdrawal = QByteArray(page.id).startsWith("199");
-        registry.RegisterEditorOnce(QString::fromLatin1(page.id), withdrawal
-                                                                      ? PageClass_Order19Pages<TfrmOrder199Page>(page)
-                                                                      : PageClass_Order19Pages<TfrmOrder19BaseView>(page));
+        const QByteArray id(page.id);
+        const TOrderViewClass pageClass = id == "199_1"       ? PageClass_Order19Pages<TfrmOrder199View1>(page)
+                                          : id.startsWith("199") ? PageClass_Order19Pages<TfrmOrder199Page>(page)
+                                                                 : PageClass_Order19Pages<TfrmOrder19BaseView>(page);
+        registry.RegisterEditorOnce(QString::fromLatin1(page.id), pageClass);
     }
 }
