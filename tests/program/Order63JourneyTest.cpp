@@ -8,6 +8,7 @@
 #include "core/text/CodePages.h"
 
 #include "documents/manager/DocManager.h"
+#include "xml/XMLDocHelper.h"
 #include "pages/corporate-actions/ownerlists/AsAdvicePage.h"
 #include "pages/corporate-actions/ownerlists/Order63Page.h"
 
@@ -195,6 +196,51 @@ TEST_F(Order63Journey, TheNoticeOfConsentMadeFromTheCorporateActionOpensOnItsPag
     });
     EXPECT_EQ(noticePage, QStringLiteral("AsAdvice"));
     EXPECT_EQ(noticeShown, QStringLiteral("CA-J63/VOLU"));
+}
+
+// The notice written as "Выгрузить" writes it: a well-formed file read back
+// with the notice's number, the participant and the corporate action's
+// reference; its print form shows the reference under the page's caption
+// between the orders' header and signature.
+TEST_F(Order63Journey, TheNoticeOfConsentIsWrittenReadBackAndPrinted)
+{
+    PutInUse(QStringLiteral("ASADVICE"), QStringLiteral("Уведомление о согласии"));
+    int notice = 0;
+    QString number;
+    QStringList readBack;
+    QString printed;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        notice = DocManager().CreateAsAdvice(9063);
+        ASSERT_GT(notice, 0) << Texts().join(QLatin1Char('/')).toStdString();
+        number = Column(QStringLiteral("select doc_num from documents where doc_id = %1").arg(notice));
+        const int category = ListingCategory(notice);
+        ASSERT_TRUE(ShowInList(window, notice, category)) << "category " << category;
+        const QString file = m_exchange.file(QStringLiteral("notice.xml"));
+        dialogs.saveName = file;
+        Trigger(window, "acSaveToFile");
+        TXMLDocHelper xml;
+        xml.SetValidateOnParse(false);
+        xml.LoadFromFile(file);
+        ASSERT_EQ(xml.ParseError().ErrorCode, 0) << xml.ParseError().Reason.toStdString();
+        ASSERT_NE(xml.Root(), nullptr);
+        readBack << QString::fromUtf8(reinterpret_cast<const char*>(xml.Root()->name))
+                 << xml.AttrText(xml.Root(), QStringLiteral("state"));
+        for (const char* name : {"reg_num", "deponent_code", "reference"})
+            readBack << xml.GetText(xml.Root(), QString::fromLatin1(name));
+        JourneyModalScript script;
+        ASSERT_TRUE(ShowInList(window, notice, category));
+        printed = PreviewedPdf(window, script, QStringLiteral("notice-journey-print.pdf"));
+    });
+    ASSERT_FALSE(number.isEmpty());
+    EXPECT_EQ(readBack, (QStringList{QStringLiteral("cons_notice"), QStringLiteral("ORIG_TO_KVB"), number,
+                                     Column(QStringLiteral("select contrag_c from orders where doc_id = %1").arg(notice)),
+                                     QStringLiteral("CA-J63")}))
+        << readBack.join(QLatin1Char('/')).toStdString();
+    for (const QString& part : {QStringLiteral("Уведомление о согласии № ") + number, QStringLiteral("Получатель"),
+                                QStringLiteral("Инициатор"), QStringLiteral("Референс КД КВБ"), QStringLiteral("CA-J63"),
+                                QStringLiteral("(подпись)")})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
 }
 
 } // namespace
