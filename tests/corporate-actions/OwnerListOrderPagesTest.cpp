@@ -364,7 +364,7 @@ TEST_F(Order62PageTest, AReferenceWhoseCorporateActionLacksTheListsSecuritiesIsA
                                                                          "и поставке: SEC063")))
         << messages.Messages()[before].text.toStdString();
     EXPECT_EQ(page->edReferenceKD->Text(), QStringLiteral("CA-63"));
-    EXPECT_EQ(Field(*page, "corporate_action_reference"), QStringLiteral("CA-63"));
+    EXPECT_EQ(Field(*page, "corporate_action_reference_kvb"), QStringLiteral("CA-63"));
     EXPECT_EQ(Field(*page, "corp_action_id"), QStringLiteral("9001"));
 }
 
@@ -375,7 +375,7 @@ TEST_F(Order62PageTest, SavingWritesTheOwnerTheUnknownIncomingNumberAndTheOnlyRe
     TypeIntoEdit(page->edReferenceKD, QStringLiteral("CA-63"));
     page->UpdateEdit();
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('/', owner_code, in_doc_num, code_rest, account_code, "
-                                    "corporate_action_reference) from ol_order62 where doc_id = %1")
+                                    "corporate_action_reference_kvb) from ol_order62 where doc_id = %1")
                          .arg(doc)),
               QStringLiteral("MC0001200000/UKWN/SEC063/ML0000000001/CA-63"));
     EXPECT_EQ(Column(QStringLiteral("select string_agg(security_code, ',') from ol_order62_rest where doc_id = %1").arg(doc)),
@@ -475,7 +475,7 @@ TEST_F(Order62PageTest, TheSummaryShowsTheRestsTheOtherOrdersAndIsChecked)
 TEST_F(Order62PageTest, TheSummaryOfADocumentOnlyLookedAtCannotBeChanged)
 {
     const int doc = AddEditOrder(kOrder62, QStringLiteral("N62"));
-    Exec(QStringLiteral("insert into ol_order62 (doc_id, corp_action_id, corporate_action_reference, account_code, "
+    Exec(QStringLiteral("insert into ol_order62 (doc_id, corp_action_id, corporate_action_reference_kvb, account_code, "
                         "message_function) values (%1, 9001, 'CA-63', 'ML0000000001', 'AMND')")
              .arg(doc));
     auto page = Open<TfrmOrder62View>(QStringLiteral("62_01"), doc, true);

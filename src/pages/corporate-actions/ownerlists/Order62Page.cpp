@@ -206,7 +206,7 @@ void TfrmOrder62View::OpenFrames(int ADocID)
                                row && !body.FieldByName(QStringLiteral("corp_action_id")).IsNull()
                                    ? body.FieldByName(QStringLiteral("corp_action_id")).AsInteger()
                                    : -1);
-        DocParamStore->SetPBNS(QStringLiteral("Reference"), OwnerListBodyText(*this, QStringLiteral("corporate_action_reference")));
+        DocParamStore->SetPBNS(QStringLiteral("Reference"), OwnerListBodyText(*this, QStringLiteral("corporate_action_reference_kvb")));
     }
     if (doc) {
         frmOlSummary->SetOnlyRead(OrderReadOnly());
@@ -405,7 +405,7 @@ void TfrmOrder62View::ReferenceEntered()
 void TfrmOrder62View::RestoreReference()
 {
     edReferenceKD->SetText(FRemembedReference);
-    SetOwnerListBodyValue(*this, QStringLiteral("corporate_action_reference"), FRemembedReference);
+    SetOwnerListBodyValue(*this, QStringLiteral("corporate_action_reference_kvb"), FRemembedReference);
 }
 
 void TfrmOrder62View::ReferenceChosen(TChangeCircumstances circumstances)
@@ -650,7 +650,7 @@ void TfrmOrder62View::OnPageExit()
     TfrmDescribedPage::OnPageExit();
     if (!DocParamStore)
         return;
-    DocParamStore->SetPBNS(QStringLiteral("Reference"), OwnerListBodyText(*this, QStringLiteral("corporate_action_reference")));
+    DocParamStore->SetPBNS(QStringLiteral("Reference"), OwnerListBodyText(*this, QStringLiteral("corporate_action_reference_kvb")));
     const QString id = OwnerListBodyText(*this, QStringLiteral("corp_action_id"));
     DocParamStore->SetPBNI(QStringLiteral("CorpActionID"), id.isEmpty() ? -1 : id.toInt());
 }
