@@ -278,6 +278,11 @@ TEST_F(Order63Journey, Order62AndTheNoticeMadeForTheCorporateActionOpenOnTheirPa
             ASSERT_NE(page, nullptr);
             orderPage = page->Description().id;
             summaryRows = page->frmOlSummary->grid->model()->rowCount();
+            if (auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                        tabs->setCurrentIndex(i);
+            QApplication::processEvents();
             Picture(edit, QStringLiteral("order62-journey-page.png"));
             page->btShowRegisterList->click();
         });
