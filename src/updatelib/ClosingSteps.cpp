@@ -948,8 +948,11 @@ void walkForms(FormSink& sink)
     // the bottom with the owner's name, in the form of the collateral
     // service's orders, and the resource marking 18/MARK of
     // its second format the print data of the third over its own print
-    // statement (which has no section identifiers), in that form too. A
-    // descriptor given print data of its own keeps it. A database without the print data's tables has nothing
+    // statement (which has no section identifiers), in that form too; the
+    // notice of consent its header and reference over its print statement,
+    // in its form over the orders' common layout (the notice is written
+    // without the orders' batch header, so its print data carries its own).
+    // A descriptor given print data of its own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
     {
@@ -993,6 +996,7 @@ void walkForms(FormSink& sink)
         {"142.1", "18b3", "(269)", "MF18B_PRINT", "2", "report18b_v3", 254, true, true, "CRITERION18B_PRINT"},
         {"135", "18m2", "(521)", "MF18M_print_1", "3", "report18m_2", 119, true},
         {"135.5", "13", "(123), (124)", "MF010_print_1", "1", "report10_5", 161, true, true},
+        {"69", "AA", "(202)", "ASADVICE_PRINT", "1", "reportAA", 62, true, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))

@@ -20,7 +20,9 @@
 
 #include "../pages/OrderPageTestSupport.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTableWidget>
 
 #include <memory>
@@ -289,6 +291,50 @@ TEST_F(Order62PageTest, ANewOrderIsNewmAndFollowsTheCorporateActionOfItsReferenc
     EXPECT_FALSE(page->edListType->ReadOnly());
 }
 
+// "Назначение" is chosen, never typed: keys leave it as it was. The types of
+// corporate actions are those of the document's format: a type only another
+// format's dictionaries know is not found, and the reference lookup names the
+// corporate action's type as the document's format does.
+TEST_F(Order62PageTest, ThePurposeIsOnlyChosenAndTheTypesAreThoseOfTheDocumentsFormat)
+{
+    Exec(QStringLiteral(
+        "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, partad_name, display_order, "
+        "in_use, schema_type, version, fixed_name, base_kvb_code) select 'EVNT', v.code, v.code, v.name, v.name, 1, "
+        "'Y', 'PARTAD', v.version, 'Y', 'N' from (values ('J63A', 'Раскрытие в формате 3', 'FCDR_13_01'), "
+        "('J65C', 'Только в формате 1', 'FRD_11_01')) v(code, name, version)"));
+    const int doc = AddEditOrder(kOrder62, QStringLiteral("N62"));
+    auto page = Open<TfrmOrder62View>(QStringLiteral("62_01"), doc);
+
+    QLineEdit* purpose = page->edDestination->Edit();
+    ASSERT_FALSE(purpose->isReadOnly());
+    purpose->setFocus();
+    QTest::keyClick(purpose, Qt::Key_End);
+    QTest::keyClick(purpose, Qt::Key_Backspace);
+    QTest::keyClicks(purpose, QStringLiteral("AMND"));
+    QTest::keyClick(purpose, Qt::Key_Delete);
+    EXPECT_EQ(purpose->text(), QStringLiteral("NEWM"));
+    EXPECT_EQ(Field(*page, "message_function"), QStringLiteral("NEWM"));
+
+    const struct
+    {
+        const char* code;
+        bool found;
+        const char* name;
+    } types[] = {{"J63A", true, "Раскрытие в формате 3"}, {"J65C", false, "Значение в справочнике не найдено"}};
+    for (const auto& c : types) {
+        SCOPED_TRACE(c.code);
+        TypeIntoEdit(page->edTypeKD, QLatin1String(c.code));
+        EXPECT_EQ(page->edTypeKD->Found(), c.found);
+        EXPECT_EQ(page->edTypeKD->NameStr(), QString::fromUtf8(c.name));
+    }
+
+    TypeIntoEdit(page->edReferenceKD, QStringLiteral("CA-63"));
+    ASSERT_TRUE(page->edReferenceKD->Found());
+    ASSERT_NE(page->edReferenceKD->DictionarySQL(), nullptr);
+    EXPECT_EQ(page->edReferenceKD->DictionarySQL()->FieldByName(QStringLiteral("display_value")).AsString(),
+              QStringLiteral("Раскрытие в формате 3"));
+}
+
 TEST_F(Order62PageTest, TheSubAccountIsClearedAndLockedOutsideHHHH)
 {
     const int doc = AddEditOrder(kOrder62, QStringLiteral("N62"));
@@ -318,7 +364,7 @@ TEST_F(Order62PageTest, AReferenceWhoseCorporateActionLacksTheListsSecuritiesIsA
                                                                          "и поставке: SEC063")))
         << messages.Messages()[before].text.toStdString();
     EXPECT_EQ(page->edReferenceKD->Text(), QStringLiteral("CA-63"));
-    EXPECT_EQ(Field(*page, "corporate_action_reference"), QStringLiteral("CA-63"));
+    EXPECT_EQ(Field(*page, "corporate_action_reference_kvb"), QStringLiteral("CA-63"));
     EXPECT_EQ(Field(*page, "corp_action_id"), QStringLiteral("9001"));
 }
 
@@ -329,7 +375,7 @@ TEST_F(Order62PageTest, SavingWritesTheOwnerTheUnknownIncomingNumberAndTheOnlyRe
     TypeIntoEdit(page->edReferenceKD, QStringLiteral("CA-63"));
     page->UpdateEdit();
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('/', owner_code, in_doc_num, code_rest, account_code, "
-                                    "corporate_action_reference) from ol_order62 where doc_id = %1")
+                                    "corporate_action_reference_kvb) from ol_order62 where doc_id = %1")
                          .arg(doc)),
               QStringLiteral("MC0001200000/UKWN/SEC063/ML0000000001/CA-63"));
     EXPECT_EQ(Column(QStringLiteral("select string_agg(security_code, ',') from ol_order62_rest where doc_id = %1").arg(doc)),
@@ -429,7 +475,7 @@ TEST_F(Order62PageTest, TheSummaryShowsTheRestsTheOtherOrdersAndIsChecked)
 TEST_F(Order62PageTest, TheSummaryOfADocumentOnlyLookedAtCannotBeChanged)
 {
     const int doc = AddEditOrder(kOrder62, QStringLiteral("N62"));
-    Exec(QStringLiteral("insert into ol_order62 (doc_id, corp_action_id, corporate_action_reference, account_code, "
+    Exec(QStringLiteral("insert into ol_order62 (doc_id, corp_action_id, corporate_action_reference_kvb, account_code, "
                         "message_function) values (%1, 9001, 'CA-63', 'ML0000000001', 'AMND')")
              .arg(doc));
     auto page = Open<TfrmOrder62View>(QStringLiteral("62_01"), doc, true);

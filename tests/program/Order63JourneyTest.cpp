@@ -8,8 +8,15 @@
 #include "core/text/CodePages.h"
 
 #include "documents/manager/DocManager.h"
+#include "xml/XMLDocHelper.h"
 #include "pages/corporate-actions/ownerlists/AsAdvicePage.h"
+#include "pages/corporate-actions/ownerlists/Order62Page.h"
 #include "pages/corporate-actions/ownerlists/Order63Page.h"
+#include "editing/controls/FilteredGrid.h"
+#include "ownerlists/editor/OlSummary.h"
+#include "ownerlists/editor/O62OwnerList.h"
+
+#include <QToolButton>
 
 namespace {
 
@@ -195,6 +202,129 @@ TEST_F(Order63Journey, TheNoticeOfConsentMadeFromTheCorporateActionOpensOnItsPag
     });
     EXPECT_EQ(noticePage, QStringLiteral("AsAdvice"));
     EXPECT_EQ(noticeShown, QStringLiteral("CA-J63/VOLU"));
+}
+
+// The notice written as "Выгрузить" writes it: a well-formed file read back
+// with the notice's number, the participant and the corporate action's
+// reference; its print form shows the reference under the page's caption
+// between the orders' header and signature.
+TEST_F(Order63Journey, TheNoticeOfConsentIsWrittenReadBackAndPrinted)
+{
+    PutInUse(QStringLiteral("ASADVICE"), QStringLiteral("Уведомление о согласии"));
+    int notice = 0;
+    QString number;
+    QStringList readBack;
+    QString printed;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        notice = DocManager().CreateAsAdvice(9063);
+        ASSERT_GT(notice, 0) << Texts().join(QLatin1Char('/')).toStdString();
+        number = Column(QStringLiteral("select doc_num from documents where doc_id = %1").arg(notice));
+        const int category = ListingCategory(notice);
+        ASSERT_TRUE(ShowInList(window, notice, category)) << "category " << category;
+        const QString file = m_exchange.file(QStringLiteral("notice.xml"));
+        dialogs.saveName = file;
+        Trigger(window, "acSaveToFile");
+        TXMLDocHelper xml;
+        xml.SetValidateOnParse(false);
+        xml.LoadFromFile(file);
+        ASSERT_EQ(xml.ParseError().ErrorCode, 0) << xml.ParseError().Reason.toStdString();
+        ASSERT_NE(xml.Root(), nullptr);
+        readBack << QString::fromUtf8(reinterpret_cast<const char*>(xml.Root()->name))
+                 << xml.AttrText(xml.Root(), QStringLiteral("state"));
+        for (const char* name : {"reg_num", "deponent_code", "reference"})
+            readBack << xml.GetText(xml.Root(), QString::fromLatin1(name));
+        JourneyModalScript script;
+        ASSERT_TRUE(ShowInList(window, notice, category));
+        printed = PreviewedPdf(window, script, QStringLiteral("notice-journey-print.pdf"));
+    });
+    ASSERT_FALSE(number.isEmpty());
+    EXPECT_EQ(readBack, (QStringList{QStringLiteral("cons_notice"), QStringLiteral("ORIG_TO_KVB"), number,
+                                     Column(QStringLiteral("select contrag_c from orders where doc_id = %1").arg(notice)),
+                                     QStringLiteral("CA-J63")}))
+        << readBack.join(QLatin1Char('/')).toStdString();
+    for (const QString& part : {QStringLiteral("Уведомление о согласии № ") + number, QStringLiteral("Получатель"),
+                                QStringLiteral("Инициатор"), QStringLiteral("Референс КД КВБ"), QStringLiteral("CA-J63"),
+                                QStringLiteral("(подпись)")})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+}
+
+// Order 62 made for the corporate action opens from the list on its page
+// with the action's rest in its summary, and "Список / изменения" opens the
+// owner-list editor; the corporate action's own window makes the notice of
+// consent with its button, and the notice opens on its page.
+TEST_F(Order63Journey, Order62AndTheNoticeMadeForTheCorporateActionOpenOnTheirPages)
+{
+    PutInUse(QStringLiteral("62"), QStringLiteral("Список владельцев ценных бумаг"));
+    PutInUse(QStringLiteral("ASADVICE"), QStringLiteral("Уведомление о согласии"));
+    Exec(QStringLiteral("update order_descriptors set isactive = case when order_desc_id = 503 then 'Y' else 'N' end "
+                        "where order_type_id = '62'"));
+    QString orderPage;
+    int summaryRows = -1;
+    int editorsShown = 0;
+    QString noticePage;
+    QString noticeShown;
+    int notices = -1;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        const int order = DocManager().CreateOrder62(9063, QStringLiteral("ML0000000063"), QString());
+        ASSERT_GT(order, 0) << DocManager().LastError().toStdString();
+        TfrmOrder62View::SetEditorShownHook([&](TfrmO62_OwnerList&) {
+            ++editorsShown;
+            return int(QDialog::Rejected);
+        });
+        OpenListed(window, order, [&](TfrmEditOrder& edit) {
+            auto* page = edit.findChild<TfrmOrder62View*>();
+            ASSERT_NE(page, nullptr);
+            orderPage = page->Description().id;
+            summaryRows = page->frmOlSummary->grid->model()->rowCount();
+            if (auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                        tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            Picture(edit, QStringLiteral("order62-journey-page.png"));
+            page->btShowRegisterList->click();
+        });
+        TfrmOrder62View::SetEditorShownHook({});
+
+        // The corporate action's window: its button makes the notice, which
+        // opens once that window has closed.
+        const int corpActionDoc = Scalar(QStringLiteral("select doc_id from ol_corp_actions where corp_action_id = 9063")).toInt();
+        ASSERT_TRUE(ShowInList(window, corpActionDoc, ListingCategory(corpActionDoc)));
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            auto* button = edit->findChild<QToolButton*>(QStringLiteral("btnAsAdvice"));
+            ASSERT_NE(button, nullptr);
+            button->click();
+            if (edit->isVisible())
+                edit->reject();
+        });
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 900);
+            if (auto* page = edit->findChild<TfrmAsAdviceView*>()) {
+                noticePage = page->Description().id;
+                noticeShown = page->edReferenceKD->Text() + QLatin1Char('/') + page->edReferenceKD->NameStr();
+            }
+            notices = Scalar(QStringLiteral("select count(*) from as_advice where corp_action_id = 9063")).toInt();
+            Picture(*edit, QStringLiteral("asadvice-journey-button.png"));
+            journeyMessages.Answer(IDNO);
+            if (edit->isVisible())
+                edit->reject();
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 15000)) << Texts().join(QLatin1Char('/')).toStdString();
+    });
+    EXPECT_EQ(orderPage, QStringLiteral("62_01"));
+    EXPECT_EQ(summaryRows, 1);
+    EXPECT_EQ(editorsShown, 1);
+    EXPECT_EQ(noticePage, QStringLiteral("AsAdvice"));
+    EXPECT_EQ(noticeShown, QStringLiteral("CA-J63/VOLU"));
+    EXPECT_EQ(notices, 1);
 }
 
 } // namespace

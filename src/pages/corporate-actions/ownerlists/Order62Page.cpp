@@ -11,6 +11,7 @@
 #include "core/data/KvbTable.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
+#include "documents/lookups/DocFormatLookups.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
@@ -116,6 +117,8 @@ TfrmOrder62View::TfrmOrder62View(TPageDescription description, QWidget* parent)
     edEndDate = Control<QLineEdit>(QStringLiteral("edEndDate"));
     btShowRegisterList = Control<QPushButton>(QStringLiteral("btShowRegisterList"));
     frmOlSummary = Control<TfrmOlSummary>(QStringLiteral("frmOlSummary"));
+    // The purpose is chosen from its two codes, never typed.
+    RefuseOwnerListTyping(*edDestination);
     // Only the page shows what the other orders of the corporate action disclose.
     frmOlSummary->SetVisibleOtherOrderSecurity(true);
     for (const char* shown : {"edIsuerName", "edIssuerCode", "edOutDocDate", "edEndDate"})
@@ -180,16 +183,17 @@ void TfrmOrder62View::OpenBodyOrder(int ADocID)
     TfrmDescribedPage::OpenBodyOrder(ADocID);
 }
 
-void TfrmOrder62View::OpenFrames(int)
+void TfrmOrder62View::OpenFrames(int ADocID)
 {
     TDBOrder62* doc = CurrentDBOrder62();
-    const QString version = doc ? doc->XMLVersion() : QString();
-    SetOwnerListLookup(*edReferenceKD, Order62ReferenceLookup(version));
-    // The types of every version: a document of a format whose version the
-    // dictionaries do not name still finds its type.
+    // The dictionaries name their versions by the PARTAD format, not by the
+    // order's own format number: the types and their names are those of the
+    // document's format.
+    const QString format = GetDocPartadFormat(ADocID);
+    SetOwnerListLookup(*edReferenceKD, Order62ReferenceLookup(format));
     SetupPartadCodeEdit(*edTypeKD, Control<QLineEdit>(QStringLiteral("edTypeKDName")),
-                        QStringLiteral("Типы корпоративных действий"), QStringLiteral("EVNT"), 0, QString(), QString(),
-                        QString(), pctBothKVB, true, 4);
+                        QStringLiteral("Типы корпоративных действий"), QStringLiteral("EVNT"), 0, QStringLiteral("PARTAD"),
+                        format, QString(), pctBothKVB, true, 4);
     if (doc)
         doc->SetDestinationStr(OwnerListBodyText(*this, QStringLiteral("message_function")));
     // The reference read with the body is the one remembered.
@@ -202,7 +206,7 @@ void TfrmOrder62View::OpenFrames(int)
                                row && !body.FieldByName(QStringLiteral("corp_action_id")).IsNull()
                                    ? body.FieldByName(QStringLiteral("corp_action_id")).AsInteger()
                                    : -1);
-        DocParamStore->SetPBNS(QStringLiteral("Reference"), OwnerListBodyText(*this, QStringLiteral("corporate_action_reference")));
+        DocParamStore->SetPBNS(QStringLiteral("Reference"), OwnerListBodyText(*this, QStringLiteral("corporate_action_reference_kvb")));
     }
     if (doc) {
         frmOlSummary->SetOnlyRead(OrderReadOnly());
@@ -401,7 +405,7 @@ void TfrmOrder62View::ReferenceEntered()
 void TfrmOrder62View::RestoreReference()
 {
     edReferenceKD->SetText(FRemembedReference);
-    SetOwnerListBodyValue(*this, QStringLiteral("corporate_action_reference"), FRemembedReference);
+    SetOwnerListBodyValue(*this, QStringLiteral("corporate_action_reference_kvb"), FRemembedReference);
 }
 
 void TfrmOrder62View::ReferenceChosen(TChangeCircumstances circumstances)
@@ -646,7 +650,7 @@ void TfrmOrder62View::OnPageExit()
     TfrmDescribedPage::OnPageExit();
     if (!DocParamStore)
         return;
-    DocParamStore->SetPBNS(QStringLiteral("Reference"), OwnerListBodyText(*this, QStringLiteral("corporate_action_reference")));
+    DocParamStore->SetPBNS(QStringLiteral("Reference"), OwnerListBodyText(*this, QStringLiteral("corporate_action_reference_kvb")));
     const QString id = OwnerListBodyText(*this, QStringLiteral("corp_action_id"));
     DocParamStore->SetPBNI(QStringLiteral("CorpActionID"), id.isEmpty() ? -1 : id.toInt());
 }

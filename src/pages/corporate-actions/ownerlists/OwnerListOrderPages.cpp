@@ -68,7 +68,7 @@ const TFieldDesc kFields62[] = {
             "where partad_dict_id = 'MESF' and kvb_code in ('AMND', 'NEWM') group by kvb_code",
      .notFound = "Назначение не определено", .nameEdit = "edDestinationName", .required = TRequired::Declared,
      .defaultValue = "NEWM"},
-    {.name = "edReferenceKD", .column = "corporate_action_reference", .caption = "Референс КД КВБ", .kind = Code,
+    {.name = "edReferenceKD", .column = "corporate_action_reference_kvb", .caption = "Референс КД КВБ", .kind = Code,
      .panel = "pnReference", .order = 10, .length = 12, .codeField = "reference", .nameField = "issuer_nam",
      .dialogCaption = "Список КД", .keepCase = true, .hideName = true, .columns = kCorpActionLookupColumns,
      .required = TRequired::Declared},

@@ -56,8 +56,8 @@ TBoundSql AsAdviceReferenceLookup()
 {
     return {QStringLiteral("select ca.doc_id, ca.corp_action_id, ca.reference, ca.corp_action_code, ca.fixing_dat, "
                            "ca.issuer_nam, ca.issuer_cod, ca.r_d_code, ca.finish_dat, ca.tfinish_da, "
-                           "(select min(e.display_value) from partad_dicts e where e.partad_dict_id = 'EVNT' and "
-                           "e.kvb_code = ca.corp_action_code) as display_value from ol_corp_actions ca"),
+                           "(select min(e.display_value) from v_partad_dict_evnt e where e.kvb_code = "
+                           "ca.corp_action_code) as display_value from ol_corp_actions ca"),
             {}};
 }
 

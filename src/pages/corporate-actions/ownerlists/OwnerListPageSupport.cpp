@@ -5,6 +5,43 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/window/BaseOrderView.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QObject>
+
+namespace {
+
+// Asked before the code edit's own filter (installed after it): refuses
+// printable keys, deleting, cutting, pasting and undoing.
+class TOwnerListNoTypingFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        return key == QKeySequence::Paste || key == QKeySequence::Cut || key == QKeySequence::Undo
+               || key == QKeySequence::Redo || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
+               || (!key->text().isEmpty() && key->text().at(0).isPrint());
+    }
+};
+
+} // namespace
+
+void RefuseOwnerListTyping(TCodeEdit& edit)
+{
+    QLineEdit* line = edit.Edit();
+    line->setAcceptDrops(false);
+    line->setContextMenuPolicy(Qt::NoContextMenu);
+    line->installEventFilter(new TOwnerListNoTypingFilter(line));
+}
+
 QString OwnerListBodyText(const TfrmBaseOrderView& page, const QString& column)
 {
     TDataSet& body = page.tblOrder();

@@ -21,3 +21,6 @@ QString OwnerListFoundText(TCodeEdit& edit, const QString& field);
 QVariant OwnerListFoundValue(TCodeEdit& edit, const QString& field);
 // The lookup statement with its values bound.
 void SetOwnerListLookup(TCodeEdit& edit, const TBoundSql& lookup);
+// The code is only chosen (from the dialog or by the arrow keys), never
+// typed: keys, pasting and dropping that would type a text are refused.
+void RefuseOwnerListTyping(TCodeEdit& edit);
