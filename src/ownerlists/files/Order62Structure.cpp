@@ -897,7 +897,15 @@ const TRttiClass& TDelShareholder::StaticClass()
 }
 
 TAddShareholder::TAddShareholder()
-    : ShareholderIdentificationCodesFiltered(
+    : ShareholderPhonesFiltered(ShareholderPhones,
+                                [](const TOrmObject& phone) {
+                                    return Same(static_cast<const TBasePhone&>(phone).PersonType, "O2");
+                                })
+    , CurrencyPropertiesFiltered(CurrencyProperties,
+                                 [](const TOrmObject& requisites) {
+                                     return Same(static_cast<const TCurrencyProperty&>(requisites).PersonType, "O2");
+                                 })
+    , ShareholderIdentificationCodesFiltered(
           ShareholderIdentificationCodes,
           [](const TOrmObject& code) {
               return static_cast<const TShareholderIdentificationCode&>(code).PersonType == QLatin1String("O2");
@@ -905,13 +913,6 @@ TAddShareholder::TAddShareholder()
           &FirstCode)
     , SecurityBalancesFiltered(SecurityBalances,
                                [](const TOrmObject& balance) { return static_cast<const TSecurityBalance&>(balance).Printed(); })
-    , ShareholderPhonesFiltered(ShareholderPhones,
-                                [](const TOrmObject& phone) {
-                                    return Same(static_cast<const TBasePhone&>(phone).PersonType, "O2");
-                                })
-    , CurrencyPropertiesFiltered(CurrencyProperties, [](const TOrmObject& requisites) {
-        return Same(static_cast<const TCurrencyProperty&>(requisites).PersonType, "O2");
-    })
 {
 }
 
