@@ -50,12 +50,20 @@ QString YesNo(const QString& flag)
     return QString();
 }
 
+// The short name of a country of the countries' directory; empty when unknown.
 QString CountryName(const QString& code)
 {
     if (code.trimmed().isEmpty())
         return QString();
-    return GetParamValue(QStringLiteral("select short_name from countries where country_code = :P0"), {code})
-        .toString();
+    TRepository repository(ThreadDU().prior());
+    const std::unique_ptr<TCountryDictionary> country =
+        repository.First<TCountryDictionary>(TDBCommandFilter::MakeEqualityFilters(QStringLiteral("country_code"), code));
+    return country ? country->CountryName : QString();
+}
+
+bool Same(const QString& value, const char* text)
+{
+    return value.trimmed() == QLatin1String(text);
 }
 
 // A text of the items an enumerator walks, kept as it is while the view lives.
@@ -192,6 +200,65 @@ const TRttiClass& TPersonDictionary::StaticClass()
     return info;
 }
 
+const TRttiClass& TPartadDictionaryAll::StaticClass()
+{
+    using T = TPartadDictionaryAll;
+    static const TRttiClass info = TRttiClassOf<T>(QStringLiteral("TPartadDictionaryAll"))
+                                       .Attributes({TableAttribute(QStringLiteral("v_partad_dicts_all_version"))})
+                                       .Property("DictionaryCode", &T::DictionaryCode, {Key("partad_dict_id")})
+                                       .Property("KVBCode", &T::KVBCode, {Key("kvb_code")})
+                                       .Property("PartadCode", &T::PartadCode, {Col("partad_code")})
+                                       .Property("KVBName", &T::KVBName, {Col("display_value")})
+                                       .Property("PartadName", &T::PartadName, {Col("partad_name")})
+                                       .Property("FixedName", &T::FixedName, {Col("fixed_name")});
+    return info;
+}
+
+std::unique_ptr<TPartadDictionaryAll> FindPartadDictionaryEntry(const QString& dictionary, const QString& partadCode)
+{
+    if (partadCode.trimmed().isEmpty())
+        return nullptr;
+    TRepository repository(ThreadDU().prior());
+    return repository.First<TPartadDictionaryAll>(TDBCommandFilter::MakeEqualityFilters(
+        QStringList{QStringLiteral("partad_dict_id"), QStringLiteral("partad_code")}, QVariantList{dictionary, partadCode}));
+}
+
+const TRttiClass& TCountryDictionary::StaticClass()
+{
+    using T = TCountryDictionary;
+    static const TRttiClass info = TRttiClassOf<T>(QStringLiteral("TCountryDictionary"))
+                                       .Attributes({TableAttribute(QStringLiteral("countries"))})
+                                       .Property("CountryCode", &T::CountryCode, {Key("country_code")})
+                                       .Property("CountryName", &T::CountryName, {Col("short_name")});
+    return info;
+}
+
+const TRttiClass& TSecurityDictionary::StaticClass()
+{
+    using T = TSecurityDictionary;
+    static const TRttiClass info = TRttiClassOf<T>(QStringLiteral("TSecurityDictionary"))
+                                       .Attributes({TableAttribute(QStringLiteral("securities"))})
+                                       .Property("SecurityCode", &T::SecurityCode, {Key("security_c")})
+                                       .Property("RegisterNumber", &T::RegisterNumber, {Col("state_regi")})
+                                       .Property("ShortName", &T::ShortName, {Col("short_name")})
+                                       .Property("ISIN", &T::ISIN, {Col("isin_code")})
+                                       .Property("RegisterDate", &T::RegisterDate, {Col("state_reg_date")})
+                                       .Property("IssuerCode", &T::IssuerCode, {Col("issuer_code")})
+                                       .Property("IssueType", &T::IssueType, {Col("issue_type")})
+                                       .Property("IssueCategory", &T::IssueCategory, {Col("issue_category")});
+    return info;
+}
+
+const TRttiClass& TOrderNames::StaticClass()
+{
+    using T = TOrderNames;
+    static const TRttiClass info = TRttiClassOf<T>(QStringLiteral("TOrderNames"))
+                                       .Attributes({NodeNameAttribute(QString())})
+                                       .Property("OrderTypeID", &T::OrderTypeID, {Key("order_type_id"), NoXml})
+                                       .Property("OrderName", &T::OrderName, {Col("order_name"), Path("operation_name")});
+    return info;
+}
+
 const TRttiClass& TOrder62Header::StaticClass()
 {
     using T = TOrder62Header;
@@ -292,12 +359,28 @@ const TRttiClass& TXSLTHeaderPart::StaticClass()
         TRttiClassOf<T>(QStringLiteral("TXSLTHeaderPart"))
             .Attributes({NodeNameAttribute(QString())})
             .Property("OperationCode", &T::OperationCode, {NoColumn, Path("operation_code")})
-            .Property("OperationName", &T::OperationName, {NoColumn, Path("operation_name")})
+            .Property("OrderNames", &T::OrderNames, {NoColumn})
             .Property("ReceiverCode", &T::ReceiverCode, {NoColumn, Path("receiver_code")})
             .Property("ReceiverName", &T::ReceiverName, {NoColumn, Path("receiver_name")})
+            .Property("InitiatorCode", &T::InitiatorCode, {NoColumn, NoXml})
             .Property("InitiatorName", &T::InitiatorName, {NoColumn, Path("initiator_name")});
     return info;
 }
+
+// A base whose kinds declare every column and path themselves, in the
+// order their elements take.
+#define ORDER62_DESCRIBED_BY_KINDS(Class)                                                                    \
+    const TRttiClass& Class::StaticClass()                                                                   \
+    {                                                                                                        \
+        static const TRttiClass info = TRttiClassOf<Class>(QStringLiteral(#Class));                          \
+        return info;                                                                                         \
+    }
+
+ORDER62_DESCRIBED_BY_KINDS(TBaseIdentificationCode)
+ORDER62_DESCRIBED_BY_KINDS(TBasePhone)
+ORDER62_DESCRIBED_BY_KINDS(TBaseRegDocument)
+ORDER62_DESCRIBED_BY_KINDS(TBaseEntityRegDocument)
+ORDER62_DESCRIBED_BY_KINDS(TBaseBlockedSecurity)
 
 const TRttiClass& TShareholderIdentificationCode::StaticClass()
 {
@@ -314,6 +397,348 @@ const TRttiClass& TShareholderIdentificationCode::StaticClass()
             .Property("PartyIssuer", &T::PartyIssuer, {Col("issuer"), Path("issuer")})
             .Property("PartyScheme", &T::PartyScheme, {Col("scheme_name"), Path("scheme_name")});
     return info;
+}
+
+namespace {
+
+template <class T>
+TRttiClass PhoneClass(const char* name, const char* ownerTable, const char* ownerKey)
+{
+    TRttiClassOf<T> info(QString::fromLatin1(name));
+    info.Attributes({TableAttribute(QStringLiteral("phones")), NodeNameAttribute(QStringLiteral("phone_or_fax"))})
+        .Property("ID", &T::ID, {Key("phone_id"), NoXml})
+        .Property("PersonID", &T::PersonID,
+                  {Col("person_id"), ForeignKeyAttribute(QString::fromLatin1(ownerTable), QString::fromLatin1(ownerKey)),
+                   NoXml})
+        .Property("PersonType", &T::PersonType, {Col("person_type"), NoXml})
+        .Property("PhoneNumber", &T::PhoneNumber, {Col("phone_num"), Path("phone_num")})
+        .Property("PhoneType", &T::PhoneType, {Col("phone_type"), Path("phone_type")})
+        .Property("PhoneTypeName", &T::PhoneTypeName, {NoColumn, Path("phone_type_name")});
+    return TRttiClass(info);
+}
+
+// The columns of a registration document that no kind writes.
+template <class T>
+TRttiClassOf<T>& RegDocumentKeys(TRttiClassOf<T>& info)
+{
+    return info.Attributes({TableAttribute(QStringLiteral("person_reg_docs"))})
+        .Property("ID", &T::ID, {Key("person_reg_doc_id"), NoXml})
+        .Property("ShareholderID", &T::ShareholderID,
+                  {Col("person_id"),
+                   ForeignKeyAttribute(QStringLiteral("ol_shareholders"), QStringLiteral("ol_shareholder_id")), NoXml})
+        .Property("PersonType", &T::PersonType, {Col("person_type"), NoXml})
+        .Property("DocDate", &T::DocDate, {Col("doc_date"), NoXml})
+        .Property("PartadDictionary", &T::PartadDictionary, {NoColumn, NoXml});
+}
+
+template <class T>
+TRttiClass EntityRegDocumentClass(const char* name, const char* element)
+{
+    TRttiClassOf<T> info(QString::fromLatin1(name));
+    info.Attributes({NodeNameAttribute(QString::fromLatin1(element))});
+    RegDocumentKeys(info)
+        .Property("DocTypeCode", &T::DocTypeCode, {Col("doc_type"), Path("reg_doc_type/entity_reg_doc_type_code")})
+        .Property("DocTypeCodeName", &T::DocTypeCodeName,
+                  {NoColumn, Path("reg_doc_type/entity_reg_doc_type_code_name")})
+        .Property("DocTypeName", &T::DocTypeName, {Col("doc_type_name"), Path("reg_doc_type/narrative")})
+        .Property("DocNumber", &T::DocNumber, {Col("doc_num"), Path("reg_num")})
+        .Property("DocSeries", &T::DocSeries, {Col("doc_ser"), Path("reg_doc_part")})
+        .template Accessor<QString>("DocDateXML", [](const T& o) { return DateText(o.DocDate); }, nullptr,
+                                    {NoColumn, Path("date_of_incorporation")})
+        .Property("RegistrationAuthority", &T::RegistrationAuthority, {Col("org"), Path("reg_org")})
+        .Property("Place", &T::Place, {NoColumn, NoXml});
+    return TRttiClass(info);
+}
+
+// The columns of an ol_blocked row that no kind writes, and its quantity.
+template <class T>
+TRttiClassOf<T>& BlockedKeys(TRttiClassOf<T>& info)
+{
+    return info.Attributes({TableAttribute(QStringLiteral("ol_blocked"))})
+        .Property("ID", &T::ID, {Key("ol_blocked_id"), NoXml})
+        .Property("SecurityBalanceID", &T::SecurityBalanceID,
+                  {Col("ol_sec_balance_id"),
+                   ForeignKeyAttribute(QStringLiteral("ol_sec_balances"), QStringLiteral("ol_sec_balance_id")), NoXml})
+        .Property("BlockedCategory", &T::BlockedCategory, {Col("blocked_category"), NoXml});
+}
+
+template <class T>
+TRttiClassOf<T>& QuantityOfBlocked(TRttiClassOf<T>& info)
+{
+    return info.Property("BlockedQuantity", &T::BlockedQuantity, {Col("blocked_quantity"), Path("quantity/units")})
+        .Property("FractionNumerator", &T::FractionNumerator,
+                  {Col("fraction_numerator"), Path("quantity/fraction/numerator")})
+        .Property("FractionDenominator", &T::FractionDenominator,
+                  {Col("fraction_denominator"), Path("quantity/fraction/denominator")});
+}
+
+} // namespace
+
+const TRttiClass& TShareholderPhone::StaticClass()
+{
+    static const TRttiClass info =
+        PhoneClass<TShareholderPhone>("TShareholderPhone", "ol_shareholders", "ol_shareholder_id");
+    return info;
+}
+
+const TRttiClass& TPledgeeHolderPhone::StaticClass()
+{
+    static const TRttiClass info =
+        PhoneClass<TPledgeeHolderPhone>("TPledgeeHolderPhone", "ol_block_type", "ol_block_type_id");
+    return info;
+}
+
+void TBasePhone::AfterLoading()
+{
+    PhoneTypeName = TPartadDictNameGetter::GetKVBNameByKVBCode(QStringLiteral("PHNE"), PhoneType);
+}
+
+const TRttiClass& TTaxExemption::StaticClass()
+{
+    using T = TTaxExemption;
+    static const TRttiClass info =
+        TRttiClassOf<T>(QStringLiteral("TTaxExemption"))
+            .Attributes({TableAttribute(QStringLiteral("ol_tax_exempts")), NodeNameAttribute(QStringLiteral("tax_exempt"))})
+            .Property("ID", &T::ID, {Key("ol_tax_exempt_id"), NoXml})
+            .Property("ShareholderID", &T::ShareholderID,
+                      {Col("ol_shareholder_id"),
+                       ForeignKeyAttribute(QStringLiteral("ol_shareholders"), QStringLiteral("ol_shareholder_id")), NoXml})
+            .Property("DocTypeCode", &T::DocTypeCode,
+                      {Col("tax_document_type_code"), Path("tax_document/tax_document_type_code")})
+            .Property("DocTypeName", &T::DocTypeName, {NoColumn, Path("tax_document/tax_document_type_name")})
+            .Property("DocNarrative", &T::DocNarrative, {Col("narrative"), Path("tax_document/narrative")})
+            .Property("Comment", &T::Comment, {Col("comment"), Path("comment")});
+    return info;
+}
+
+void TTaxExemption::AfterLoading()
+{
+    DocTypeName = TPartadDictNameGetter::GetKVBNameByKVBCode(QStringLiteral("TAXD"), DocTypeCode);
+}
+
+const TRttiClass& TCurrencyProperty::StaticClass()
+{
+    using T = TCurrencyProperty;
+    static const TRttiClass info = [] {
+        TRttiClassOf<T> info(QStringLiteral("TCurrencyProperty"));
+        info.Attributes({TableAttribute(QStringLiteral("bank_props")), NodeNameAttribute(QStringLiteral("bank_prop_curr"))})
+            .Property("ID", &T::ID, {Key("bank_prop_id"), NoXml})
+            .Property("ShareholderID", &T::ShareholderID,
+                      {Col("person_id"),
+                       ForeignKeyAttribute(QStringLiteral("ol_shareholders"), QStringLiteral("ol_shareholder_id")), NoXml})
+            .Property("PersonType", &T::PersonType, {Col("person_type"), NoXml})
+            .Property("CurrencyCode", &T::CurrencyCode, {Col("currency_c"), Path("ccy_code")});
+        // Each written under its column's name.
+        const struct
+        {
+            const char* name;
+            QString T::*member;
+            const char* column;
+        } columns[] = {
+            {"OwnerAccount", &T::OwnerAccount, "ow_acc"},
+            {"OwnerSWIFT", &T::OwnerSWIFT, "ow_swift"},
+            {"OwnerName1", &T::OwnerName1, "ow_acc_n1"},
+            {"OwnerName2", &T::OwnerName2, "ow_acc_n2"},
+            {"OwnerAddress1", &T::OwnerAddress1, "ow_addr1"},
+            {"OwnerAddress2", &T::OwnerAddress2, "ow_addr2"},
+            {"BeneficiaryAccount", &T::BeneficiaryAccount, "bank_acc_c"},
+            {"BeneficiarySWIFT", &T::BeneficiarySWIFT, "ow_b_swift"},
+            {"BeneficiaryAccountName1", &T::BeneficiaryAccountName1, "ow_bn_n1"},
+            {"BeneficiaryAccountName2", &T::BeneficiaryAccountName2, "ow_bn_n2"},
+            {"BeneficiaryAddress1", &T::BeneficiaryAddress1, "ow_bn_a1"},
+            {"BeneficiaryAddress2", &T::BeneficiaryAddress2, "ow_bn_a2"},
+            {"MediatorSWIFT", &T::MediatorSWIFT, "md_b_swift"},
+            {"MediatorName1", &T::MediatorName1, "md_bn_n1"},
+            {"MediatorName2", &T::MediatorName2, "md_bn_n2"},
+            {"MediatorAddress1", &T::MediatorAddress1, "md_bn_a1"},
+            {"MediatorAddress2", &T::MediatorAddress2, "md_bn_a2"},
+        };
+        for (const auto& column : columns)
+            info.Property(QString::fromLatin1(column.name), column.member, {Col(column.column), Path(column.column)});
+        info.Property("AddInfo", &T::AddInfo, {Col("bp_add_info"), Path("add_info")});
+        return TRttiClass(info);
+    }();
+    return info;
+}
+
+void TBaseRegDocument::AfterLoading()
+{
+    PartadDictionary = FindPartadDictionaryEntry(DictionaryCode(), DocTypeCode);
+    DocTypeCodeName = PartadDictionary ? PartadDictionary->KVBName : QString();
+}
+
+const TRttiClass& TIndividualEntityRegDocument::StaticClass()
+{
+    static const TRttiClass info =
+        EntityRegDocumentClass<TIndividualEntityRegDocument>("TIndividualEntityRegDocument", "individual_reg_dtls");
+    return info;
+}
+
+const TRttiClass& TEntityRegDocument::StaticClass()
+{
+    static const TRttiClass info = EntityRegDocumentClass<TEntityRegDocument>("TEntityRegDocument", "entity_reg_dtls");
+    return info;
+}
+
+const TRttiClass& TIndividualRegDocument::StaticClass()
+{
+    using T = TIndividualRegDocument;
+    static const TRttiClass info = [] {
+        TRttiClassOf<T> info(QStringLiteral("TIndividualRegDocument"));
+        info.Attributes({NodeNameAttribute(QStringLiteral("individual_document"))});
+        RegDocumentKeys(info)
+            .Property("DocTypeCode", &T::DocTypeCode, {Col("doc_type"), Path("doc_type/individual_document_type_code")})
+            .Property("DocTypeCodeName", &T::DocTypeCodeName,
+                      {NoColumn, Path("doc_type/individual_document_type_code_name")})
+            .Property("DocTypeName", &T::DocTypeName, {Col("doc_type_name"), Path("doc_type/narrative")})
+            .Property("DocSeries", &T::DocSeries, {Col("doc_ser"), Path("doc_ser")})
+            .Property("DocNumber", &T::DocNumber, {Col("doc_num"), Path("doc_num")})
+            .Accessor<QString>("DocDateXML", [](const T& o) { return DateText(o.DocDate); }, nullptr,
+                               {NoColumn, Path("doc_date")})
+            .Property("RegistrationAuthority", &T::RegistrationAuthority, {Col("org"), Path("org")})
+            .Property("Place", &T::Place, {Col("doc_place"), Path("place")});
+        return TRttiClass(info);
+    }();
+    return info;
+}
+
+const TRttiClass& TPledgeeIdentDocument::StaticClass()
+{
+    using T = TPledgeeIdentDocument;
+    static const TRttiClass info =
+        TRttiClassOf<T>(QStringLiteral("TPledgeeIdentDocument"))
+            .Attributes({TableAttribute(QStringLiteral("pg_ident_docs")), NodeNameAttribute(QStringLiteral("id_2"))})
+            .Property("ID", &T::ID, {Key("ident_doc_id"), NoXml})
+            .Property("SecurityBlockTypeID", &T::SecurityBlockTypeID,
+                      {Col("ol_blocked_id"),
+                       ForeignKeyAttribute(QStringLiteral("ol_block_type"), QStringLiteral("ol_block_type_id")), NoXml})
+            .Property("PledgeeDocNumber", &T::PledgeeDocNumber, {Col("doc_id"), Path("id")})
+            .Property("PledgeeDocType", &T::PledgeeDocType, {Col("id_type"), Path("id_type")})
+            .Property("PledgeeDocNarrative", &T::PledgeeDocNarrative, {Col("narrative"), Path("narrative")});
+    return info;
+}
+
+const TRttiClass& TPledgeeHolderEmail::StaticClass()
+{
+    using T = TPledgeeHolderEmail;
+    static const TRttiClass info =
+        TRttiClassOf<T>(QStringLiteral("TPledgeeHolderEmail"))
+            .Attributes({TableAttribute(QStringLiteral("pg_emails")), NodeNameAttribute(QStringLiteral("e_mail"))})
+            .Property("ID", &T::ID, {Key("email_id"), NoXml})
+            .Property("BlockTypeID", &T::BlockTypeID,
+                      {Col("ol_blocked_id"),
+                       ForeignKeyAttribute(QStringLiteral("ol_block_type"), QStringLiteral("ol_block_type_id")), NoXml})
+            .Property("Email", &T::Email, {Col("email")});
+    return info;
+}
+
+TSecurityBlockType::TSecurityBlockType()
+    : PledgeeHolderPhonesFiltered(PledgeeHolderPhones, [](const TOrmObject& phone) {
+        return Same(static_cast<const TBasePhone&>(phone).PersonType, "PL");
+    })
+{
+}
+
+const TRttiClass& TSecurityBlockType::StaticClass()
+{
+    using T = TSecurityBlockType;
+    static const TRttiClass info =
+        TRttiClassOf<T>(QStringLiteral("TSecurityBlockType"))
+            .Attributes({TableAttribute(QStringLiteral("ol_block_type")), NodeNameAttribute(QStringLiteral("block_type"))})
+            .Property("ID", &T::ID, {Key("ol_block_type_id"), NoXml})
+            .Property("BlockedID", &T::BlockedID,
+                      {Col("ol_blocked_id"),
+                       ForeignKeyAttribute(QStringLiteral("ol_blocked"), QStringLiteral("ol_blocked_id")), NoXml})
+            .Property("BlockTypeCode", &T::BlockTypeCode, {Col("block_type_code"), Path("block_type_code")})
+            .Property("BlockTypeCodeName", &T::BlockTypeCodeName, {NoColumn, Path("block_type_code_name")})
+            .Property("Narrative", &T::Narrative, {Col("block_type_narrative"), Path("narrative")})
+            .Property("Restrictions", &T::Restrictions, {Col("restrictions"), Path("restrictions")})
+            .Property("PledgeeAccountCode", &T::PledgeeAccountCode,
+                      {Col("code"), Path("pledgee/account_dtls_v02/account_id/id")})
+            .Property("PledgeeOrganization", &T::PledgeeOrganization,
+                      {Col("organization"), Path("pledgee/account_dtls_v02/account_id/issuer")})
+            .Property("PledgeeAccountType", &T::PledgeeAccountType,
+                      {Col("account_type"), Path("pledgee/account_dtls_v02/account_type/account_type_code")})
+            .Property("PledgeeAccountTypeName", &T::PledgeeAccountTypeName,
+                      {NoColumn, Path("pledgee/account_dtls_v02/account_type/account_type_code_name")})
+            .Property("PledgeeAccountTypeNarrative", &T::PledgeeAccountTypeNarrative,
+                      {Col("narrative"), Path("pledgee/account_dtls_v02/account_type/narrative")})
+            .Property("PledgeeIdentDocs", &T::PledgeeIdentDocs, {Path("pledgee/account_holder_v02")})
+            .Property("PledgeeHolderName", &T::PledgeeHolderName,
+                      {Col("person_name"), Path("pledgee/account_holder_v02/name")})
+            .Property("PledgeeHolderCountry", &T::PledgeeHolderCountry,
+                      {Col("country"), Path("pledgee/account_holder_v02/postal_address/partad/country")})
+            .Property("PledgeeHolderPostalIndex", &T::PledgeeHolderPostalIndex,
+                      {Col("postal_index"), Path("pledgee/account_holder_v02/postal_address/partad/index")})
+            .Property("PledgeeHolderAddress", &T::PledgeeHolderAddress,
+                      {Col("address"), Path("pledgee/account_holder_v02/postal_address/partad/address")})
+            .Property("PledgeeHolderPhones", &T::PledgeeHolderPhones, {NoXml})
+            .Property("PledgeeHolderPhonesFiltered", &T::PledgeeHolderPhonesFiltered,
+                      {NoColumn, Path("pledgee/account_holder_v02/party_contacts")})
+            .Property("PledgeeHolderEmails", &T::PledgeeHolderEmails,
+                      {Path("pledgee/account_holder_v02/party_contacts")});
+    return info;
+}
+
+void TSecurityBlockType::AfterLoading()
+{
+    BlockTypeCodeName = TPartadDictNameGetter::GetPartadNameByPartadCode(QStringLiteral("BLOK"), BlockTypeCode);
+    PledgeeAccountTypeName = TPartadDictNameGetter::GetKVBNameByPartadCode(QStringLiteral("ACCT"), PledgeeAccountType);
+}
+
+const TRttiClass& TBlockedSecurity::StaticClass()
+{
+    using T = TBlockedSecurity;
+    static const TRttiClass info = [] {
+        TRttiClassOf<T> info(QStringLiteral("TBlockedSecurity"));
+        info.Attributes({NodeNameAttribute(QStringLiteral("blocked"))});
+        QuantityOfBlocked(BlockedKeys(info)).Property("SecurityBlockTypes", &T::SecurityBlockTypes);
+        return TRttiClass(info);
+    }();
+    return info;
+}
+
+const TRttiClass& TFrozenSecurity::StaticClass()
+{
+    using T = TFrozenSecurity;
+    static const TRttiClass info = [] {
+        TRttiClassOf<T> info(QStringLiteral("TFrozenSecurity"));
+        info.Attributes({NodeNameAttribute(QStringLiteral("frozen"))});
+        QuantityOfBlocked(BlockedKeys(info)).Property("DocNumber", &T::DocNumber, {Col("order_reg_num"), Path("in_doc_num")});
+        return TRttiClass(info);
+    }();
+    return info;
+}
+
+const TRttiClass& TStoragePlaceBalance::StaticClass()
+{
+    using T = TStoragePlaceBalance;
+    static const TRttiClass info = [] {
+        TRttiClassOf<T> info(QStringLiteral("TStoragePlaceBalance"));
+        info.Attributes({NodeNameAttribute(QStringLiteral("storage_place_balance"))});
+        BlockedKeys(info)
+            .Property("PlaceCode", &T::PlaceCode, {Col("spb_code"), Path("storage_place/id")})
+            .Property("PlaceIssuer", &T::PlaceIssuer, {Col("spb_issuer"), Path("storage_place/issuer")})
+            .Property("PlaceScheme", &T::PlaceScheme, {Col("spb_scheme_name"), Path("storage_place/scheme_name")});
+        QuantityOfBlocked(info);
+        return TRttiClass(info);
+    }();
+    return info;
+}
+
+TSecurityBalance::TSecurityBalance()
+    : BlockedSecuritiesFiltered(BlockedSecurities,
+                                [](const TOrmObject& row) {
+                                    return Same(static_cast<const TBaseBlockedSecurity&>(row).BlockedCategory, "BLK");
+                                })
+    , FrozenSecuritiesFiltered(FrozenSecurities,
+                               [](const TOrmObject& row) {
+                                   return Same(static_cast<const TBaseBlockedSecurity&>(row).BlockedCategory, "FRZ");
+                               })
+    , StoragePlaceBalancesFiltered(StoragePlaceBalances, [](const TOrmObject& row) {
+        return Same(static_cast<const TBaseBlockedSecurity&>(row).BlockedCategory, "SPB");
+    })
+{
 }
 
 const TRttiClass& TSecurityBalance::StaticClass()
@@ -345,13 +770,16 @@ const TRttiClass& TSecurityBalance::StaticClass()
                       {Col("nominal_curency"), Path("security_balance/security/nominal_value/ccy_code")})
             .Property("Amount", &T::Amount, {Col("nominal_value"), Path("security_balance/security/nominal_value/amount")})
             .Property("RegisterNumber", &T::RegisterNumber,
-                      {Col("state_reg_num"), Path("security_balance/security/state_reg_num")})
+                      {Col("state_reg_num"), ForeignKeyAttribute(QStringLiteral("securities"), QStringLiteral("state_regi")),
+                       Path("security_balance/security/state_reg_num")})
             .Property("RegisterDate", &T::RegisterDate, {Col("state_reg_date"), NoXml})
             .Accessor<QString>("RegisterDateXML", [](const T& o) { return DateText(o.RegisterDate); }, nullptr,
                                {NoColumn, Path("security_balance/security/state_reg_date")})
             .Property("ISIN", &T::ISIN, {Col("isin_identifier"), Path("security_balance/security/isin_identifier")})
             .Property("SecurityCode", &T::SecurityCode,
-                      {Col("proprietary_security_code"), Path("security_balance/security/proprietary_security_code/id")})
+                      {Col("proprietary_security_code"),
+                       ForeignKeyAttribute(QStringLiteral("securities"), QStringLiteral("security_c")),
+                       Path("security_balance/security/proprietary_security_code/id")})
             .Property("SecurityIssuer", &T::SecurityIssuer,
                       {Col("ps_issuer"), Path("security_balance/security/proprietary_security_code/issuer")})
             .Property("SecurityScheme", &T::SecurityScheme,
@@ -360,7 +788,15 @@ const TRttiClass& TSecurityBalance::StaticClass()
             .Property("FractionNumerator", &T::FractionNumerator,
                       {Col("fraction_numerator"), Path("security_balance/total/fraction/numerator")})
             .Property("FractionDenominator", &T::FractionDenominator,
-                      {Col("fraction_denominator"), Path("security_balance/total/fraction/denominator")});
+                      {Col("fraction_denominator"), Path("security_balance/total/fraction/denominator")})
+            .Property("BlockedSecurities", &T::BlockedSecurities, {NoXml})
+            .Property("FrozenSecurities", &T::FrozenSecurities, {NoXml})
+            .Property("StoragePlaceBalances", &T::StoragePlaceBalances, {NoXml})
+            .Property("BlockedSecuritiesFiltered", &T::BlockedSecuritiesFiltered, {NoColumn, Path("security_balance")})
+            .Property("FrozenSecuritiesFiltered", &T::FrozenSecuritiesFiltered, {NoColumn, Path("security_balance")})
+            .Property("StoragePlaceBalancesFiltered", &T::StoragePlaceBalancesFiltered,
+                      {NoColumn, Path("security_balance")})
+            .Property("SecurityDictionary", &T::SecurityDictionary, {NoXml});
     return info;
 }
 
@@ -373,8 +809,35 @@ bool TSecurityBalance::Printed() const
 
 void TSecurityBalance::AfterLoading()
 {
+    if (SecurityDictionary) {
+        if (Classification.trimmed().isEmpty())
+            Classification = SecurityDictionary->IssueType;
+        if (SecurityCategory.trimmed().isEmpty())
+            SecurityCategory = SecurityDictionary->IssueCategory;
+        if (ISIN.trimmed().isEmpty())
+            ISIN = SecurityDictionary->ISIN;
+    }
     ClassificationName = TPartadDictNameGetter::GetPartadNameByPartadCode(QStringLiteral("SCLS"), Classification);
     SecurityCategoryName = TPartadDictNameGetter::GetPartadNameByPartadCode(QStringLiteral("SCAT"), SecurityCategory);
+}
+
+TBaseShareholder::TBaseShareholder()
+    : IndividualEntityRegDocsFiltered(IndividualEntityRegDocs,
+                                      [this](const TOrmObject& document) {
+                                          const auto& d = static_cast<const TBaseRegDocument&>(document);
+                                          return Same(IndividualOrEntity, "INDV") && Same(d.PersonType, "O2") &&
+                                                 d.TypeInDictionary();
+                                      })
+    , IndividualRegDocumentsFiltered(IndividualRegDocuments,
+                                     [this](const TOrmObject& document) {
+                                         const auto& d = static_cast<const TBaseRegDocument&>(document);
+                                         return Same(IndividualOrEntity, "INDV") && Same(d.PersonType, "O2") &&
+                                                d.TypeInDictionary();
+                                     })
+    , EntityRegDocumentsFiltered(EntityRegDocuments, [this](const TOrmObject& document) {
+        return Same(IndividualOrEntity, "LEGL") && Same(static_cast<const TBaseRegDocument&>(document).PersonType, "O2");
+    })
+{
 }
 
 const TRttiClass& TBaseShareholder::StaticClass()
@@ -396,7 +859,19 @@ TRttiClassOf<T>& ShareholderKeys(TRttiClassOf<T>& info)
                   {Col("ol_register_id"),
                    ForeignKeyAttribute(QStringLiteral("ol_register_list"), QStringLiteral("ol_register_id")), NoXml})
         .Property("Categoty", &T::Categoty, {Col("shareholder_category"), NoXml})
-        .Property("IndividualType", &T::IndividualType, {Col("individual_type"), NoXml});
+        .Property("IndividualType", &T::IndividualType, {Col("individual_type"), NoXml})
+        .Property("IndividualEntityRegDocs", &T::IndividualEntityRegDocs, {NoXml})
+        .Property("EntityRegDocuments", &T::EntityRegDocuments, {NoXml})
+        .Property("IndividualRegDocuments", &T::IndividualRegDocuments, {NoXml});
+}
+
+// The three views of a shareholder's documents, written where the path says.
+template <class T>
+TRttiClassOf<T>& RegDocumentViews(TRttiClassOf<T>& info, const char* path)
+{
+    return info.Property("IndividualEntityRegDocsFiltered", &T::IndividualEntityRegDocsFiltered, {NoColumn, Path(path)})
+        .Property("IndividualRegDocumentsFiltered", &T::IndividualRegDocumentsFiltered, {NoColumn, Path(path)})
+        .Property("EntityRegDocumentsFiltered", &T::EntityRegDocumentsFiltered, {NoColumn, Path(path)});
 }
 
 } // namespace
@@ -415,13 +890,22 @@ const TRttiClass& TDelShareholder::StaticClass()
                       {Col("individual_or_entity"), Path("individual_or_entity")})
             .Accessor<QString>("IndividualTypeXML", [](const T& o) { return o.IndividualTypeXML(); }, nullptr,
                                {NoColumn, Path("individual_type")});
+        RegDocumentViews(info, "");
         return TRttiClass(info);
     }();
     return info;
 }
 
 TAddShareholder::TAddShareholder()
-    : ShareholderIdentificationCodesFiltered(
+    : ShareholderPhonesFiltered(ShareholderPhones,
+                                [](const TOrmObject& phone) {
+                                    return Same(static_cast<const TBasePhone&>(phone).PersonType, "O2");
+                                })
+    , CurrencyPropertiesFiltered(CurrencyProperties,
+                                 [](const TOrmObject& requisites) {
+                                     return Same(static_cast<const TCurrencyProperty&>(requisites).PersonType, "O2");
+                                 })
+    , ShareholderIdentificationCodesFiltered(
           ShareholderIdentificationCodes,
           [](const TOrmObject& code) {
               return static_cast<const TShareholderIdentificationCode&>(code).PersonType == QLatin1String("O2");
@@ -440,6 +924,7 @@ void TAddShareholder::AfterLoading()
     TaxStatusName = TPartadDictNameGetter::GetPartadNameByPartadCode(QStringLiteral("TAXS"), TaxStatusCode);
     NonresidentTypeName = TPartadDictNameGetter::GetPartadNameByPartadCode(QStringLiteral("NTRP"), NonresidentType);
     AccountTypeName = TPartadDictNameGetter::GetPartadNameByPartadCode(QStringLiteral("ACCT"), AccountType);
+    DornelTaxTypeName = TPartadDictNameGetter::GetPartadNameByPartadCode(QStringLiteral("ZTAX"), DornelTaxType);
     ShareholderCountryName = CountryName(ShareholderCountry);
     PostalCountryName = CountryName(PostalCountry);
 }
@@ -450,7 +935,8 @@ const TRttiClass& TAddShareholder::StaticClass()
     static const TRttiClass info = [] {
         TRttiClassOf<T> info(QStringLiteral("TAddShareholder"));
         info.Attributes({NodeNameAttribute(QStringLiteral("shareholder"))});
-        ShareholderKeys(info)
+        ShareholderKeys(info);
+        info
             .Property("ShareholderCode", &T::ShareholderCode, {Col("shareholder_code"), Path("shareholder_id/id")})
             .Property("ShareholderIssuer", &T::ShareholderIssuer, {Col("sh_issuer"), Path("shareholder_id/issuer")})
             .Property("ShareholderScheme", &T::ShareholderScheme,
@@ -484,9 +970,12 @@ const TRttiClass& TAddShareholder::StaticClass()
             .Property("IndividualOrEntity", &T::IndividualOrEntity,
                       {Col("individual_or_entity"), Path("shareholder_info/shareholder_dtls/individual_or_entity")})
             .Accessor<QString>("IndividualTypeXML", [](const T& o) { return o.IndividualTypeXML(); }, nullptr,
-                               {NoColumn, Path("shareholder_info/shareholder_dtls/individual_type")})
+                               {NoColumn, Path("shareholder_info/shareholder_dtls/individual_type")});
+        RegDocumentViews(info, "shareholder_info/shareholder_dtls")
             .Property("ManagerInfo", &T::ManagerInfo, {Col("manager_info"), Path("shareholder_info/manager_info")})
             .Property("INN", &T::INN, {Col("inn"), Path("shareholder_info/inn")})
+            .Property("IIN", &T::IIN, {Col("iin"), Path("shareholder_info/iin")})
+            .Property("SocialSecurityNumber", &T::SocialSecurityNumber, {Col("ssn"), Path("shareholder_info/ssn")})
             .Property("KPP", &T::KPP, {Col("kpp"), Path("shareholder_info/kpp")})
             .Property("OKPO", &T::OKPO, {Col("okpo"), Path("shareholder_info/okpo")})
             .Property("OKVED", &T::OKVED, {Col("okved"), Path("shareholder_info/okved")})
@@ -507,6 +996,8 @@ const TRttiClass& TAddShareholder::StaticClass()
                       {Col("post_address"), Path("shareholder_info/postal_name/address/partad/address")})
             .Property("PostalAddressPlain", &T::PostalAddressPlain,
                       {Col("post_plain"), Path("shareholder_info/postal_name/address/plain")})
+            .Property("ShareholderPhones", &T::ShareholderPhones, {NoXml})
+            .Property("ShareholderPhonesFiltered", &T::ShareholderPhonesFiltered, {NoColumn, Path("shareholder_contacts")})
             .Property("Email", &T::Email, {Col("email"), Path("shareholder_contacts/e_mail")})
             .Property("TaxStatusCode", &T::TaxStatusCode, {Col("tax_status_code"), Path("tax_category/tax_status_code")})
             .Property("TaxStatusName", &T::TaxStatusName, {NoColumn, Path("tax_category/tax_status_name")})
@@ -518,11 +1009,43 @@ const TRttiClass& TAddShareholder::StaticClass()
             .Accessor<QString>("TaxExemptionIndicatorXML", [](const T& o) { return YesNo(o.TaxExemptionIndicator); },
                                nullptr, {NoColumn, Path("tax_category/tax_exempt_indicator")})
             .Property("TaxNarrative", &T::TaxNarrative, {Col("tax_narrative"), Path("tax_category/narrative")})
+            .Property("TaxExemptions", &T::TaxExemptions, {Path("tax_category")})
+            .Property("RubPropertyReceiver", &T::RubPropertyReceiver, {Col("pay_name"), Path("bank_prop_rub/pay_name")})
+            .Property("RubPropertyINN", &T::RubPropertyINN, {Col("pay_inn"), Path("bank_prop_rub/inn")})
+            .Property("RubPropertyAccount", &T::RubPropertyAccount,
+                      {Col("pay_account_code"), Path("bank_prop_rub/cash_rub_dtls/account/id")})
+            .Property("RubPropertyIssuer", &T::RubPropertyIssuer,
+                      {Col("pacc_issuer"), Path("bank_prop_rub/cash_rub_dtls/account/issuer")})
+            .Property("RubPropertyScheme", &T::RubPropertyScheme,
+                      {Col("pacc_scheme_name"), Path("bank_prop_rub/cash_rub_dtls/account/scheme_name")})
+            .Property("RubPropertyBankName", &T::RubPropertyBankName,
+                      {Col("bank_name"), Path("bank_prop_rub/cash_rub_dtls/bank_name")})
+            .Property("RubPropertyBankCity", &T::RubPropertyBankCity,
+                      {Col("bank_city"), Path("bank_prop_rub/cash_rub_dtls/bank_city")})
+            .Property("RubPropertyRUIC", &T::RubPropertyRUIC, {Col("ruic"), Path("bank_prop_rub/cash_rub_dtls/ruic")})
+            .Property("RubPropertyCorrAccount", &T::RubPropertyCorrAccount,
+                      {Col("bank_corr_code"), Path("bank_prop_rub/cash_rub_dtls/bank_corr/id")})
+            .Property("RubPropertyCorrIssuer", &T::RubPropertyCorrIssuer,
+                      {Col("bc_issuer"), Path("bank_prop_rub/cash_rub_dtls/bank_corr/issuer")})
+            .Property("RubPropertyCorrScheme", &T::RubPropertyCorrScheme,
+                      {Col("bc_scheme_name"), Path("bank_prop_rub/cash_rub_dtls/bank_corr/scheme_name")})
+            .Property("RubPropertyAddInfo", &T::RubPropertyAddInfo, {Col("pay_add_info"), Path("bank_prop_rub/pay_add_info")})
+            .Property("CurrencyProperties", &T::CurrencyProperties, {NoXml})
+            .Property("CurrencyPropertiesFiltered", &T::CurrencyPropertiesFiltered, {NoColumn})
             .Property("AuthorizationInfo", &T::AuthorizationInfo,
                       {Col("authorization_info"), Path("authorization_info")})
             .Property("PaymentFromNominee", &T::PaymentFromNominee, {Col("payment_from_nominee"), NoXml})
             .Accessor<QString>("PaymentFromNomineeXML", [](const T& o) { return YesNo(o.PaymentFromNominee); }, nullptr,
                                {NoColumn, Path("payment_from_nominee")})
+            .Property("DornelShareholderName", &T::DornelShareholderName,
+                      {Col("short_name"), Path("dornel_add_info/sec_name")})
+            .Property("DornelOwnerStatus", &T::DornelOwnerStatus, {Col("zq_own_status"), Path("dornel_add_info/own_status")})
+            .Property("DornelTaxType", &T::DornelTaxType, {Col("zq_tax_type"), Path("dornel_add_info/tax_type")})
+            .Property("DornelTaxTypeName", &T::DornelTaxTypeName, {NoColumn, Path("dornel_add_info/tax_type_name")})
+            .Property("DornelPaymentType", &T::DornelPaymentType, {Col("zq_pay_type"), Path("dornel_add_info/pay_type")})
+            .Property("DornelAccountType", &T::DornelAccountType, {Col("zq_acc_type"), Path("dornel_add_info/acc_type")})
+            .Property("DornelGenderIndicator", &T::DornelGenderIndicator,
+                      {Col("gendr_indicator"), Path("dornel_add_info/gendr_indicator")})
             .Property("SecurityBalances", &T::SecurityBalances, {NoXml})
             .Property("SecurityBalancesFiltered", &T::SecurityBalancesFiltered, {NoColumn});
         return TRttiClass(info);
@@ -599,10 +1122,9 @@ void TOrder62Document::AfterLoading()
         TPartadDictNameGetter::GetKVBNameByKVBCode(QStringLiteral("MESF"), Order62BodyBlock.MessageFunction);
     Order62BodyBlock.IndicatorName =
         TPartadDictNameGetter::GetKVBNameByKVBCode(QStringLiteral("INFR"), Order62BodyBlock.Indicator);
-    XSLTHeaderPart.OperationName =
-        GetParamValue(QStringLiteral("select order_name from order_codes where order_type_id = :P0"),
-                      {XSLTHeaderPart.OperationCode})
-            .toString();
+    TRepository repository(ThreadDU().prior());
+    XSLTHeaderPart.OrderNames = repository.First<TOrderNames>(
+        TDBCommandFilter::MakeEqualityFilters(QStringLiteral("order_type_id"), XSLTHeaderPart.OperationCode));
     if (!XSLTHeaderPart.ReceiverCode.isEmpty())
         XSLTHeaderPart.ReceiverName =
             GetParamValue(QStringLiteral("select short_name from persons where person_code = :P0"),

@@ -1,7 +1,6 @@
 #include "ownerlists/files/Order62Unloaders.h"
 
 #include "core/Exceptions.h"
-#include "core/data/DBLib.h"
 #include "documents/codes/PartadUtilBase.h"
 #include "ownerlists/files/Order62Structure.h"
 #include "ownerlists/model/DBOrder62.h"
@@ -72,13 +71,8 @@ void TORDER62v1Unloader::LoadBody()
         TCopyRowSink sink;
         LoadRegisterOfShareholdersFile(FFileName, FDocId, sink);
     }
-    TDBOrder62 order(FDocId);
-    order.SetDestinationStr(
-        GetParamValue(QStringLiteral("select message_function from ol_order62 where doc_id = :P0"), {FDocId})
-            .toString()
-            .trimmed());
-    order.RefreshRestFromOrder62();
-    order.UpdateChange();
+    // Over the stored rows: the list read may hold more owners than memory.
+    TDBOrder62::RefreshStoredRestsFromOrder62(FDocId);
 }
 
 TORDER62v2Unloader::TORDER62v2Unloader(const TUnloaderRegistration& registration) : TORDER62v1Unloader(registration) {}

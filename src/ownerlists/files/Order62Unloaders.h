@@ -33,8 +33,8 @@ protected:
     void BeginLoad(const QString& fileName) override;
     // Reads the file into the document's owner-list rows (the currency of the
     // first currency requisites becoming the document's; a file without one
-    // leaves it as it was), then the owner list takes its destination from
-    // the message function and makes its rests of the balances read.
+    // leaves it as it was), then makes the owner list's rests of the balances
+    // read, by statements over the stored rows.
     void LoadBody() override;
     // Writes the owner list to the temporary file of the running unload.
     void SaveBody() override;

@@ -200,6 +200,14 @@ public:
     // gives the codes of securities known only by registration number, to
     // the rests and to every balance without a code. The totals follow.
     void RefreshRestFromOrder62();
+    // The same rests made for a stored order 62 by statements over its stored
+    // rows, so that a list of any size is never read into memory: the rests
+    // replaced, the codes given to the balances, the totals counted and all
+    // of it written at once, as RefreshRestFromOrder62 and UpdateChange leave
+    // them (a fresh rest has nothing opened, so the destination changes
+    // nothing). A quantity beyond 18 integer digits raises, as does a
+    // database error; the caller's transaction keeps or drops the whole.
+    static void RefreshStoredRestsFromOrder62(int docId);
     // A rest of zero quantities of a security of a DBF owner list (no date when regDate is null).
     void AddRestFromDBF(const QString& securityCode, const QString& regNum, const QDate& regDate,
                         const QString& secClass, const QString& secCat);

@@ -4,12 +4,18 @@
 
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
+#include "core/data/DU.h"
+#include "core/data/KVBBatchQuery.h"
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/KvbTable.h"
 #include "core/data/RecordUtils.h"
 #include "core/text/Bcd.h"
+#include "documents/codes/ZeltUtils.h"
 #include "documents/reference/CorpActionAdvice.h"
+#include "documents/reference/CorpActionOrders.h"
+#include "documents/reference/SecurityLookups.h"
+#include "documents/rows/DocumentRows.h"
 #include "ownerlists/services/CorpActionQueries.h"
 
 #include <QHash>
@@ -55,6 +61,50 @@ struct TSecTotal
 {
     TBcd added;
     TBcd deleted;
+};
+
+// The stored balances of a document, through their shareholders and lists;
+// the document is the parameter named.
+QString StoredBalances(const char* docParam)
+{
+    return QStringLiteral(" from ol_sec_balances sb "
+                          "inner join ol_shareholders sh on (sb.ol_shareholder_id = sh.ol_shareholder_id) "
+                          "inner join ol_register_list rl on (sh.ol_register_id = rl.ol_register_id) "
+                          "where rl.doc_id = :%1 ")
+        .arg(QLatin1String(docParam));
+}
+
+// A stored quantity as the list reads it: blanks around it ignored, nothing
+// for zero.
+QString StoredQuantity(const char* column)
+{
+    return QStringLiteral("coalesce(cast(nullif(trim(cast(%1 as varchar)), '') as numeric), 0)")
+        .arg(QLatin1String(column));
+}
+
+// The key of a stored balance's security in the totals (SecurityKey).
+const char* const kStoredBalanceKey =
+    "upper(case when trim(coalesce(sb.proprietary_security_code, '')) = '' then trim(coalesce(sb.state_reg_num, '')) "
+    "else trim(sb.proprietary_security_code) end)";
+
+// 1 for a balance of a removed shareholder: any category but "ADD".
+const char* const kStoredDeleting =
+    "case when trim(coalesce(sh.shareholder_category, '')) = 'ADD' then 0 else 1 end";
+
+// An empty text is stored as nothing, as the owner list's row sets store it.
+QVariant StoredText(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// One security of the stored balances, as the rests take it.
+struct TStoredSecurity
+{
+    QString code;
+    QString regNum;
+    QString secClass;
+    bool coded = true; // the balance itself had the code
+    int firstBalance = 0;
 };
 
 } // namespace
@@ -380,4 +430,127 @@ void TDBOrder62::RefreshTotalRest()
         header->Cancel();
         throw;
     }
+}
+
+void TDBOrder62::RefreshStoredRestsFromOrder62(int docId)
+{
+    const int corpActionId =
+        GetDocType(docId) == dtOLCorpActions ? GetCorpActionIdByDocId(docId) : GetOrder62CorpActionId(docId);
+    const bool corpAction = corpActionId > 0;
+    // All or nothing: a quantity refused half-way leaves the rows as they were.
+    TBatchTransaction transaction(ThreadDU().prior());
+
+    QHash<QString, QString> codesByRegNum;
+    const auto codeByRegNum = [&codesByRegNum](const QString& regNum) {
+        const QString key = regNum.trimmed();
+        if (!codesByRegNum.contains(key))
+            codesByRegNum.insert(key, GetSecurityCodeByStateReg(key).trimmed());
+        return codesByRegNum.value(key);
+    };
+
+    // 1. The securities of the balances, each once, the first balance of it
+    // giving its number and class: the first balance of each code and of each
+    // number without a code is read, and those sharing a security after the
+    // directory's codes are merged here.
+    QMap<QString, TStoredSecurity> securities;
+    {
+        const std::unique_ptr<TKVBQuery> firsts = OpenParamQuery(
+            QStringLiteral("select distinct on (b.grp) b.* from (select sb.ol_sec_balance_id, "
+                           "sb.proprietary_security_code, sb.state_reg_num, sb.security_classification, "
+                           "case when trim(coalesce(sb.proprietary_security_code, '')) = '' "
+                           "then '#' || trim(coalesce(sb.state_reg_num, '')) "
+                           "else '=' || upper(trim(sb.proprietary_security_code)) end as grp") +
+                StoredBalances("P0") + QStringLiteral(") b order by b.grp, b.ol_sec_balance_id"),
+            {docId}, {ftInteger});
+        for (; !firsts->Eof(); firsts->Next()) {
+            TStoredSecurity security{firsts->FBNS(QStringLiteral("proprietary_security_code")).trimmed(),
+                                     firsts->FBNS(QStringLiteral("state_reg_num")),
+                                     firsts->FBNS(QStringLiteral("security_classification")), true,
+                                     firsts->FBNS(QStringLiteral("ol_sec_balance_id")).toInt()};
+            if (security.code.isEmpty()) {
+                security.coded = false;
+                security.code = codeByRegNum(security.regNum);
+            }
+            const QString key = security.code.isEmpty() ? QLatin1Char('#') + security.regNum.trimmed().toUpper()
+                                                        : security.code.toUpper();
+            const auto found = securities.constFind(key);
+            if (found == securities.cend() || found->firstBalance > security.firstBalance)
+                securities.insert(key, security);
+        }
+    }
+
+    // 2. A balance known only by its registration number takes the code.
+    for (auto it = codesByRegNum.cbegin(); it != codesByRegNum.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        ExecParamSQL(QStringLiteral("update ol_sec_balances set proprietary_security_code = :P0 "
+                                    "where ol_sec_balance_id in (select sb.ol_sec_balance_id") +
+                         StoredBalances("P1") +
+                         QStringLiteral("and trim(coalesce(sb.proprietary_security_code, '')) = '' "
+                                        "and trim(coalesce(sb.state_reg_num, '')) = :P2)"),
+                     {it.value(), docId, it.key()}, {ftString, ftInteger, ftString});
+    }
+
+    // 3. The balances' sums per security, less the frozen quantities the
+    // corporate action registers as type "4" rests of their own security.
+    QHash<QString, TSecTotal> totals;
+    {
+        // The frozen quantities are summed as rows of their own, joined and
+        // not looked up per balance: a list may hold a million balances.
+        const std::unique_ptr<TKVBQuery> sums = OpenParamQuery(
+            QStringLiteral("select t.sec_key, t.deleting, cast(sum(t.quantity) as varchar) as quantity from ("
+                           "select %1 as sec_key, %2 as deleting, %3 as quantity")
+                    .arg(QLatin1String(kStoredBalanceKey), QLatin1String(kStoredDeleting),
+                         StoredQuantity("sb.total_quantity")) +
+                StoredBalances("P0") +
+                QStringLiteral("union all select %1, %2, -%3 from ol_blocked f "
+                               "inner join ol_sec_balances sb on (f.ol_sec_balance_id = sb.ol_sec_balance_id) "
+                               "inner join ol_shareholders sh on (sb.ol_shareholder_id = sh.ol_shareholder_id) "
+                               "inner join ol_register_list rl on (sh.ol_register_id = rl.ol_register_id) "
+                               "where rl.doc_id = :P1 and f.blocked_category = 'FRZ' "
+                               "and exists (select 1 from ol_corp_action_rests ocar where ocar.rest_type = '4' "
+                               "and ocar.corp_action_id = :P2 and upper(trim(ocar.security_c)) = %1 "
+                               "and ocar.reg_no = coalesce(f.order_reg_num, ''))"
+                               ") t group by t.sec_key, t.deleting")
+                    .arg(QLatin1String(kStoredBalanceKey), QLatin1String(kStoredDeleting),
+                         StoredQuantity("f.blocked_quantity")),
+            {docId, docId, corpActionId}, {ftInteger, ftInteger, ftInteger});
+        for (; !sums->Eof(); sums->Next()) {
+            TSecTotal& total = totals[sums->FBNS(QStringLiteral("sec_key"))];
+            const TBcd quantity = TBcd::parse(sums->FBNS(QStringLiteral("quantity")));
+            if (sums->FBNS(QStringLiteral("deleting")).toInt() == 1)
+                total.deleted += quantity;
+            else
+                total.added += quantity;
+        }
+    }
+
+    // 4. The rests anew, named by the advice or the directory, with their
+    // totals: nothing opened, so what remains is what was deleted less what
+    // was added.
+    QHash<QString, QString> adviceNames;
+    if (corpAction) {
+        const std::unique_ptr<TKVBQuery> advised =
+            OpenParamQuery(QStringLiteral("select security_c, short_name from ol_advice_secur where doc_id = :P0"),
+                           {GetCorpActionAdviceDocId(GetCorpActionDocId(corpActionId))}, {ftInteger});
+        for (; !advised->Eof(); advised->Next())
+            adviceNames.insert(advised->FBNS(QStringLiteral("security_c")).trimmed(),
+                               advised->FBNS(QStringLiteral("short_name")));
+    }
+    ExecParamSQL(QStringLiteral("delete from ol_order62_rest where doc_id = :P0"), {docId}, {ftInteger});
+    for (const TStoredSecurity& security : std::as_const(securities)) {
+        const QString shortName = corpAction        ? adviceNames.value(security.code)
+                                  : security.coded ? GetSecurityShortName(security.code)
+                                                   : GetSecurityShortNameByStateReg(security.regNum.trimmed());
+        const TSecTotal total = totals.value(SecurityKey(security.code, security.regNum));
+        ExecParamSQL(QStringLiteral("insert into ol_order62_rest (ol_order62_rest_id, doc_id, security_code, "
+                                    "short_name, state_regi, sec_class, rest, opened, rested, added, deleted, total) "
+                                    "values (:P0, :P1, :P2, :P3, :P4, :P5, '0', '0', '0', :P6, :P7, :P8)"),
+                     {NewId(o62OrderRest), docId, StoredText(security.code), StoredText(shortName),
+                      StoredText(security.regNum), StoredText(security.secClass),
+                      NormalizedQuantity(total.added, security.code), NormalizedQuantity(total.deleted, security.code),
+                      NormalizedQuantity(TBcd() - total.added + total.deleted, security.code)},
+                     {ftInteger, ftInteger, ftString, ftString, ftString, ftString, ftString, ftString, ftString});
+    }
+    transaction.Commit();
 }

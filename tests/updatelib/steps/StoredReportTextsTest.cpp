@@ -151,6 +151,33 @@ TEST_F(StoredReportTextsTest, OwnerListReportFilesGiveTheColumnsTheirTablesName)
     EXPECT_EQ(columns("rep62_2_v1").count(QLatin1Char(',')) + 1, 110);
 }
 
+// The registration documents of the third format's individual shareholders
+// (rep62_10_v3): those of a type the legal entities' dictionary names, in the
+// columns of the legal entities' file; an identity document, a legal
+// entity's registration and another document's are not its rows.
+TEST_F(StoredReportTextsTest, IndividualShareholdersRegistrationsGiveTheColumnsOfTheRegistrationFile)
+{
+    ownerListWithEncumbrances();
+    Exec(QStringLiteral(
+        "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, display_order, in_use, "
+        "schema_type, version) values ('LEGL', 'ОГИП', 'ОГИП', 'Свидетельство ИП', 1, 'Y', 'PARTAD', 'FRD_11_01'), "
+        "('INDV', 'ПАСП', 'ПАСП', 'Паспорт', 1, 'Y', 'PARTAD', 'FRD_11_01');"
+        "update ol_shareholders set individual_or_entity = 'INDV' where ol_shareholder_id = 11;"
+        "insert into ol_shareholders (ol_register_id, ol_shareholder_id, individual_or_entity) values (1, 12, 'LEGL');"
+        "insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, doc_type_name, doc_num, "
+        "doc_ser, doc_date, org) values "
+        "(901, 11, 'O2', 'ОГИП', 'Свидетельство', '304770000000001', 'С', timestamp '2005-04-03 00:00:00', 'ИФНС 1'), "
+        "(902, 11, 'O2', 'ПАСП', 'Паспорт', '123456', '45 01', null, 'ОВД'), "
+        "(903, 11, 'O1', 'ОГИП', null, 'OTHER', null, null, null), "
+        "(904, 12, 'O2', 'ОГИП', null, 'LEGAL', null, null, null)"));
+    EXPECT_EQ(text(QStringLiteral("select description from sqls where sql_id = 'rep62_10_v3'")),
+              QStringLiteral("shhindsv.dbf"));
+    EXPECT_EQ(rowsOf(QStringLiteral("rep62_10_v3"), 7001,
+                     QStringLiteral("rec_id,doc_type,doc_tp_nar,doc_tp_nam,reg_num,reg_doc_pa,date_of_in,reg_org").split(','),
+                     QStringLiteral("t.reg_num")),
+              QStringLiteral("11|ОГИП|Свидетельство|Свидетельство ИП|304770000000001|С|03.04.2005|ИФНС 1"));
+}
+
 TEST_F(StoredReportTextsTest, Order18YSelectsGiveEachSecuritiesLineWithItsAccountAndSection)
 {
     Exec(QStringLiteral("insert into documents (doc_id) values (8001)"));
