@@ -34,7 +34,7 @@ endif()
 # bench and fuzz presets compile file by file, so that a file that compiles
 # only after another one of its batch (a missing include) is seen there.
 option(ZELT_UNITY_BUILD "Compile the libraries and test programs in unity batches" ON)
-set(ZELT_UNITY_BATCH 8 CACHE STRING "Sources per unity unit of a library or test program")
+set(ZELT_UNITY_BATCH 16 CACHE STRING "Sources per unity unit of a library or test program")
 
 # zelt_unity(<target> [<batch size>])
 # Compiles the target in unity batches when ZELT_UNITY_BUILD is on, and

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kSection17 = QStringLiteral("12345678901234567");
+const QString kSection17_AddSection = QStringLiteral("12345678901234567");
 
 // Once the dialog is up: the test's action on it; a dialog the action left
 // open is closed as cancelled, so that a failing test never waits on it.
@@ -168,7 +168,7 @@ TEST_F(AddSectionTest, AnExistingQuestionnaireIsReferredToByItsCodeInLatinLetter
         // Cyrillic А, В and С typed for the Latin look-alikes.
         dialog.edPersonCod->SetText(QStringLiteral("АВС001"));
         EXPECT_FALSE(dialog.btnAnketa->isEnabled());
-        dialog.ceSection->setText(kSection17);
+        dialog.ceSection->setText(kSection17_AddSection);
         dialog.btOk->click();
         closed = !dialog.isVisible();
     });
@@ -206,7 +206,7 @@ TEST_F(AddSectionTest, ANewQuestionnaireMustBeEnteredAndCancelTakesBackEverythin
         EXPECT_FALSE(dialog.btnAnketa->isEnabled());
         dialog.edPersonCod->SetText(QStringLiteral("T20N"));
         EXPECT_TRUE(dialog.btnAnketa->isEnabled());
-        dialog.ceSection->setText(kSection17);
+        dialog.ceSection->setText(kSection17_AddSection);
         dialog.btOk->click();
         EXPECT_TRUE(dialog.isVisible());
         Choose(dialog.rgAnketType, QStringLiteral("Физическое лицо"));
@@ -245,7 +245,7 @@ TEST_F(AddSectionTest, ASectionTypedJustBeforeANewQuestionnaireKeepsItsCode)
     QString shown;
     QString posted;
     WhenShown([&](TAddSectionSimpleForm& dialog) {
-        dialog.ceSection->setText(kSection17);
+        dialog.ceSection->setText(kSection17_AddSection);
         Choose(dialog.rgAction, QStringLiteral("Новая"));
         dialog.edPersonCod->SetText(QStringLiteral("T20N"));
         dialog.btnAnketa->click();
@@ -254,7 +254,7 @@ TEST_F(AddSectionTest, ASectionTypedJustBeforeANewQuestionnaireKeepsItsCode)
         dialog.btOk->click();
     });
     Show();
-    EXPECT_EQ(shown, kSection17);
+    EXPECT_EQ(shown, kSection17_AddSection);
     EXPECT_EQ(posted, QStringLiteral("section_co=12345678901234567 anket_id=1 change=1"));
     EXPECT_EQ(SectionRow(), QStringLiteral("section_co=12345678901234567 anket_id=1 change=1"));
     EXPECT_EQ(ViewRow(), QStringLiteral("section_co=12345678901234567 anket_id=1 change=1 f_or_p=J person_c=T20N"));
@@ -264,7 +264,7 @@ TEST_F(AddSectionTest, WithoutQuestionnaireDeletesTheSectionsQuestionnaire)
 {
     AddAnket(1, QStringLiteral("T20P1"), QStringLiteral("J"));
     AddAnket(2, QStringLiteral("T20P2"), QStringLiteral("J"));
-    AddSection(1, kSection17, QStringLiteral("2"), 2);
+    AddSection(1, kSection17_AddSection, QStringLiteral("2"), 2);
     Open();
     WhenShown([&](TAddSectionSimpleForm& dialog) {
         EXPECT_EQ(dialog.edPersonCod->Text(), QStringLiteral("T20P2"));
@@ -291,7 +291,7 @@ TEST_F(AddSectionTest, WithoutQuestionnaireDeletesTheSectionsQuestionnaire)
 TEST_F(AddSectionTest, CancelOnAnExistingSectionPutsItsValuesBack)
 {
     AddAnket(2, QStringLiteral("T20P2"), QStringLiteral("J"));
-    AddSection(1, kSection17, QStringLiteral("2"), 2);
+    AddSection(1, kSection17_AddSection, QStringLiteral("2"), 2);
     Open();
     const QString section = SectionRow();
     const QString shown = ViewRow();
@@ -322,9 +322,9 @@ TEST_F(AddSectionTest, TheSectionMustBeGivenAndIsAskedAboutWhenNotSeventeenLong)
     const Case cases[] = {
         {QString(), 0, {QStringLiteral("Поле «Раздел счета депо» должно быть заполнено")}, false},
         {QStringLiteral("   "), 0, {QStringLiteral("Поле «Раздел счета депо» должно быть заполнено")}, false},
-        {kSection17.left(16), IDYES, {question}, false},
-        {kSection17.left(16), IDNO, {question}, true},
-        {kSection17, 0, {}, true},
+        {kSection17_AddSection.left(16), IDYES, {question}, false},
+        {kSection17_AddSection.left(16), IDNO, {question}, true},
+        {kSection17_AddSection, 0, {}, true},
     };
     Open();
     int sectionId = 0;
@@ -352,7 +352,7 @@ TEST_F(AddSectionTest, TheHighestQuestionnaireIdOfThePageNeverGoesDown)
     AddAnket(1, QStringLiteral("T20P1"), QStringLiteral("J"));
     AddAnket(2, QStringLiteral("T20P2"), QStringLiteral("J"));
     AddAnket(9, QStringLiteral("T20P9"), QStringLiteral("J"));
-    AddSection(1, kSection17, QStringLiteral("2"), 9);
+    AddSection(1, kSection17_AddSection, QStringLiteral("2"), 9);
     Open();
     EXPECT_EQ(page->FAnketID, 9);
     WhenShown([](TAddSectionSimpleForm& dialog) {
@@ -364,7 +364,7 @@ TEST_F(AddSectionTest, TheHighestQuestionnaireIdOfThePageNeverGoesDown)
     WhenShown([](TAddSectionSimpleForm& dialog) {
         Choose(dialog.rgAction, QStringLiteral("Существующая"));
         dialog.edPersonCod->SetText(QStringLiteral("T20X"));
-        dialog.ceSection->setText(kSection17);
+        dialog.ceSection->setText(kSection17_AddSection);
         dialog.btOk->click();
     });
     Show();
@@ -381,7 +381,7 @@ TEST_F(AddSectionTest, TheHighestQuestionnaireIdOfThePageNeverGoesDown)
 TEST_F(AddSectionTest, TheQuestionnaireButtonEditsTheSectionsOwnQuestionnaire)
 {
     AddAnket(2, QStringLiteral("T20P2"), QStringLiteral("J"), QStringLiteral("name"), QStringLiteral("'Старое'"));
-    AddSection(1, kSection17, QStringLiteral("1"), 2);
+    AddSection(1, kSection17_AddSection, QStringLiteral("1"), 2);
     Open();
     page->editorAction = [](TTestAnketEditor& e) {
         e.Row().FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Новое"));
@@ -407,7 +407,7 @@ TEST_F(AddSectionTest, TheQuestionnaireButtonEditsTheSectionsOwnQuestionnaire)
 TEST_F(AddSectionTest, ASectionStoredWithoutQuestionnaireButWithACodeShowsTheExistingOne)
 {
     AddAnket(2, QStringLiteral("T20P2"), QStringLiteral("J"));
-    AddSection(1, kSection17, QStringLiteral("0"), 2);
+    AddSection(1, kSection17_AddSection, QStringLiteral("0"), 2);
     Open();
     WhenShown([&](TAddSectionSimpleForm& dialog) {
         EXPECT_EQ(dialog.rgAction->Value(), QStringLiteral("2"));
@@ -426,7 +426,7 @@ TEST_F(AddSectionTest, WithoutAChosenActionOnlyAnEnabledActionGroupAsksForOne)
 {
     Exec(QStringLiteral("insert into o90_sections (doc_id, section_id, section_co) values (%1, 1, '%2')")
              .arg(docId)
-             .arg(kSection17));
+             .arg(kSection17_AddSection));
     Open();
     struct Case
     {
@@ -461,7 +461,7 @@ TEST_F(AddSectionTest, WithoutAChosenActionOnlyAnEnabledActionGroupAsksForOne)
 TEST_F(AddSectionTest, AReadOnlyDialogChangesNothing)
 {
     AddAnket(2, QStringLiteral("T20P2"), QStringLiteral("J"));
-    AddSection(1, kSection17, QStringLiteral("2"), 2);
+    AddSection(1, kSection17_AddSection, QStringLiteral("2"), 2);
     Open();
     const QString section = SectionRow();
     WhenShown([&](TAddSectionSimpleForm& dialog) {
@@ -498,7 +498,7 @@ TEST(AddSectionCodeEditTest, TheSectionLookupOffersTheAccountsSectionsAndChecksT
     EXPECT_EQ(dialog.ceSection->SQLText(), QStringLiteral("select s.section_code\nfrom sections s\n"
                                                           "where s.account_code = 'MS''01'\norder by 1"));
     EXPECT_FALSE(dialog.CheckSection());
-    dialog.ceSection->SetText(kSection17.left(16));
+    dialog.ceSection->SetText(kSection17_AddSection.left(16));
     messages.Answer(IDNO);
     EXPECT_TRUE(dialog.CheckSection());
     EXPECT_EQ(messages.Messages().size(), 2u);

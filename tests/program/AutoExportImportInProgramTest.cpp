@@ -34,8 +34,8 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("ключ-1");
-const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kPassword_AutoExportImport = QStringLiteral("ключ-1");
+const QString kDepositoryKey_AutoExportImport = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 const QString kSender = QStringLiteral("MC0002300000");
 
 class AutoExportImportInProgramTest : public KeyedProgramWalk
@@ -56,10 +56,10 @@ protected:
     // mode's root with a short period, and the exchange folders.
     void PrepareRun()
     {
-        MakeExchangeKeyProfile(kPassword);
+        MakeExchangeKeyProfile(kPassword_AutoExportImport);
         const QString control = QStringLiteral("delete from control where systemid = 'SYS' and varname = '%1';"
                                                "insert into control (systemid, varname, varvalue) values ('SYS', '%1', '%2');");
-        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000');").arg(kDepositoryKey)
+        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000');").arg(kDepositoryKey_AutoExportImport)
              + control.arg(QStringLiteral("AUTOIEROOT"), Root())
              + control.arg(QStringLiteral("AUTOIEPERIOD"), QStringLiteral("1"))
              + control.arg(QStringLiteral("AUTOEXPORTSEMAPHOREFILE"), Root() + QStringLiteral("SemaphoreExport.lck"))
@@ -217,7 +217,7 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
         // worker asks through the main thread).
         ScopedDialogRunner runner([](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kPassword);
+                password->setText(kPassword_AutoExportImport);
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);

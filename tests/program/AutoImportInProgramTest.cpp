@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kOwnCode = QStringLiteral("MC0001200000");
+const QString kOwnCode_AutoImport = QStringLiteral("MC0001200000");
 const QString kRecipient = QStringLiteral("MC0002300000");
 const QString kPassword_AutoImportInProgramTest = QStringLiteral("ключ-1");
 const QString kDepositoryKey_AutoImportInProgramTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
@@ -48,7 +48,7 @@ protected:
                             "('%2', 'Получатель', 'Y', 'N', 'N') on conflict do nothing;"
                             "insert into sig_keys (key_id, person_code) values ('%3', 'KVB000000000');"
                             "insert into tranzit_contragents (person_code, name) values ('%2', 'Получатель')")
-                 .arg(kOwnCode, kRecipient, kDepositoryKey_AutoImportInProgramTest));
+                 .arg(kOwnCode_AutoImport, kRecipient, kDepositoryKey_AutoImportInProgramTest));
         // The mode's folders under the test's root, the semaphores among them.
         const QString root = m_root.path() + QLatin1Char('/');
         for (const auto& [name, value] :
@@ -60,7 +60,7 @@ protected:
         Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname in ('OWN_CODE', 'CRL_UPDATE_MODE');"
                             "insert into control (systemid, varname, varvalue) values ('SYS', 'OWN_CODE', '%1'), "
                             "('SYS', 'CRL_UPDATE_MODE', '0')")
-                 .arg(kOwnCode));
+                 .arg(kOwnCode_AutoImport));
     }
 
     void TearDown() override

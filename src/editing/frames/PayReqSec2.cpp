@@ -49,7 +49,7 @@ const struct
 {
     const QString& field;
     const char* caption;
-} kColumns[] = {
+} kPayReqSec2Columns[] = {
     {kDepoAccount, "Номер счета депо"},
     {kSection, "Раздел счета депо"},
     {kSecurity, "Код ценной бумаги"},
@@ -192,7 +192,7 @@ void TfrmPayReqSec2::ApplyColumns()
     for (int c = 0; c < header->count(); ++c)
         grdPaymentReq->setColumnHidden(c, true);
     int visual = 0;
-    for (const auto& column : kColumns) {
+    for (const auto& column : kPayReqSec2Columns) {
         const int index = model->ColumnOfField(column.field);
         if (index < 0)
             continue;

@@ -31,7 +31,7 @@ const struct {
     const char* column;
     const char* caption;
     int length;
-} kColumns[] = {
+} kColumns_InfoAsetsRepo[] = {
     {"CREDITOR_FI_CODE", "Код ценной бумаги", 12},
     {"CREDITOR_FI_ISIN_CODE", "ISIN", 12},
     {"CREDITOR_REST", "Количество ц.б.", 49},
@@ -53,7 +53,7 @@ constexpr int kFirstMoneyColumn = 6;
 void PrepareCreditorAssetsTable()
 {
     QStringList columns;
-    for (const auto& c : kColumns)
+    for (const auto& c : kColumns_InfoAsetsRepo)
         columns << QStringLiteral("\"%1\" varchar(%2)").arg(QLatin1String(c.column)).arg(c.length);
     ExecuteSQL(QStringLiteral("create temporary table if not exists \"%1\" (%2)").arg(kTable, columns.join(QLatin1String(", "))));
     ExecuteSQL(QStringLiteral("delete from \"#CreditorAssets\""));
@@ -130,13 +130,13 @@ void TFInfoAsetsRepo::RateAssets()
     OnlineInformation().FillAssetsTableFromXML(*tblAssets, xml, kTable);
     tblAssets->Close();
     tblAssets->Open();
-    for (int i = kFirstMoneyColumn; i < int(std::size(kColumns)); ++i)
-        if (TField* field = tblAssets->FindField(QLatin1String(kColumns[i].column)))
+    for (int i = kFirstMoneyColumn; i < int(std::size(kColumns_InfoAsetsRepo)); ++i)
+        if (TField* field = tblAssets->FindField(QLatin1String(kColumns_InfoAsetsRepo[i].column)))
             field->OnGetText = [this](const TField& f, bool) {
                 return m_thousands && !f.IsNull() ? FormatThousands(f.AsString()) : f.AsString();
             };
     QList<QPair<QString, QString>> captions;
-    for (const auto& c : kColumns)
+    for (const auto& c : kColumns_InfoAsetsRepo)
         captions.append({QLatin1String(c.column), QString::fromUtf8(c.caption)});
     ShowDataSet(tblAssets.get(), captions);
     btnExport->setEnabled(true);
