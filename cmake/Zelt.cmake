@@ -110,7 +110,9 @@ if(ZELT_LEAN_MOC AND TARGET Qt6::moc)
     list(GET zelt_moc_configs 0 zelt_moc_config)
     get_target_property(zelt_moc Qt6::moc IMPORTED_LOCATION_${zelt_moc_config})
   endif()
-  file(WRITE "${CMAKE_BINARY_DIR}/moc-lean"
+  # Written only when it differs: AUTOMOC runs moc again for every header
+  # when its moc is newer than what it wrote.
+  file(WRITE "${CMAKE_BINARY_DIR}/moc-lean.new"
     "#!/bin/sh\n"
     "# moc without the include folders AUTOMOC hands it (cmake/Zelt.cmake).\n"
     "for a do\n"
@@ -118,6 +120,7 @@ if(ZELT_LEAN_MOC AND TARGET Qt6::moc)
     "  case \"$a\" in -I*) ;; *) set -- \"$@\" \"$a\" ;; esac\n"
     "done\n"
     "exec \"${zelt_moc}\" \"$@\"\n")
+  file(COPY_FILE "${CMAKE_BINARY_DIR}/moc-lean.new" "${CMAKE_BINARY_DIR}/moc-lean" ONLY_IF_DIFFERENT)
   file(CHMOD "${CMAKE_BINARY_DIR}/moc-lean" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zelt_lean_moc_targets ${PROJECT_SOURCE_DIR})
