@@ -420,16 +420,7 @@ void TfrmOrder4CView::UpdateEdit()
     TfrmDescribedPage::UpdateEdit();
     if (!FEmails)
         return;
-    // The addresses after the body, in the window's one transaction.
-    TBatchState pending({&FEmails->Rows()});
-    const bool modified = FEmails->Modified();
-    try {
-        FEmails->Save();
-    } catch (...) {
-        pending.Restore();
-        OrderEmailFrame->SetModified(modified);
-        throw;
-    }
+    SaveRequestEmails(*FEmails, *OrderEmailFrame);
 }
 
 void TfrmOrder4CView::CancelEdit()

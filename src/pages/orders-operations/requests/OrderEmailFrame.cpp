@@ -1,6 +1,8 @@
 #include "pages/orders-operations/requests/OrderEmailFrame.h"
 
 #include "core/data/DataSet.h"
+#include "core/data/KVBBatchQuery.h"
+#include "editing/forms/PageRowList.h"
 #include "pages/orders-operations/requests/OrderEmailForm.h"
 
 namespace {
@@ -41,4 +43,17 @@ void TOrderEmailFrame::PrepareToSytaxCheck()
 {
     TfrmCustomList::PrepareToSytaxCheck();
     Tell(EditDialogForSyntaxCheck, FEMailIsRequired, FEMailMaxLen);
+}
+
+void SaveRequestEmails(TPageRowList& emails, TOrderEmailFrame& frame)
+{
+    TBatchState pending({&emails.Rows()});
+    const bool modified = emails.Modified();
+    try {
+        emails.Save();
+    } catch (...) {
+        pending.Restore();
+        frame.SetModified(modified);
+        throw;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "directories/requisites/CustomList.h"
 
+class TPageRowList;
+
 // The report addresses of a request ("Адреса отправки"), one row of
 // order_emails each, edited one at a time in TOrderEmailForm; whether an
 // address is required and how long it may be are handed to every editor.
@@ -28,3 +30,8 @@ private:
     bool FEMailIsRequired = false;
     int FEMailMaxLen = 255;
 };
+
+// Saves the request's addresses after its body, in the window's one
+// transaction; when that fails the rows and the frame's changed mark are put
+// back as they were, and the error goes on.
+void SaveRequestEmails(TPageRowList& emails, TOrderEmailFrame& frame);
