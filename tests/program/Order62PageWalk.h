@@ -8,6 +8,9 @@
 
 #include "core/text/CodePages.h"
 #include "documents/manager/DocManager.h"
+#include "core/data/DataSet.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/SelectCode.h"
 #include "editing/window/EditOrder.h"
 #include "pages/corporate-actions/ownerlists/Order62Page.h"
 
@@ -18,6 +21,9 @@
 #include <QFocusEvent>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
@@ -102,6 +108,36 @@ inline QString OwnerListFileOfCorpAction(const QString& path, const QString& num
                        "</REGISTER_OF_SHAREHOLDERS>\n")
             .arg(number, reference, purpose, registerLists)));
     return path;
+}
+
+// The user enters the edit, types the text and leaves it with Tab.
+inline void TypeLine(QLineEdit& edit, const QString& text)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&edit, &in);
+    edit.setText(text);
+    edit.setModified(true);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&edit, &out);
+    QApplication::processEvents();
+}
+
+// The code edit's selection button pressed and the row of the code chosen
+// in its dialog with OK; False when no dialog opened or the code is not listed.
+inline bool Chosen(TCodeEdit& edit, const QString& code)
+{
+    bool found = false;
+    const bool opened = Answered<Tfrm_SelectCode>(
+        [&](Tfrm_SelectCode& dialog) {
+            TDataSet* rows = edit.DictionarySQL();
+            const QString field = edit.FieldCode().isEmpty() && rows ? rows->Fields(0).FieldName() : edit.FieldCode();
+            found = rows && rows->Locate(field, code);
+            if (found)
+                dialog.btnOk->click();
+        },
+        [&] { edit.Button()->click(); });
+    QApplication::processEvents();
+    return opened && found;
 }
 
 // The account chosen anew on the page as the user links the order to the

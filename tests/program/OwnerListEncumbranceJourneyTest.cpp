@@ -126,37 +126,6 @@ protected:
         return WriteDescriptorSchema(descriptor, m_files.file(QStringLiteral("schema%1.xsd").arg(descriptor)));
     }
 
-    // The user enters the edit, types the text and leaves it with Tab.
-    static void TypeLine(QLineEdit& edit, const QString& text)
-    {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(&edit, &in);
-        edit.setText(text);
-        edit.setModified(true);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(&edit, &out);
-        QApplication::processEvents();
-    }
-
-    // The code edit's selection button pressed and the row of the code chosen
-    // in its dialog with OK; False when no dialog opened or the code is not listed.
-    static bool Chosen(TCodeEdit& edit, const QString& code)
-    {
-        bool found = false;
-        const bool opened = Answered<Tfrm_SelectCode>(
-            [&](Tfrm_SelectCode& dialog) {
-                TDataSet* rows = edit.DictionarySQL();
-                const QString field =
-                    edit.FieldCode().isEmpty() && rows ? rows->Fields(0).FieldName() : edit.FieldCode();
-                found = rows && rows->Locate(field, code);
-                if (found)
-                    dialog.btnOk->click();
-            },
-            [&] { edit.Button()->click(); });
-        QApplication::processEvents();
-        return opened && found;
-    }
-
     // The user leaves the code edit with Tab.
     static void Leave(TCodeEdit& edit)
     {
