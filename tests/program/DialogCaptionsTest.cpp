@@ -111,6 +111,8 @@
 #include "editing/frames/OrderDocBase.h"
 #include "editing/forms/DirectoryItemBaseSomeDS.h"
 #include "editing/frames/SecLineEditForm.h"
+#include "pages/corporate-actions/reports/PictureView.h"
+#include "pages/corporate-actions/reports/ReestrReportForm.h"
 #include "pages/corporate-actions/reports/ReportCA014View.h"
 #include "pages/corporate-actions/reports/ReportGS642View.h"
 #include "pages/corporate-actions/reports/ReportTablesRenderer.h"
@@ -137,6 +139,7 @@
 #include "editing/window/AddSection.h"
 #include "editing/LogViewer.h"
 #include "exchange/windows/AutoExportImportForm.h"
+#include "exchange/windows/ConfirmViewForm.h"
 #include "import/TransformationChoice.h"
 #include "import/dialogs/ImportRTSForm.h"
 #include "import/dialogs/NewFMQDocDialog.h"
@@ -344,6 +347,7 @@ protected:
         m_messageList.reset();
         m_grid.reset();
         m_rows.reset();
+        m_messages.reset();
         SetCurrentDBOrder62(nullptr);
         m_ownerList.reset();
         m_clientList.reset();
@@ -465,6 +469,14 @@ protected:
             {QStringLiteral("TOrder97SwiftReportForm"), [] { return std::make_unique<TOrder97SwiftReportForm>(); }},
             {QStringLiteral("TOrder3536AddInfoForm"), [] { return std::make_unique<TOrder3536AddInfoForm>(); }},
             {QStringLiteral("TFkotchAccountOperationForm"), [] { return std::make_unique<TFkotchAccountOperationForm>(); }},
+            {QStringLiteral("TConfirmViewForm"), [] { return std::make_unique<TConfirmViewForm>(); }},
+            {QStringLiteral("TConfirmEventForm"),
+             [this] {
+                 m_messages = std::make_unique<TKVBClientDataSet>();
+                 return std::make_unique<TConfirmEventForm>(*m_messages);
+             }},
+            {QStringLiteral("TReestrReportForm"), [] { return std::make_unique<TReestrReportForm>(0); }},
+            {QStringLiteral("TShowGraphicDocForm"), [] { return std::make_unique<TShowGraphicDocForm>(); }},
             {QStringLiteral("TFormQuantityEdit"), [] { return std::make_unique<TFormQuantityEdit>(); }},
             {QStringLiteral("TfrmDealsInfoItem"), [] { return std::make_unique<TfrmDealsInfoItem>(); }},
             {QStringLiteral("TOrder18MARKMarkupForm"), [] { return std::make_unique<TOrder18MARKMarkupForm>(); }},
@@ -751,6 +763,7 @@ protected:
     std::unique_ptr<TDBTranzitContragents> m_tranzitContragents;
     std::unique_ptr<QTableView> m_grid;
     std::unique_ptr<TKVBClientDataSet> m_rows;
+    std::unique_ptr<TKVBClientDataSet> m_messages;
     std::unique_ptr<TKVBClientDataSet> m_agreement;
     std::unique_ptr<TKVBClientDataSet> m_restr08Header;
     std::unique_ptr<TDBOrder62> m_ownerList;
