@@ -112,7 +112,6 @@
 #include "editing/forms/DirectoryItemBaseSomeDS.h"
 #include "editing/frames/SecLineEditForm.h"
 #include "pages/corporate-actions/reports/PictureView.h"
-#include "pages/corporate-actions/reports/ReestrReportForm.h"
 #include "pages/corporate-actions/reports/ReportCA014View.h"
 #include "pages/corporate-actions/reports/ReportGS642View.h"
 #include "pages/corporate-actions/reports/ReportTablesRenderer.h"
@@ -475,7 +474,6 @@ protected:
                  m_messages = std::make_unique<TKVBClientDataSet>();
                  return std::make_unique<TConfirmEventForm>(*m_messages);
              }},
-            {QStringLiteral("TReestrReportForm"), [] { return std::make_unique<TReestrReportForm>(0); }},
             {QStringLiteral("TShowGraphicDocForm"), [] { return std::make_unique<TShowGraphicDocForm>(); }},
             {QStringLiteral("TFormQuantityEdit"), [] { return std::make_unique<TFormQuantityEdit>(); }},
             {QStringLiteral("TfrmDealsInfoItem"), [] { return std::make_unique<TfrmDealsInfoItem>(); }},
@@ -806,8 +804,12 @@ TEST_F(DialogCaptionsTest, TheTableHoldsEveryDialogClassOfTheSources)
         listed.insert(entry.first);
     const QSet<QString> found = DialogClassesInSources();
     ASSERT_TRUE(found.contains(QStringLiteral("TfrmNewOrder"))) << "the scan reaches classes derived twice";
+    // A window that unpacks its stored document's archive as it is made is
+    // shown over such a document by its own tests (the registrar's report).
+    const QSet<QString> shownByTheirOwnTests{QStringLiteral("TReestrReportForm")};
     for (const QString& name : found)
-        EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " is a dialog the table does not show";
+        EXPECT_TRUE(listed.contains(name) || shownByTheirOwnTests.contains(name))
+            << name.toStdString() << " is a dialog the table does not show";
 }
 
 TEST_F(DialogCaptionsTest, EveryDialogSpeaksRussianAndShowsItsWholeContents)

@@ -104,6 +104,7 @@ inline QString OwnerListFileOfCorpAction(const QString& path, const QString& num
                        "<account_dtls><account_id><id>12345/KRZD/S01</id></account_id></account_dtls>"
                        "<account_holder><name>Держатель</name></account_holder>"
                        "<corporate_action_reference>%2</corporate_action_reference>"
+                       "<corporate_action_reference_KVB>%2</corporate_action_reference_KVB>"
                        "<record_date>2026-03-10</record_date><message_function>%3</message_function>%4"
                        "</REGISTER_OF_SHAREHOLDERS>\n")
             .arg(number, reference, purpose, registerLists)));

@@ -166,6 +166,10 @@ TfrmOlShareholderTable::TfrmOlShareholderTable(QWidget* parent) : TFrameBaseType
 
 TfrmOlShareholderTable::~TfrmOlShareholderTable()
 {
+    // The filter panel lets the grid go first: letting the rows go tells the
+    // panel, which would otherwise make its boxes anew in a window being
+    // taken down.
+    FltPanel1->SetGrid(nullptr);
     grid->SetDataSet(nullptr);
     ds()->SetDataSet(nullptr);
 }
