@@ -171,15 +171,14 @@ endfunction()
 # of the time it takes at -O2 -g. The code they test keeps the build type's.
 set(ZELT_TEST_COMPILE_OPTIONS -O0 -g1 CACHE STRING "Compile options of the test programs")
 
-# zelt_tests(<folder> [LOWER_CHAIN] LIBS <libs...>)
+# zelt_tests(<folder> LIBS <libs...>)
 # One test program per tests/<folder>, made of every source in it; each
 # GoogleTest suite becomes a CTest entry that runs the program once for the
 # whole suite, so that CTest runs the suites in parallel and a program start
 # is paid per suite (cmake/ZeltTestSuitesAdd.cmake). A folder that links
-# zelt_testchain waits for the chain templates, made once per run: the current
-# version's, and the lower versions' too with LOWER_CHAIN.
+# zelt_testchain waits for the chain templates, made once per run.
 function(zelt_tests folder)
-  cmake_parse_arguments(ARG "LOWER_CHAIN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   # A peers/ sub-folder holds programs of their own (the tests' servers).
@@ -205,9 +204,7 @@ function(zelt_tests folder)
   zelt_unity(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${folder})
-  if(ARG_LOWER_CHAIN)
-    list(APPEND properties FIXTURES_REQUIRED ChainAllTemplates)
-  elseif(zelt_testchain IN_LIST ARG_LIBS)
+  if(zelt_testchain IN_LIST ARG_LIBS)
     list(APPEND properties FIXTURES_REQUIRED ChainTemplates)
   endif()
   zelt_test_suites(${target} ${properties})
