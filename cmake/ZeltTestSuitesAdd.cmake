@@ -51,7 +51,15 @@ foreach(suite IN LISTS suites)
     set(cost ${count_${suite}})
   endif()
   string(APPEND script "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
-  string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES COST ${cost}")
+  # A suite that took minutes in the measured run (the crash driver's
+  # killed and restarted programs) gets three times that before it is stopped, where
+  # the run's own limit would stop it on a busy machine.
+  set(limit "")
+  if(DEFINED seconds_${suite} AND seconds_${suite} GREATER 300)
+    math(EXPR limit "${seconds_${suite}} * 3")
+    set(limit " TIMEOUT ${limit}")
+  endif()
+  string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES COST ${cost}${limit}")
   foreach(p IN LISTS TEST_PROPERTIES)
     string(APPEND script " [==[${p}]==]")
   endforeach()
