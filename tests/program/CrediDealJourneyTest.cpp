@@ -11,10 +11,9 @@
 // default, taken by a third run, makes the deal DFL, and the installed order
 // making behind the deal command makes its cancelling order.
 #include "../import/CoveringLetter.h"
+#include "DepositoryReports.h"
 #include "OrderJourney.h"
 
-#include "core/dbf/HalcUtil.h"
-#include "core/files/ZipUtils.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
 #include "documents/ports/CrediDealOrders.h"
@@ -137,28 +136,19 @@ protected:
     void WriteExecutionReport(const QString& package, int reportId, const QString& type, const QString& number,
                               const QDate& day)
     {
-        const TempDir work;
-        TDbfCreate header;
-        header.CreateFields() = {QStringLiteral("ORD_TYPE_I;C;10;0"), QStringLiteral("OUT_FORM;C;10;0"),
-                                 QStringLiteral("OPERDAY;D;8;0"),     QStringLiteral("REPORT_ID;N;15;0"),
-                                 QStringLiteral("REG_NO;C;30;0"),     QStringLiteral("REG_DATE;D;8;0"),
-                                 QStringLiteral("TREG_DATE;C;8;0"),   QStringLiteral("MAKER_CODE;C;12;0"),
-                                 QStringLiteral("PERSON_COD;C;12;0"), QStringLiteral("RECIV_CODE;C;12;0"),
-                                 QStringLiteral("IN_REG_NO;C;30;0"),  QStringLiteral("IN_REG_DAT;D;8;0"),
-                                 QStringLiteral("REPL_TO_NO;C;25;0"), QStringLiteral("REPL_TO_DA;D;8;0"),
-                                 QStringLiteral("INSTRUCT_T;C;10;0"), QStringLiteral("ORD_TYPE_N;C;100;0")};
-        const QString table = work.file(QStringLiteral("reporth.dbf"));
-        header.CreateTable(table, true,
-                           {{type, kExecutedForm_CrediDealJourney, day, reportId, QStringLiteral("R-%1").arg(reportId), day,
-                             QStringLiteral("10:20:30"), QStringLiteral("KVB000000000"), kJourneyOwnCode, kJourneyOwnCode,
-                             QStringLiteral("IN-%1").arg(reportId), day, number, day, QString(),
-                             QStringLiteral("Перевод ценных бумаг")}});
-        const QString archive = work.file(QStringLiteral("archive.zip"));
-        ZipFiles({table}, archive);
-        QFile zipped(archive);
-        ASSERT_TRUE(zipped.open(QIODevice::ReadOnly));
         WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/") + package),
-                               {{QStringLiteral("report.zip"), zipped.readAll()}});
+                               {{QStringLiteral("report.zip"),
+                                 ZippedFiles({ReportHeadTable({.orderType = type,
+                                                               .form = kExecutedForm_CrediDealJourney,
+                                                               .reportId = reportId,
+                                                               .person = kJourneyOwnCode,
+                                                               .replyTo = number,
+                                                               .orderTypeName = QStringLiteral("Перевод ценных бумаг"),
+                                                               .inRegNo = QStringLiteral("IN-%1").arg(reportId),
+                                                               .operDay = day,
+                                                               .regDate = day,
+                                                               .inRegDate = day,
+                                                               .replyToDate = day})})}});
     }
 
     // The deal's orders: type and status, one line each in the order made.

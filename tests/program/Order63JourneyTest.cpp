@@ -1,8 +1,11 @@
-// Order 63 made on its page through InstallProgram(): "Распоряжение по сбору
-// списка" makes it, the corporate action chosen by its reference fills it,
+// Order 63 made on its page through InstallProgram(): the depository's
+// notification of a corporate action comes in by the receive run, "Распоряжение
+// по сбору списка" makes the order, the corporate action chosen by its
+// reference fills it,
 // the check finds nothing, it is saved, written in the orders' schema and
 // read back into the same row, signed with the test PKI and sent over the
 // exchange folders, and printed with its reference.
+#include "DepositoryReports.h"
 #include "OrderJourney.h"
 
 #include "core/text/CodePages.h"
@@ -89,6 +92,52 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
     }
 
+    // The depository's notification of a corporate action (GS061, with the
+    // participant's declared rest of SEC063 on its LACP account) in a package
+    // of the exchange folder, taken by "Получить документы" as a user does;
+    // answers the corporate action the notification made.
+    int ReceivedCorpAction(TfrmMain& window, const QString& reference)
+    {
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        const TReportFiles notification{
+            ReportHeadTable({.form = QStringLiteral("GS061"), .reportId = 6301, .person = kJourneyOwnCode,
+                             .orderTypeName = QStringLiteral("Уведомление о корпоративном действии")}),
+            {QStringLiteral("loadreg.dbf"),
+             DbfTable({QStringLiteral("REFERENCE;C;30;0"), QStringLiteral("C_T_CODE;C;7;0"),
+                       QStringLiteral("OUTER_REFE;C;30;0"), QStringLiteral("FIXING_DAT;D;8;0"),
+                       QStringLiteral("ISSUER_COD;C;12;0"), QStringLiteral("CURRENCY_C;C;3;0"),
+                       QStringLiteral("ADD_REP_NO;C;18;0"), QStringLiteral("REPORT_ID;N;15;0"),
+                       QStringLiteral("EVENT_DATE;D;8;0"), QStringLiteral("ISSUER_NAM;C;100;0"),
+                       QStringLiteral("R_D_CODE;C;4;0")},
+                      {{reference, QStringLiteral("J63A"), QStringLiteral("OUT-63"), QDate(2026, 11, 15),
+                        QStringLiteral("ISS063"), QStringLiteral("RUB"), QString(), 6301, QDate(2026, 12, 20),
+                        QStringLiteral("АО Эмитент"), QStringLiteral("VOLU")}})},
+            {QStringLiteral("crpfield.dbf"), DbfTable({QStringLiteral("BLOCK_NAME;C;100;0")}, {})},
+            {QStringLiteral("crpsecur.dbf"),
+             DbfTable({QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("SHORT_NAME;C;30;0")},
+                      {{QStringLiteral("SEC063"), QStringLiteral("Акция")}})},
+            {QStringLiteral("crpdetl.dbf"), DbfTable({QStringLiteral("C_T_CODE;C;7;0")}, {})},
+            {QStringLiteral("crprests.dbf"),
+             DbfTable({QStringLiteral("REST_TYPE;C;1;0"), QStringLiteral("DEPO_ACC_C;C;30;0"),
+                       QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("REST;C;39;0"),
+                       QStringLiteral("PROFIT_TYP;C;1;0"), QStringLiteral("PROVISION;C;1;0"),
+                       QStringLiteral("OPEN_REST;C;39;0"), QStringLiteral("DIFF_REST;C;39;0"),
+                       QStringLiteral("CONTR_D_ID;C;18;0"), QStringLiteral("CREATE_DAT;D;8;0")},
+                      {{QStringLiteral("1"), QStringLiteral("ML0000000063"), QStringLiteral("SEC063"), QStringLiteral("100"),
+                        QString(), QStringLiteral("O"), QString(), QString(), QString(), QDate(2026, 11, 30)}})},
+            {QStringLiteral("loadreg.rpt"), "print form"}};
+        WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/P0063.CRY")),
+                               {{QStringLiteral("advice.zip"), ZippedFiles(notification)}});
+        Trigger(window, "acReceiveDocs");
+        return Scalar(QStringLiteral("select coalesce(max(corp_action_id), 0) from ol_corp_actions where reference = '%1'")
+                          .arg(reference))
+            .toInt();
+    }
+
     QString Stored(int docId)
     {
         return Column(QStringLiteral("select concat_ws('|', reference, corp_type_code, to_char(fixing_date, 'YYYY-MM-DD'), "
@@ -97,8 +146,10 @@ protected:
     }
 };
 
-TEST_F(Order63Journey, AnOrderMadeOnItsPageIsCheckedWrittenSignedSentAndPrinted)
+TEST_F(Order63Journey, AnOrderMadeOnItsPageForAReceivedNotificationIsCheckedWrittenSignedSentAndPrinted)
 {
+    int corpAction = 0;
+    QString notifications;
     int docId = 0;
     QString pageId;
     QStringList checked;
@@ -123,6 +174,10 @@ TEST_F(Order63Journey, AnOrderMadeOnItsPageIsCheckedWrittenSignedSentAndPrinted)
             }
             return int(QDialog::Rejected);
         });
+        corpAction = ReceivedCorpAction(window, QStringLiteral("CA-R63"));
+        notifications = Column(QStringLiteral("select string_agg(d.doc_type || '|' || d.doc_status, ',') from ol_advice a "
+                                              "join documents d on d.doc_id = a.doc_id where a.reference = 'CA-R63'"));
+        ASSERT_GT(corpAction, 0) << Texts().join(QLatin1Char('/')).toStdString();
         const int before = LastDocId();
         MadeFromNewOrderDialog(window, QStringLiteral("63"), [&](TfrmEditOrder& edit) {
             auto* tabs = edit.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
@@ -134,7 +189,7 @@ TEST_F(Order63Journey, AnOrderMadeOnItsPageIsCheckedWrittenSignedSentAndPrinted)
                 if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
                     tabs->setCurrentIndex(i);
             QApplication::processEvents();
-            Type(*page->edReferenceKD, QStringLiteral("CA-J63"));
+            Type(*page->edReferenceKD, QStringLiteral("CA-R63"));
             TypeLine(*page->Control<QLineEdit>(QStringLiteral("EDBASEON")), QStringLiteral("Ошибка в списке"));
             Picture(edit, QStringLiteral("order63-journey-filled.png"));
             checked = CheckAndSave(edit);
@@ -163,20 +218,21 @@ TEST_F(Order63Journey, AnOrderMadeOnItsPageIsCheckedWrittenSignedSentAndPrinted)
         ASSERT_TRUE(ShowInList(window, docId, category));
         printed = PreviewedPdf(window, script, QStringLiteral("order63-journey-print.pdf"));
     });
+    EXPECT_EQ(notifications, QStringLiteral("OLADVICE|RCVD"));
     EXPECT_EQ(pageId, QStringLiteral("63_01"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << checked.join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(Stored(docId), QStringLiteral("CA-J63|J63A|2026-11-15|ML0000000063|ISS063|Ошибка в списке"));
+    EXPECT_EQ(Stored(docId), QStringLiteral("CA-R63|J63A|2026-11-15|ML0000000063|ISS063|Ошибка в списке"));
     EXPECT_EQ(written, QString()) << written.toStdString();
     ASSERT_GT(loaded, 0);
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', reference, depo_acc_code, base_on) from order63 where doc_id = %1")
                          .arg(loaded)),
-              QStringLiteral("CA-J63|ML0000000063|Ошибка в списке"));
+              QStringLiteral("CA-R63|ML0000000063|Ошибка в списке"));
     EXPECT_TRUE(statuses.join(QLatin1Char(' ')).contains(QStringLiteral("acSendDoc:WCONF")))
         << statuses.join(QLatin1Char(' ')).toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(sent.size(), 1);
     EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
-    EXPECT_TRUE(orderXml.contains(QStringLiteral("CA-J63"))) << orderXml.toStdString();
-    for (const char* part : {"Референс КД КВБ", "CA-J63", "Номер счета депо", "ML0000000063"})
+    EXPECT_TRUE(orderXml.contains(QStringLiteral("CA-R63"))) << orderXml.toStdString();
+    for (const char* part : {"Референс КД КВБ", "CA-R63", "Номер счета депо", "ML0000000063"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
 
@@ -249,8 +305,8 @@ TEST_F(Order63Journey, TheNoticeOfConsentIsWrittenReadBackAndPrinted)
         EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
 }
 
-// Order 62 made for the corporate action opens from the list on its page
-// with the action's rest in its summary, and "Список / изменения" opens the
+// Order 62 made for the corporate action of a received notification opens
+// from the list on its page with the action's rest in its summary, and "Список / изменения" opens the
 // owner-list editor; the corporate action's own window makes the notice of
 // consent with its button, and the notice opens on its page.
 TEST_F(Order63Journey, Order62AndTheNoticeMadeForTheCorporateActionOpenOnTheirPages)
@@ -265,9 +321,19 @@ TEST_F(Order63Journey, Order62AndTheNoticeMadeForTheCorporateActionOpenOnTheirPa
     QString noticePage;
     QString noticeShown;
     int notices = -1;
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+            password->setText(kJourneyPassword);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    int corpAction = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        const int order = DocManager().CreateOrder62(9063, QStringLiteral("ML0000000063"), QString());
+        corpAction = ReceivedCorpAction(window, QStringLiteral("CA-R62"));
+        ASSERT_GT(corpAction, 0) << Texts().join(QLatin1Char('/')).toStdString();
+        const int order = DocManager().CreateOrder62(corpAction, QStringLiteral("ML0000000063"), QString());
         ASSERT_GT(order, 0) << DocManager().LastError().toStdString();
         TfrmOrder62View::SetEditorShownHook([&](TfrmO62_OwnerList&) {
             ++editorsShown;
@@ -290,7 +356,7 @@ TEST_F(Order63Journey, Order62AndTheNoticeMadeForTheCorporateActionOpenOnTheirPa
 
         // The corporate action's window: its button makes the notice, which
         // opens once that window has closed.
-        const int corpActionDoc = Scalar(QStringLiteral("select doc_id from ol_corp_actions where corp_action_id = 9063")).toInt();
+        const int corpActionDoc = Scalar(QStringLiteral("select doc_id from ol_corp_actions where corp_action_id = %1").arg(corpAction)).toInt();
         ASSERT_TRUE(ShowInList(window, corpActionDoc, ListingCategory(corpActionDoc)));
         JourneyModalScript script;
         script.Then([&](QWidget& modal) {
@@ -310,7 +376,7 @@ TEST_F(Order63Journey, Order62AndTheNoticeMadeForTheCorporateActionOpenOnTheirPa
                 noticePage = page->Description().id;
                 noticeShown = page->edReferenceKD->Text() + QLatin1Char('/') + page->edReferenceKD->NameStr();
             }
-            notices = Scalar(QStringLiteral("select count(*) from as_advice where corp_action_id = 9063")).toInt();
+            notices = Scalar(QStringLiteral("select count(*) from as_advice where corp_action_id = %1").arg(corpAction)).toInt();
             Picture(*edit, QStringLiteral("asadvice-journey-button.png"));
             journeyMessages.Answer(IDNO);
             if (edit->isVisible())
@@ -323,7 +389,7 @@ TEST_F(Order63Journey, Order62AndTheNoticeMadeForTheCorporateActionOpenOnTheirPa
     EXPECT_EQ(summaryRows, 1);
     EXPECT_EQ(editorsShown, 1);
     EXPECT_EQ(noticePage, QStringLiteral("AsAdvice"));
-    EXPECT_EQ(noticeShown, QStringLiteral("CA-J63/VOLU"));
+    EXPECT_EQ(noticeShown, QStringLiteral("CA-R62/VOLU"));
     EXPECT_EQ(notices, 1);
 }
 

@@ -6,11 +6,10 @@
 // transit document is answered in the same run with the recipient's receipt.
 #include "../import/CoveringLetter.h"
 #include "DepositoryPackages.h"
+#include "DepositoryReports.h"
 #include "KeyProfileSupport.h"
 #include "KeyedProgramWalk.h"
 
-#include "core/dbf/HalcUtil.h"
-#include "core/files/ZipUtils.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
 #include "coreui/DialogRunner.h"
@@ -24,19 +23,7 @@ namespace {
 const QString kPassword_ReceivedKindsInProgramTest = QStringLiteral("ключ-1");
 const QString kDepositoryKey_ReceivedKindsInProgramTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
-using TPackageFiles = QList<QPair<QString, QByteArray>>;
-
-// A ZIP archive of the files, as the depository packs a report.
-QByteArray Zipped(const TempDir& work, const QList<QPair<QString, QByteArray>>& files)
-{
-    QStringList paths;
-    for (const auto& [name, body] : files)
-        paths << work.write(name, body);
-    const QString archive = work.file(QStringLiteral("archive.zip"));
-    ZipFiles(paths, archive);
-    QFile file(archive);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TPackageFiles = TReportFiles;
 
 // An information letter of the depository.
 TPackageFiles Letter(const TempDir&)
@@ -47,10 +34,10 @@ TPackageFiles Letter(const TempDir&)
 }
 
 // An NFX report in its XML archive.
-TPackageFiles XmlReport(const TempDir& work)
+TPackageFiles XmlReport(const TempDir&)
 {
     return {{QStringLiteral("nfx35.zip"),
-             Zipped(work, {{QStringLiteral("repxml.xml"),
+             ZippedFiles({{QStringLiteral("repxml.xml"),
                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report><header><doc_type>NFX35</doc_type>"
                             "<doc_num>I-35</doc_num><doc_date>2026-12-10</doc_date><sender>NDC000000000</sender>"
                             "<receiver>MC0000000000</receiver></header><body><row><account>MS0123456789</account>"
@@ -58,27 +45,11 @@ TPackageFiles XmlReport(const TempDir& work)
 }
 
 // A report archive of DBF tables: its header table, in the depository's code page.
-TPackageFiles DbfReport(const TempDir& work)
+TPackageFiles DbfReport(const TempDir&)
 {
-    TDbfCreate header;
-    header.CreateFields() = {QStringLiteral("ORD_TYPE_I;C;10;0"), QStringLiteral("OUT_FORM;C;10;0"),
-                             QStringLiteral("OPERDAY;D;8;0"),     QStringLiteral("REPORT_ID;N;15;0"),
-                             QStringLiteral("REG_NO;C;30;0"),     QStringLiteral("REG_DATE;D;8;0"),
-                             QStringLiteral("TREG_DATE;C;8;0"),   QStringLiteral("MAKER_CODE;C;12;0"),
-                             QStringLiteral("PERSON_COD;C;12;0"), QStringLiteral("RECIV_CODE;C;12;0"),
-                             QStringLiteral("IN_REG_NO;C;30;0"),  QStringLiteral("IN_REG_DAT;D;8;0"),
-                             QStringLiteral("REPL_TO_NO;C;25;0"), QStringLiteral("REPL_TO_DA;D;8;0"),
-                             QStringLiteral("INSTRUCT_T;C;10;0"), QStringLiteral("ORD_TYPE_N;C;100;0")};
-    const QString table = work.file(QStringLiteral("reporth.dbf"));
-    header.CreateTable(table, true,
-                       {{QStringLiteral("13/0"), QStringLiteral("GS101"), QDate(2026, 12, 9), 9001,
-                         QStringLiteral("R-9001"), QDate(2026, 12, 10), QStringLiteral("10:20:30"),
-                         QStringLiteral("KVB000000000"), QStringLiteral("MC0001200000"), QStringLiteral("MC0001200000"),
-                         QStringLiteral("IN-1"), QDate(2026, 12, 8), QStringLiteral("77"), QDate(2026, 12, 7), QString(),
-                         QStringLiteral("Перевод ценных бумаг")}});
-    QFile file(table);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return {{QStringLiteral("report.zip"), Zipped(work, {{QStringLiteral("reporth.dbf"), file.readAll()}})}};
+    return {{QStringLiteral("report.zip"),
+             ZippedFiles({ReportHeadTable({.form = QStringLiteral("GS101"), .reportId = 9001,
+                                           .orderTypeName = QStringLiteral("Перевод ценных бумаг")})})}};
 }
 
 // A transit document of another participant under the depository's covering letter.

@@ -8,12 +8,11 @@
 // the list and drops the mark. A broken list stops with where it broke and
 // leaves nothing of itself.
 #include "DepositoryPackages.h"
+#include "DepositoryReports.h"
 #include "KeyProfileSupport.h"
 #include "KeyedProgramWalk.h"
 
 #include "core/Exceptions.h"
-#include "core/dbf/HalcUtil.h"
-#include "core/files/ZipUtils.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
 #include "coreui/DialogRunner.h"
@@ -84,55 +83,32 @@ QByteArray RegisteredList(const QString& owners)
 
 // The archive of a GS062 register report for the account: its header, the
 // check's result, lines and list, and the registered list beside them.
-QByteArray RegisterReportArchive(const TempDir& work, qint64 reportId, const std::vector<TCheckedRest>& checked,
-                                 const QByteArray& list)
+QByteArray RegisterReportArchive(qint64 reportId, const std::vector<TCheckedRest>& checked, const QByteArray& list)
 {
-    const QString folder = work.file(QStringLiteral("report%1").arg(reportId));
-    QDir().mkpath(folder);
-    const auto table = [&](const QString& name, const QStringList& fields, const std::vector<QVector<QVariant>>& rows) {
-        TDbfCreate create;
-        create.CreateFields() = fields;
-        create.CreateTable(QDir(folder).filePath(name), true, rows);
-        return QDir(folder).filePath(name);
-    };
     std::vector<QVector<QVariant>> lines;
     for (const TCheckedRest& r : checked)
         lines.push_back({kRegisterAccount, QString::fromLatin1(r.security), QStringLiteral("Эмитент"),
                          QStringLiteral("1-01-00062-A"), QString::fromLatin1(r.units), QString::fromLatin1(r.holders),
                          QString::fromLatin1(r.nominees), QString::fromLatin1(r.missing)});
-    QStringList files{
-        table(QStringLiteral("reporth.dbf"),
-              {QStringLiteral("ORD_TYPE_I;C;10;0"), QStringLiteral("OUT_FORM;C;10;0"), QStringLiteral("OPERDAY;D;8;0"),
-               QStringLiteral("REPORT_ID;N;15;0"), QStringLiteral("REG_NO;C;30;0"), QStringLiteral("REG_DATE;D;8;0"),
-               QStringLiteral("TREG_DATE;C;8;0"), QStringLiteral("MAKER_CODE;C;12;0"),
-               QStringLiteral("PERSON_COD;C;12;0"), QStringLiteral("RECIV_CODE;C;12;0"),
-               QStringLiteral("IN_REG_NO;C;30;0"), QStringLiteral("IN_REG_DAT;D;8;0"),
-               QStringLiteral("REPL_TO_NO;C;25;0"), QStringLiteral("REPL_TO_DA;D;8;0"),
-               QStringLiteral("INSTRUCT_T;C;10;0"), QStringLiteral("ORD_TYPE_N;C;100;0")},
-              {{QStringLiteral("62"), QStringLiteral("GS062"), QDate(2026, 12, 9), reportId,
-                QStringLiteral("R-%1").arg(reportId), QDate(2026, 12, 10), QStringLiteral("10:20:30"),
-                QStringLiteral("KVB000000000"), QStringLiteral("MC0001200000"), QStringLiteral("MC0001200000"),
-                QStringLiteral("IN-62"), QDate(2026, 12, 8), QStringLiteral("62"), QDate(2026, 12, 7), QString(),
-                QStringLiteral("Список владельцев")}}),
-        table(QStringLiteral("shhckres.dbf"),
-              {QStringLiteral("REFERENCE;C;30;0"), QStringLiteral("DEPO_ACC_C;C;30;0"), QStringLiteral("STAT_COD;C;4;0"),
-               QStringLiteral("STAT_COD_N;C;50;0"), QStringLiteral("REAS_COD;C;4;0"),
-               QStringLiteral("REAS_COD_N;C;50;0")},
-              {{kRegisterReference, kRegisterAccount, QStringLiteral("ACPT"), QStringLiteral("Принят"), QString(),
-                QString()}}),
-        table(QStringLiteral("shhckiss.dbf"),
-              {QStringLiteral("DEPO_ACC_C;C;30;0"), QStringLiteral("SECURITY_C;C;12;0"),
-               QStringLiteral("ISS_SHORT_;C;30;0"), QStringLiteral("STATE_REGI;C;20;0"),
-               QStringLiteral("UNITS_ACC;C;30;0"), QStringLiteral("UNITS_HOLD;C;30;0"),
-               QStringLiteral("UNITS_NOM;C;30;0"), QStringLiteral("UNITS_UN;C;30;0")},
-              lines),
-        table(QStringLiteral("shhcklst.dbf"), {QStringLiteral("RESULT;C;1;0"), QStringLiteral("SHAREHOLDE;C;20;0")},
-              {{QStringLiteral("Y"), QStringLiteral("SH-1")}}),
-        work.write(QStringLiteral("report%1/shareholders.xml").arg(reportId), list)};
-    const QString archive = work.file(QStringLiteral("report%1.zip").arg(reportId));
-    ZipFiles(files, archive);
-    QFile file(archive);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ZippedFiles(
+        {ReportHeadTable({.orderType = QStringLiteral("62"), .form = QStringLiteral("GS062"), .reportId = reportId,
+                          .replyTo = QStringLiteral("62"), .orderTypeName = QStringLiteral("Список владельцев"),
+                          .inRegNo = QStringLiteral("IN-62")}),
+         {QStringLiteral("shhckres.dbf"),
+          DbfTable({QStringLiteral("REFERENCE;C;30;0"), QStringLiteral("DEPO_ACC_C;C;30;0"), QStringLiteral("STAT_COD;C;4;0"),
+                    QStringLiteral("STAT_COD_N;C;50;0"), QStringLiteral("REAS_COD;C;4;0"), QStringLiteral("REAS_COD_N;C;50;0")},
+                   {{kRegisterReference, kRegisterAccount, QStringLiteral("ACPT"), QStringLiteral("Принят"), QString(),
+                     QString()}})},
+         {QStringLiteral("shhckiss.dbf"),
+          DbfTable({QStringLiteral("DEPO_ACC_C;C;30;0"), QStringLiteral("SECURITY_C;C;12;0"),
+                    QStringLiteral("ISS_SHORT_;C;30;0"), QStringLiteral("STATE_REGI;C;20;0"),
+                    QStringLiteral("UNITS_ACC;C;30;0"), QStringLiteral("UNITS_HOLD;C;30;0"),
+                    QStringLiteral("UNITS_NOM;C;30;0"), QStringLiteral("UNITS_UN;C;30;0")},
+                   lines)},
+         {QStringLiteral("shhcklst.dbf"),
+          DbfTable({QStringLiteral("RESULT;C;1;0"), QStringLiteral("SHAREHOLDE;C;20;0")},
+                   {{QStringLiteral("Y"), QStringLiteral("SH-1")}})},
+         {QStringLiteral("shareholders.xml"), list}});
 }
 
 class RegisterReportJourney : public KeyedProgramWalk
@@ -242,7 +218,6 @@ protected:
 
     static constexpr int kCorpAction = 996201;
     TempDir m_exchange;
-    TempDir m_work;
     int m_corpDoc = 0;
     int m_packages = 0;
 };
@@ -254,14 +229,14 @@ TEST_F(RegisterReportJourney, TheReportsListAndRestsLandAndAMarkedAccountIsLoade
     // The registered list: an owner, a nominee and an account of another
     // kind that counts in the total only; nobody holds SEC2.
     const QByteArray first = RegisterReportArchive(
-        m_work, 7001, kCheckedRests,
+        7001, kCheckedRests,
         RegisteredList(ListedOwner(QStringLiteral("SH-1"), QStringLiteral("01"), QStringLiteral("SEC1"), QStringLiteral("60")) +
                        ListedOwner(QStringLiteral("SH-2"), QStringLiteral("02"), QStringLiteral("SEC1"), QStringLiteral("30")) +
                        ListedOwner(QStringLiteral("SH-3"), QStringLiteral("05"), QStringLiteral("SEC1"), QStringLiteral("5"))));
     // A newer report whose list, over the limit, is left for the corporate
     // action's own load.
     const QByteArray second = RegisterReportArchive(
-        m_work, 7002, {{"SEC1", "100", "0", "0", "0"}, {"SEC2", "40", "0", "0", "0"}},
+        7002, {{"SEC1", "100", "0", "0", "0"}, {"SEC2", "40", "0", "0", "0"}},
         RegisteredList(ListedOwner(QStringLiteral("SH-9"), QStringLiteral("01"), QStringLiteral("SEC1"), QStringLiteral("100")) +
                        ListedOwner(QStringLiteral("SH-8"), QStringLiteral("07"), QStringLiteral("SEC2"), QStringLiteral("40"))));
     const int before = LastDocId();
@@ -330,9 +305,9 @@ TEST_F(RegisterReportJourney, ABrokenListNamesWhereItBrokeAndLeavesNothingOfItse
         ListedOwner(QStringLiteral("SH-2"), QStringLiteral("02"), QStringLiteral("SEC1"), QStringLiteral("30"),
                     QStringLiteral("2024-13-01")) +
         ListedOwner(QStringLiteral("SH-3"), QStringLiteral("05"), QStringLiteral("SEC1"), QStringLiteral("5"));
-    const QByteArray accepted = RegisterReportArchive(m_work, 7101, kCheckedRests, RegisteredList(good));
-    const QByteArray newerBroken = RegisterReportArchive(m_work, 7102, kCheckedRests, RegisteredList(broken));
-    const QByteArray markedBroken = RegisterReportArchive(m_work, 7103, kCheckedRests, RegisteredList(broken));
+    const QByteArray accepted = RegisterReportArchive(7101, kCheckedRests, RegisteredList(good));
+    const QByteArray newerBroken = RegisterReportArchive(7102, kCheckedRests, RegisteredList(broken));
+    const QByteArray markedBroken = RegisterReportArchive(7103, kCheckedRests, RegisteredList(broken));
     QString brokenSummary, rowsBefore, rowsAfterBroken, ownersAfterBroken, rowsBeforeLoad, loadError;
     QStringList unpackedLeft;
     Walk([&](TfrmMain& window) {

@@ -7,11 +7,10 @@
 // prints them. Pictures of the three
 // windows go where ZELT_TEST_PICTURES names.
 #include "DepositoryPackages.h"
+#include "DepositoryReports.h"
 #include "KeyProfileSupport.h"
 #include "KeyedProgramWalk.h"
 
-#include "core/dbf/HalcUtil.h"
-#include "core/files/ZipUtils.h"
 #include "core/settings/ParamStores.h"
 #include "coreui/DialogRunner.h"
 #include "editing/controls/FilteredGrid.h"
@@ -33,61 +32,22 @@ namespace {
 const QString kPassword_ReportViewsInProgramTest = QStringLiteral("ключ-1");
 const QString kDepositoryKey_ReportViewsInProgramTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
-using TTables = QList<QPair<QString, QByteArray>>;
-
-// A DBF table as the depository writes it (texts in CP866).
-QByteArray Table(const TempDir& work, const QString& name, const QStringList& fields, const std::vector<QVector<QVariant>>& rows)
-{
-    TDbfCreate create;
-    create.CreateFields() = fields;
-    const QString path = work.file(name);
-    create.CreateTable(path, true, rows);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
-// The report's header table.
-QPair<QString, QByteArray> Header(const TempDir& work, const QString& outForm, int reportId)
-{
-    return {QStringLiteral("reporth.dbf"),
-            Table(work, QStringLiteral("reporth.dbf"),
-                  {QStringLiteral("ORD_TYPE_I;C;10;0"), QStringLiteral("OUT_FORM;C;10;0"), QStringLiteral("OPERDAY;D;8;0"),
-                   QStringLiteral("REPORT_ID;N;15;0"), QStringLiteral("REG_NO;C;30;0"), QStringLiteral("REG_DATE;D;8;0"),
-                   QStringLiteral("TREG_DATE;C;8;0"), QStringLiteral("MAKER_CODE;C;12;0"), QStringLiteral("PERSON_COD;C;12;0"),
-                   QStringLiteral("RECIV_CODE;C;12;0"), QStringLiteral("IN_REG_NO;C;30;0"), QStringLiteral("IN_REG_DAT;D;8;0"),
-                   QStringLiteral("REPL_TO_NO;C;25;0"), QStringLiteral("REPL_TO_DA;D;8;0"), QStringLiteral("INSTRUCT_T;C;10;0"),
-                   QStringLiteral("ORD_TYPE_N;C;100;0")},
-                  {{QStringLiteral("13/0"), outForm, QDate(2026, 12, 9), reportId, QStringLiteral("R-%1").arg(reportId),
-                    QDate(2026, 12, 10), QStringLiteral("10:20:30"), QStringLiteral("KVB000000000"),
-                    QStringLiteral("MC0001200000"), QStringLiteral("MC0001200000"), QStringLiteral("IN-1"), QDate(2026, 12, 8),
-                    QStringLiteral("77"), QDate(2026, 12, 7), QString(), QStringLiteral("Отчет")}})};
-}
+using TTables = TReportFiles;
 
 // The package of the depository holding the report archive of the tables.
 void WriteReportPackage(const QString& package, const TTables& tables)
 {
-    const TempDir work;
-    QStringList paths;
-    for (const auto& [name, body] : tables)
-        paths << work.write(QStringLiteral("archive/") + name, body);
-    const QString archive = work.file(QStringLiteral("report.zip"));
-    ZipFiles(paths, archive);
-    QFile file(archive);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    WriteDepositoryPackage(package, {{QStringLiteral("report.zip"), file.readAll()}});
+    WriteDepositoryPackage(package, {{QStringLiteral("report.zip"), ZippedFiles(tables)}});
 }
 
-TTables IS411(const TempDir& work)
+TTables IS411(const TempDir&)
 {
-    return {Header(work, QStringLiteral("IS411"), 9101),
+    return {ReportHeadTable({.form = QStringLiteral("IS411"), .reportId = 9101}),
             {QStringLiteral("hdsttds.dbf"),
-             Table(work, QStringLiteral("hdsttds.dbf"),
-                   {QStringLiteral("DEPO_ACC_C;C;12;0"), QStringLiteral("START_DATE;D;8;0"), QStringLiteral("END_DATE;D;8;0")},
+             DbfTable({QStringLiteral("DEPO_ACC_C;C;12;0"), QStringLiteral("START_DATE;D;8;0"), QStringLiteral("END_DATE;D;8;0")},
                    {{QStringLiteral("MS0123456789"), QDate(2026, 12, 1), QDate(2026, 12, 9)}})},
             {QStringLiteral("oprp.dbf"),
-             Table(work, QStringLiteral("oprp.dbf"),
-                   {QStringLiteral("OPRP_ID;N;10;0"), QStringLiteral("SECTION_CO;C;10;0"), QStringLiteral("SECURITY_C;C;12;0"),
+             DbfTable({QStringLiteral("OPRP_ID;N;10;0"), QStringLiteral("SECTION_CO;C;10;0"), QStringLiteral("SECURITY_C;C;12;0"),
                     QStringLiteral("SECURITY_S;C;20;0"), QStringLiteral("DEPO_OPER_;C;20;0"), QStringLiteral("BALANCE_TU;C;20;0"),
                     QStringLiteral("CONTRAGENT;C;20;0"), QStringLiteral("CREATE_DAT;D;8;0"), QStringLiteral("CVIT_CONTR;C;20;0"),
                     QStringLiteral("CVIT_CREAT;D;8;0"), QStringLiteral("OPERDAY;D;8;0"), QStringLiteral("TOPERDAY;C;8;0")},
@@ -101,29 +61,29 @@ TTables IS411(const TempDir& work)
                      QStringLiteral("12:00")}})}};
 }
 
-TTables IS4A1(const TempDir& work)
+TTables IS4A1(const TempDir&)
 {
     const QStringList fields = {QStringLiteral("ISSUER_NM;C;30;0"), QStringLiteral("ST_REG_NUM;C;20;0"),
                                 QStringLiteral("FACE_VALUE;N;12;2"), QStringLiteral("NOM_CURR;C;3;0"),
                                 QStringLiteral("DU_CODE;C;12;0"), QStringLiteral("DU_NAME;C;30;0"), QStringLiteral("REST;N;15;0")};
-    return {Header(work, QStringLiteral("IS4A1"), 9102),
+    return {ReportHeadTable({.form = QStringLiteral("IS4A1"), .reportId = 9102}),
             {QStringLiteral("GHKH_REPORT.dbf"),
-             Table(work, QStringLiteral("GHKH_REPORT.dbf"), fields,
+             DbfTable(fields,
                    {{QStringLiteral("ПАО Эмитент"), QStringLiteral("1-01-00001-A"), QStringLiteral("1.00"), QStringLiteral("RUB"),
                      QStringLiteral("DU0001"), QStringLiteral("УК Первая"), 300},
                     {QStringLiteral("ПАО Эмитент"), QStringLiteral("1-01-00001-A"), QStringLiteral("1.00"), QStringLiteral("RUB"),
                      QStringLiteral("DU0002"), QStringLiteral("УК Вторая"), 200}})},
             {QStringLiteral("GHKH_REPORT_AGR.dbf"),
-             Table(work, QStringLiteral("GHKH_REPORT_AGR.dbf"), fields,
+             DbfTable(fields,
                    {{QStringLiteral("ПАО Эмитент"), QStringLiteral("1-01-00001-A"), QStringLiteral("1.00"), QStringLiteral("RUB"),
                      QString(), QString(), 500}})}};
 }
 
-TTables OtherForm(const TempDir& work)
+TTables OtherForm(const TempDir&)
 {
-    return {Header(work, QStringLiteral("GS101"), 9103),
+    return {ReportHeadTable({.form = QStringLiteral("GS101"), .reportId = 9103}),
             {QStringLiteral("gs101.dbf"),
-             Table(work, QStringLiteral("gs101.dbf"), {QStringLiteral("DEPO_ACC_C;C;12;0"), QStringLiteral("AMOUNT;N;12;2")},
+             DbfTable({QStringLiteral("DEPO_ACC_C;C;12;0"), QStringLiteral("AMOUNT;N;12;2")},
                    {{QStringLiteral("MS0987654321"), QStringLiteral("1234.56")}})},
             {QStringLiteral("gs101.rpt"), "print form of another engine"}};
 }
