@@ -5,6 +5,9 @@
 // order carry their depo account and section.
 #include "ChainStepTest.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 namespace {
 
 class StoredReportTextsTest : public ChainStepTest<181>
@@ -149,6 +152,43 @@ TEST_F(StoredReportTextsTest, OwnerListReportFilesGiveTheColumnsTheirTablesName)
                   QString::fromUtf8(c.values));
     }
     EXPECT_EQ(columns("rep62_2_v1").count(QLatin1Char(',')) + 1, 110);
+}
+
+// Every owner-list report statement the finished database holds runs over an
+// order's owner list, names the report file it fills, and gives columns that
+// file can take: names of letters, digits and underscores whose first ten
+// characters, all a DBF field keeps, tell each from the others (else the
+// export numbers one of them and the print form misses it).
+TEST_F(StoredReportTextsTest, EveryOwnerListReportStatementRunsAndGivesColumnsItsFileCanTake)
+{
+    ownerListWithEncumbrances();
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c) values (7001, 503, 'DEP', 'INI')"));
+    const QStringList ids =
+        text(QStringLiteral("select string_agg(sql_id, ',' order by sql_id) from sqls where sql_id like 'rep62\\_%'"))
+            .split(QLatin1Char(','));
+    // Nine files of each of the three formats but the third's third, and the
+    // individuals' registrations of the third.
+    EXPECT_EQ(ids.size(), 27) << ids.join(QLatin1Char(',')).toStdString();
+    const QRegularExpression fieldName(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_TRUE(text(QStringLiteral("select lower(description) from sqls where sql_id = '%1'").arg(id))
+                        .endsWith(QLatin1String(".dbf")));
+        const QString view = QStringLiteral("report_") + id;
+        Exec(QStringLiteral("create temp view %1 as %2").arg(view, filledText(id, 7001)));
+        EXPECT_NE(text(QStringLiteral("select count(*) from %1").arg(view)), QStringLiteral("<no row>"));
+        const QStringList columns =
+            text(QStringLiteral("select string_agg(column_name, ',' order by ordinal_position) from "
+                                "information_schema.columns where table_name = '%1'")
+                     .arg(view))
+                .split(QLatin1Char(','));
+        QSet<QString> seen;
+        for (const QString& column : columns) {
+            EXPECT_TRUE(fieldName.match(column).hasMatch()) << column.toStdString();
+            EXPECT_FALSE(seen.contains(column.left(10))) << column.toStdString();
+            seen.insert(column.left(10));
+        }
+    }
 }
 
 // The registration documents of the third format's individual shareholders
