@@ -100,7 +100,7 @@ TEST_F(Order62Unloaders, TheRegistryGivesEachVersionAndOrderTypeItsConverter)
 // Each version's file loaded through its converter into a new document of
 // the same number and date (as the order loader makes it) gives the source's
 // rows, fractions and an odd tax flag included, and is written again byte for
-// byte; no "~" file stays. The section and the block type's restrictions are
+// byte; the file keeps to the orders' schema; no "~" file stays. The section and the block type's restrictions are
 // carried by version 3 alone, so the source is without them for the older ones.
 TEST_F(Order62Unloaders, EachVersionsFileLoadedBackGivesTheRowsAndTheSameBytes)
 {
@@ -124,6 +124,7 @@ TEST_F(Order62Unloaders, EachVersionsFileLoadedBackGivesTheRowsAndTheSameBytes)
         const QString first = m_dir.filePath(QStringLiteral("first.xml"));
         const QString second = m_dir.filePath(QStringLiteral("second.xml"));
         ByType(v.orderType)->UnloadToFile(list.doc, first, false);
+        EXPECT_EQ(SchemaFaultOfFile(first).toStdString(), "");
         const int loaded = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"),
                                        QStringLiteral("N-62"));
         ByType(v.orderType)->LoadFromFile(first, loaded, 0);

@@ -8,6 +8,8 @@
 #include "core/text/CodePages.h"
 #include "ownerlists/unloader/Order62Versions.h"
 #include "ownerlists/unloader/RegisterOfShareholders.h"
+#include "xml/XMLDocHelper.h"
+#include "xml/XsdValidation.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -284,6 +286,40 @@ protected:
     }
 
     // The text with the blanks the empty-element pass leaves between tags gone.
+    // The first fault of the text, or of the file, against the orders'
+    // schema as the database holds it (row 1 of XML_Schemas); empty when valid.
+    QString SchemaFault(const QString& text)
+    {
+        TXMLDocHelper xml;
+        xml.LoadFromString(text);
+        return SchemaFault(xml);
+    }
+    QString SchemaFaultOfFile(const QString& fileName)
+    {
+        TXMLDocHelper xml;
+        xml.SetValidateOnParse(false);
+        xml.LoadFromFile(fileName);
+        EXPECT_EQ(xml.ParseError().ErrorCode, 0) << xml.ParseError().Reason.toStdString();
+        return SchemaFault(xml);
+    }
+    QString SchemaFault(TXMLDocHelper& xml)
+    {
+        const QByteArray schema = Scalar(QStringLiteral("select xml_schema from xml_schemas where xml_schema_id = 1")).toByteArray();
+        EXPECT_FALSE(schema.isEmpty());
+        const QString xsd = m_dir.filePath(QStringLiteral("orders.xsd"));
+        QFile file(xsd);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(schema);
+        file.close();
+        TXMLParseError error;
+        const std::shared_ptr<const TCompiledSchema> compiled = CompileSchema(xsd, error);
+        EXPECT_TRUE(compiled) << error.Reason.toStdString();
+        if (!compiled)
+            return error.Reason;
+        const TXMLParseError fault = compiled->Validate(xml.Intf());
+        return fault.ErrorCode == 0 ? QString() : fault.Reason;
+    }
+
     static QString Compact(QString text)
     {
         static const QRegularExpression blanks(QStringLiteral(">\\s+<"));

@@ -2,8 +2,6 @@
 // version, and the orders' schema that describes it.
 #include "OwnerListFileSupport.h"
 
-#include "xml/XMLDocHelper.h"
-#include "xml/XsdValidation.h"
 
 namespace {
 
@@ -104,31 +102,7 @@ const char* const kGolden =
     "</register_list>"
     "<add_info>A &amp; B &lt; C</add_info></REGISTER_OF_SHAREHOLDERS>";
 
-class RegisterOfShareholdersWrite : public OwnerListFileTest
-{
-protected:
-    // The first fault of the text against the orders' schema as the database
-    // holds it (row 1 of XML_Schemas); empty when the text is valid.
-    QString SchemaFault(const QString& text)
-    {
-        const QByteArray schema = Scalar(QStringLiteral("select xml_schema from xml_schemas where xml_schema_id = 1")).toByteArray();
-        EXPECT_FALSE(schema.isEmpty());
-        const QString xsd = m_dir.filePath(QStringLiteral("orders.xsd"));
-        QFile file(xsd);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(schema);
-        file.close();
-        TXMLParseError error;
-        const std::shared_ptr<const TCompiledSchema> compiled = CompileSchema(xsd, error);
-        EXPECT_TRUE(compiled) << error.Reason.toStdString();
-        if (!compiled)
-            return error.Reason;
-        TXMLDocHelper xml;
-        xml.LoadFromString(text);
-        const TXMLParseError fault = compiled->Validate(xml.Intf());
-        return fault.ErrorCode == 0 ? QString() : fault.Reason;
-    }
-};
+using RegisterOfShareholdersWrite = OwnerListFileTest;
 
 TEST_F(RegisterOfShareholdersWrite, EveryVersionWritesTheListAsTheGoldenTextAndTheSchemaAcceptsIt)
 {
