@@ -279,6 +279,15 @@ const TRttiClass& TOrder62Header::StaticClass()
     return info;
 }
 
+void TOrder62Header::SetDocument(std::unique_ptr<TKVBOrderDocument> document)
+{
+    m_document = std::move(document);
+    if (m_document && m_document->Document) {
+        DocNum = m_document->Document->Number;
+        DocDate = m_document->Document->DateTime;
+    }
+}
+
 const TRttiClass& TIssuerFullBlock::StaticClass()
 {
     using T = TIssuerFullBlock;
@@ -1104,16 +1113,11 @@ const TRttiClass& TOrder62Document::StaticClass()
 
 void TOrder62Document::AfterLoading()
 {
-    const QVariantList document =
-        GetParamRecord(QStringLiteral("select d.doc_num, d.doc_date, o.deposit_c from documents d left join orders o "
-                                      "on o.doc_id = d.doc_id where d.doc_id = :P0"),
-                       {ID})
-            .toList();
-    if (document.size() >= 3) {
-        Order62Header.DocNum = document.at(0).toString();
-        Order62Header.DocDate = document.at(1).toDateTime();
-        XSLTHeaderPart.ReceiverCode = document.at(2).toString().trimmed();
-    }
+    TRepository repository(ThreadDU().prior());
+    Order62Header.SetDocument(repository.First<TKVBOrderDocument>(
+        TDBCommandFilter::MakeEqualityFilters(QStringLiteral("doc_id"), ID)));
+    if (const TKVBOrderDocument* order = Order62Header.Document(); order && order->Details)
+        XSLTHeaderPart.ReceiverCode = order->Details->Deposit.trimmed();
     // The account id of the printed list is the account alone.
     const qsizetype section = AccountDtlsBlock.AccountCode.indexOf(QLatin1Char('/'));
     if (section >= 0)
@@ -1122,7 +1126,6 @@ void TOrder62Document::AfterLoading()
         TPartadDictNameGetter::GetKVBNameByKVBCode(QStringLiteral("MESF"), Order62BodyBlock.MessageFunction);
     Order62BodyBlock.IndicatorName =
         TPartadDictNameGetter::GetKVBNameByKVBCode(QStringLiteral("INFR"), Order62BodyBlock.Indicator);
-    TRepository repository(ThreadDU().prior());
     XSLTHeaderPart.OrderNames = repository.First<TOrderNames>(
         TDBCommandFilter::MakeEqualityFilters(QStringLiteral("order_type_id"), XSLTHeaderPart.OperationCode));
     if (!XSLTHeaderPart.ReceiverCode.isEmpty())

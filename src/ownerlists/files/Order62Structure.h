@@ -142,6 +142,14 @@ public:
     QString InDocNum;
     QDateTime OutDocDate;
     QDateTime InRegDate;
+
+    // The order's document with its orders row; nullptr until set. Setting it
+    // takes the document's number and date into DocNum and DocDate.
+    const TKVBOrderDocument* Document() const { return m_document.get(); }
+    void SetDocument(std::unique_ptr<TKVBOrderDocument> document);
+
+private:
+    std::unique_ptr<TKVBOrderDocument> m_document;
 };
 
 class TIssuerFullBlock : public TOrmObject
