@@ -24,6 +24,7 @@
 #include "pages/corporate-actions/reports/PictureView.h"
 #include "pages/corporate-actions/reports/ReestrReportForm.h"
 #include "platform/spreadsheet/ExcelLoader.h"
+#include "platform/spreadsheet/SheetCells.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -268,6 +269,10 @@ TEST_F(ViewersInProgram, ReceivedReportPictureAndConfirmationOpenInTheirWindows)
         ADD_FAILURE() << e.what();
     }
     EXPECT_EQ(exported, ownersGrid);
+    // The line above the table: the window's caption followed by the issuer line.
+    EXPECT_EQ(ReadFirstSheet(dialogs.target).Text(1, 1),
+              QStringLiteral(" Отчет регистратора с информацией о начисленных ценных бумагах"
+                             "   -   Эмитент: \"ISS01\" - АО Эмитент"));
 }
 
 } // namespace
