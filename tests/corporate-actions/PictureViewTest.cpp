@@ -9,6 +9,8 @@
 #include "QStringPrinter.h"
 #include "TempDir.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +137,39 @@ TEST(PictureView, AFileThatIsNoPictureOpensNoViewer)
     EXPECT_EQ(ErrorOf([&] { frame.SetGraphicFileName(dir.file(QStringLiteral("missing.png"))); }),
               QStringLiteral("Не удалось определить формат графического файла."));
     EXPECT_TRUE(frame.GraphicFileName().isEmpty());
+}
+
+// A narrow window still shows every command and the zoom box on its toolbar,
+// none of them cut or put away behind the toolbar's overflow button.
+TEST(PictureView, TheToolbarShowsEveryCommandAndTheZoomAt800Pixels)
+{
+    TShowGraphicDocForm form;
+    form.resize(800, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    ASSERT_EQ(form.width(), 800);
+    QStringList hidden;
+    int commands = 0;
+    for (QToolBar* bar : {form.tbMain, form.tbScale}) {
+        for (QAction* action : bar->actions()) {
+            QWidget* shown = bar->widgetForAction(action);
+            if (action->isSeparator() || !shown)
+                continue;
+            ++commands;
+            const QRect inWindow(shown->mapTo(&form, QPoint(0, 0)), shown->size());
+            if (!shown->isVisible() || !form.rect().contains(inWindow))
+                hidden << action->text() + QLatin1Char(' ') + QString::fromLatin1(shown->metaObject()->className());
+        }
+        const auto* overflow = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!overflow || !overflow->isVisible()) << bar->windowTitle().toStdString();
+    }
+    EXPECT_EQ(commands, 10); // seven commands, the zoom's label and box, the closing
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(form.cbScale->isVisible());
+    EXPECT_GE(form.cbScale->width(), form.cbScale->minimumSizeHint().width());
+    if (qEnvironmentVariableIsSet("ZELT_TEST_PICTURES"))
+        form.grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES") + QStringLiteral("/picture-viewer-800.png"));
 }
 
 // The bounding box of the dark pixels of the page image.

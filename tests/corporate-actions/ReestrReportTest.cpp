@@ -2,6 +2,7 @@
 // names, the owners' quantities matched by owner and account whatever the
 // order of the two tables, the view over a stored archive and what is left
 // behind when it fails.
+#include "core/data/DataSetModel.h"
 #include "core/files/ZipUtils.h"
 #include "editing/controls/FilteredGrid.h"
 #include "pages/corporate-actions/reports/ReestrReport.h"
@@ -14,10 +15,12 @@
 #include "ReportFolderSupport.h"
 #include "TaxDisclosureTestSupport.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -164,6 +167,20 @@ TEST_F(ReestrReportView, TheStoredArchiveOpensWithItsGridsAndLeavesNothingBehind
                 captions << form.grdOwners->model()->headerData(header->logicalIndex(v), Qt::Horizontal).toString();
         EXPECT_EQ(captions, (QStringList{"Код клиента", "Наименование клиента", "Счет депо", "Адрес регистрации",
                                          "Количество АО", "Количество АП", "Количество RU000A", "Количество RU000B"}));
+        // The bands stand over their columns: the base holdings' over "Количество АО" and "Количество АП".
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QApplication::processEvents();
+        QStringList bands;
+        for (QLabel* band : form.OwnerBands)
+            bands << (band->isVisible() ? band->text() : QString());
+        EXPECT_EQ(bands, (QStringList{"Сведения о владельцах", "Базовые бумаги", "Начисленные бумаги"}));
+        const TDataSetModel& owners = *form.grdOwners->DataSetModel();
+        const int aoi = owners.ColumnOfField(QStringLiteral("aoi")), api = owners.ColumnOfField(QStringLiteral("api"));
+        const QRect baseBand = form.OwnerBands[1]->geometry();
+        EXPECT_EQ(baseBand.left(), header->sectionViewportPosition(aoi) + form.grdOwners->frameWidth());
+        EXPECT_EQ(baseBand.right() + 1, header->sectionViewportPosition(api) + header->sectionSize(api) + form.grdOwners->frameWidth());
+        form.hide();
         // The withdrawn mark reads as words; another value as it is.
         TDataSet& base = form.Report().BaseIssues();
         base.First();

@@ -1,7 +1,8 @@
 // The workbook layer: what the loader reads from small workbooks of both
 // formats written here (xlsx with shared strings, with inline strings and
-// with rich text; legacy xls as its record stream), the texts of its
-// refusals, and the saver's workbook read back.
+// with rich text; legacy xls as its record stream) and from workbooks of
+// other programs (fixtures), the texts of its refusals, and the saver's
+// workbook read back.
 #include "core/text/CodePages.h"
 #include "platform/spreadsheet/ExcelException.h"
 #include "platform/spreadsheet/ExcelLoader.h"
@@ -181,6 +182,16 @@ TEST(ExcelLoaderTest, ReadsTheColumnsByHeaderUpToTheFirstEmptyRowInEveryFormat)
         {"a header in other case is no match", {{"Код", "КОЛИЧЕСТВО"}, {"1", "2"}}, {"Код", "Количество"},
          "Файл не соответствует формату.\nОтсутствуют колонки: \nКоличество\r\n"},
         {"texts that look like numbers", {{"A", "B"}, {"001", "1E5"}}, {"B", "A"}, "2:1E5|001|;"},
+        {"an exported grid's title line above the captions",
+         {{"Отчет - Эмитент"}, {"A", "B"}, {"1", ""}, {"", "#2"}},
+         {"B", "A"},
+         "3:|1|;4:2||;"},
+        {"a title line over captions lacking a column names what row 1 lacks",
+         {{"Отчет"}, {"A"}, {"1"}},
+         {"A", "B"},
+         "Файл не соответствует формату.\nОтсутствуют колонки: \nA\r\nB\r\n"},
+        {"a one-column sheet keeps row 1 as its header", {{"A"}, {"B"}, {"x"}}, {"A"}, "2:B|;3:x|;"},
+        {"a title line and captions without data", {{"Отчет"}, {"A"}, {}, {"later"}}, {"A"}, noData},
     };
     QTemporaryDir dir;
     for (const TBook kind : kAllBooks)
@@ -213,6 +224,16 @@ TEST(ExcelLoaderTest, ReadsAWorkbookOfAnotherProgram)
     const QString file = QStringLiteral(ZELT_FIXTURES_DIR "/workbooks/inline_strings.xlsx");
     EXPECT_EQ(ReadAll(file, {"Код", "Количество", "Сумма"}).toStdString(),
               "2:001|100000|200000|;3:RU0001 |0.25|xy|;");
+}
+
+// A legacy workbook of another program (a compound file with the strings in
+// a shared table): numbers shown as the program shows them, texts exact,
+// reading stops at the first empty row.
+TEST(ExcelLoaderTest, ReadsALegacyWorkbookOfAnotherProgram)
+{
+    const QString file = QStringLiteral(ZELT_FIXTURES_DIR "/workbooks/legacy.xls");
+    EXPECT_EQ(ReadAll(file, {"Код", "Количество", "Приоритет"}).toStdString(),
+              "2:001|100000|1|;3:RU0001 |0.25|2.5|;4:Г3|||;");
 }
 
 TEST(ExcelLoaderTest, TypedAccessorsRefuseWithTheColumnAndRow)

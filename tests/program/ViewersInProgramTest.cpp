@@ -2,8 +2,10 @@
 // receipt come from the depository ("dep1") and are taken in by the receive
 // run, through the program as InstallProgram() installs it: "Открыть" on the
 // first two in the document list shows the registrar report view (its owners
-// exported to a spreadsheet and read back) and the picture viewer, and
-// "Уведомления о доставке" of the main window lists the confirmation.
+// exported to a spreadsheet and read back by the workbook loader) and the
+// picture viewer, a notice whose file is no picture tells so once and opens no
+// viewer, and "Уведомления о доставке" of the main window lists the
+// confirmation.
 // Pictures of the three windows go where ZELT_TEST_PICTURES names.
 #include "DepositoryPackages.h"
 #include "KeyProfileSupport.h"
@@ -21,12 +23,15 @@
 #include "exchange/windows/ConfirmViewForm.h"
 #include "pages/corporate-actions/reports/PictureView.h"
 #include "pages/corporate-actions/reports/ReestrReportForm.h"
+#include "platform/spreadsheet/ExcelLoader.h"
 #include "platform/spreadsheet/SheetCells.h"
 
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -140,14 +145,17 @@ TEST_F(ViewersInProgram, ReceivedReportPictureAndConfirmationOpenInTheirWindows)
                            {{QStringLiteral("u0001.png"), ScannedNotice()}});
     WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/P0003.CRY")),
                            {{QStringLiteral("c0001.htm"), ConfirmationPage()}});
+    WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/P0004.CRY")),
+                           {{QStringLiteral("u0002.bmp"), QByteArray("no picture in here")}});
     const QString pictures = qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath());
     SavingDialogs dialogs;
     dialogs.target = work.file(QStringLiteral("owners.xls"));
     IFileDialogs* previousDialogs = nullptr;
 
     QStringList shown;
-    QStringList ownersGrid;
+    QStringList ownersGrid; // the captions, then each row, the cells joined by "|"
     QSize picture;
+    QStringList bands;
     QStringList confirmations;
     ScopedDialogRunner runner([&](QDialog& dialog) {
         if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
@@ -162,8 +170,23 @@ TEST_F(ViewersInProgram, ReceivedReportPictureAndConfirmationOpenInTheirWindows)
         shown << name + QLatin1Char(' ') + dialog.windowTitle();
         if (auto* report = qobject_cast<TReestrReportForm*>(&dialog)) {
             QAbstractItemModel* model = report->grdOwners->model();
-            for (int r = 0; r < model->rowCount(); ++r)
-                ownersGrid << model->index(r, model->columnCount() - 1).data().toString();
+            QHeaderView* header = report->grdOwners->horizontalHeader();
+            QList<int> columns;
+            for (int v = 0; v < header->count(); ++v)
+                if (!header->isSectionHidden(header->logicalIndex(v)))
+                    columns << header->logicalIndex(v);
+            QStringList line;
+            for (const int column : columns)
+                line << model->headerData(column, Qt::Horizontal).toString();
+            ownersGrid << line.join(QLatin1Char('|'));
+            for (int r = 0; r < model->rowCount(); ++r) {
+                line.clear();
+                for (const int column : columns)
+                    line << model->index(r, column).data().toString();
+                ownersGrid << line.join(QLatin1Char('|'));
+            }
+            for (QLabel* band : report->OwnerBands)
+                bands << (band->isVisible() ? band->text() : QString());
             previousDialogs = SetFileDialogs(&dialogs);
             report->ExportOwners();
             SetFileDialogs(previousDialogs);
@@ -179,7 +202,7 @@ TEST_F(ViewersInProgram, ReceivedReportPictureAndConfirmationOpenInTheirWindows)
         return int(QDialog::Accepted);
     });
 
-    int report = 0, notice = 0;
+    int report = 0, notice = 0, noPicture = 0;
     QStringList steps;
     Walk([&](TfrmMain& window) {
         ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
@@ -187,8 +210,15 @@ TEST_F(ViewersInProgram, ReceivedReportPictureAndConfirmationOpenInTheirWindows)
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
         Trigger(window, "acReceiveDocs");
         report = DocOfKind(QStringLiteral("RESTREP"));
-        notice = DocOfKind(QStringLiteral("UVED"));
-        for (const int doc : {report, notice}) {
+        notice = Scalar(QStringLiteral("select coalesce(min(d.doc_id), 0) from documents d join doc_file df on "
+                                       "df.doc_id = d.doc_id and df.relation_type = 'DOC_BINARY' join files f on "
+                                       "f.file_id = df.file_id where d.doc_type = 'UVED' and f.file_name ilike '%.png'"))
+                     .toInt();
+        noPicture = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents where doc_type = 'UVED' and "
+                                          "doc_id <> %1")
+                               .arg(notice))
+                        .toInt();
+        for (const int doc : {report, notice, noPicture}) {
             const bool listed = doc && ShowInList(window, doc, ListingCategory(doc));
             steps << QStringLiteral("doc=%1 listed=%2").arg(doc).arg(listed);
             if (listed)
@@ -200,32 +230,49 @@ TEST_F(ViewersInProgram, ReceivedReportPictureAndConfirmationOpenInTheirWindows)
     const QString texts = MessageTexts().join(QLatin1Char('/'));
     ASSERT_GT(report, 0) << texts.toStdString();
     ASSERT_GT(notice, 0) << texts.toStdString();
+    ASSERT_GT(noPicture, 0) << texts.toStdString();
+    // The notice that is no picture: its message once, after the document's
+    // name, and no viewer.
+    EXPECT_EQ(MessageTexts().filter(QStringLiteral("Не удалось определить формат графического файла.")),
+              QStringList{QStringLiteral("Уведомление из реестра № 2:\rНе удалось определить формат графического файла.")})
+        << texts.toStdString();
     EXPECT_EQ(shown,
               (QStringList{QStringLiteral("TReestrReportForm  Отчет регистратора с информацией о начисленных ценных бумагах"),
                            QStringLiteral("TShowGraphicDocForm Просмотр графического документа"),
                            QStringLiteral("TConfirmViewForm Уведомление о доставке")}))
         << texts.toStdString() << steps.join(QLatin1Char('/')).toStdString();
-    // The last quantity column: owner 2's S-B, though listed before owner 1's rows.
-    EXPECT_EQ(ownersGrid.size(), 2);
+    // Owner 2's S-B quantity, though listed before owner 1's rows, is his.
+    EXPECT_EQ(ownersGrid,
+              (QStringList{"Код клиента|Наименование клиента|Счет депо|Количество АО|Количество RU000A|Количество RU000B",
+                           "C1|Иванов|ACC1|10|100.0000|", "C2|Петров|ACC2|5||4.0000"}));
+    EXPECT_EQ(bands, (QStringList{"Сведения о владельцах", "Базовые бумаги", "Начисленные бумаги"}));
     EXPECT_EQ(picture, QSize(1200, 400));
     EXPECT_EQ(confirmations, QStringList{QStringLiteral("CONFH KVB000000000 Депозитарий")})
         << Column(QStringLiteral("select msg_type || ' ' || recept_time::text from confirm_messages")).toStdString()
         << texts.toStdString() << ProgramLogTail().toStdString();
-    // The exported owners read back by the workbook layer: the heading, the
-    // captions, then the rows.
-    const TSheetCells cells = ReadFirstSheet(dialogs.target);
-    EXPECT_TRUE(cells.Text(1, 1).startsWith(QStringLiteral(" Отчет регистратора"))) << cells.Text(1, 1).toStdString();
-    QStringList exported;
-    for (int row = 2; row <= cells.LastRow(); ++row) {
-        QStringList line;
-        for (int column = 1; column <= 7; ++column)
-            line << cells.Text(row, column);
-        exported << line.join(QLatin1Char('|'));
+    // The exported owners read back by the loader that imports workbooks:
+    // the same captions and rows the grid showed, the title line above them.
+    ASSERT_FALSE(ownersGrid.isEmpty());
+    const QStringList captions = ownersGrid.first().split(QLatin1Char('|'));
+    QStringList exported{captions.join(QLatin1Char('|'))};
+    try {
+        TExcelLoader loader;
+        loader.LoadFromFile(dialogs.target);
+        loader.ReadColumns(captions);
+        while (loader.ReadNextRow()) {
+            QStringList line;
+            for (const QString& caption : captions)
+                line << loader.GetValue(caption);
+            exported << line.join(QLatin1Char('|'));
+        }
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
     }
-    EXPECT_EQ(exported, (QStringList{"Код клиента|Наименование клиента|Счет депо|Количество АО|Количество RU000A|Количество RU000B|",
-                                     "C1|Иванов|ACC1|10|100.0000||",
-                                     "C2|Петров|ACC2|5||4.0000|"}))
-        << exported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(exported, ownersGrid);
+    // The line above the table: the window's caption followed by the issuer line.
+    EXPECT_EQ(ReadFirstSheet(dialogs.target).Text(1, 1),
+              QStringLiteral(" Отчет регистратора с информацией о начисленных ценных бумагах"
+                             "   -   Эмитент: \"ISS01\" - АО Эмитент"));
 }
 
 } // namespace

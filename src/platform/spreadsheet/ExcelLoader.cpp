@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/ExcelException.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -16,33 +17,59 @@ void TExcelLoader::LoadFromFile(const QString& file)
     m_cells = ReadFirstSheet(file);
     m_columnIndexes.clear();
     m_currentRow = 0;
-    m_lastColumn = 1;
+    m_headerRow = 1;
+    m_lastColumn = LastHeaderColumn(1);
+}
+
+int TExcelLoader::LastHeaderColumn(int row) const
+{
     for (int column = kMaxHeaderColumns_ExcelLoader; column >= 1; --column)
-        if (!m_cells.Text(1, column).isEmpty()) {
-            m_lastColumn = column;
-            break;
-        }
+        if (!m_cells.Text(row, column).isEmpty())
+            return column;
+    return 1;
+}
+
+bool TExcelLoader::IsTitleLine(int row) const
+{
+    return !m_cells.Text(row, 1).isEmpty() && LastHeaderColumn(row) == 1;
+}
+
+QString TExcelLoader::MapColumns(int row, const QStringList& names)
+{
+    m_columnIndexes.clear();
+    QString missing;
+    const int lastColumn = LastHeaderColumn(row);
+    for (const QString& name : names) {
+        int found = 0;
+        for (int column = 1; column <= lastColumn && !found; ++column)
+            if (m_cells.Text(row, column) == name)
+                found = column;
+        if (found)
+            m_columnIndexes.insert(name, found);
+        else
+            missing += name + QStringLiteral("\r\n");
+    }
+    return missing;
 }
 
 void TExcelLoader::ReadColumns(const QStringList& names)
 {
-    m_columnIndexes.clear();
-    QString missing;
-    int last = 1;
-    for (const QString& name : names) {
-        int found = 0;
-        for (int column = 1; column <= m_lastColumn && !found; ++column)
-            if (m_cells.Text(1, column) == name)
-                found = column;
-        if (found) {
-            m_columnIndexes.insert(name, found);
-            last = std::max(last, found);
-        } else {
-            missing += name + QStringLiteral("\r\n");
-        }
+    m_headerRow = 1;
+    QString missing = MapColumns(1, names);
+    // A grid exported with a title line (one text in the first cell, nothing
+    // else in the row) has its captions in the row below; a sheet whose first
+    // row already holds every column is read as it always was.
+    if (!missing.isEmpty() && IsTitleLine(1) && MapColumns(2, names).isEmpty()) {
+        m_headerRow = 2;
+        missing.clear();
+    } else if (!missing.isEmpty()) {
+        MapColumns(1, names);
     }
+    int last = 1;
+    for (const int column : std::as_const(m_columnIndexes))
+        last = std::max(last, column);
     m_lastColumn = last;
-    m_currentRow = 1;
+    m_currentRow = m_headerRow;
     if (!missing.isEmpty())
         throw TExcelException(QStringLiteral("Файл не соответствует формату.\nОтсутствуют колонки: \n") + missing);
 }
@@ -54,7 +81,7 @@ bool TExcelLoader::ReadNextRow()
             ++m_currentRow;
             return true;
         }
-    if (m_currentRow <= 1)
+    if (m_currentRow <= m_headerRow)
         throw TExcelException(
             QStringLiteral("В данном файле отсутствуют данные для загрузки в блок \"Распределение ресурсов\"."));
     return false;

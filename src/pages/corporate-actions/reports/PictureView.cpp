@@ -155,6 +155,9 @@ TShowGraphicDocForm::TShowGraphicDocForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Просмотр графического документа"));
     resize(900, 700);
     tbMain = new QToolBar(QStringLiteral("Панель инструментов"), this);
+    tbScale = new QToolBar(QStringLiteral("Масштаб"), this);
+    for (QToolBar* bar : {tbMain, tbScale})
+        bar->setMovable(false);
     m_frame = new TPictureViewFrame(this);
     cbScale = new QComboBox(this);
     cbScale->setEditable(true);
@@ -184,11 +187,12 @@ TShowGraphicDocForm::TShowGraphicDocForm(QWidget* parent) : QDialog(parent)
         [this] { m_frame->SetScaling(m_frame->Scaling() + 10); });
     add(QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить размер документа на 10%"),
         [this] { m_frame->SetScaling(m_frame->Scaling() - 10); });
-    tbMain->addSeparator();
-    tbMain->addWidget(new QLabel(QStringLiteral("Масштаб: "), tbMain));
-    tbMain->addWidget(cbScale);
-    tbMain->addSeparator();
-    QAction* close = tbMain->addAction(QStringLiteral("Закрыть"));
+    // The zoom box and the closing get a row of their own: a window as narrow
+    // as 800 pixels shows every command whole.
+    tbScale->addWidget(new QLabel(QStringLiteral("Масштаб: "), tbScale));
+    tbScale->addWidget(cbScale);
+    tbScale->addSeparator();
+    QAction* close = tbScale->addAction(QStringLiteral("Закрыть"));
     close->setToolTip(QStringLiteral("Закрыть окно просмотра отчета"));
     connect(close, &QAction::triggered, this, &QDialog::accept);
 
@@ -205,6 +209,7 @@ TShowGraphicDocForm::TShowGraphicDocForm(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tbMain);
+    layout->addWidget(tbScale);
     layout->addWidget(m_frame, 1);
 }
 

@@ -75,7 +75,9 @@ public:
 
     TPictureViewFrame* Frame() const { return m_frame; }
     QComboBox* cbScale = nullptr;
+    // The commands; under them the zoom box and the closing.
     QToolBar* tbMain = nullptr;
+    QToolBar* tbScale = nullptr;
 
 private:
     void ShowScaling();

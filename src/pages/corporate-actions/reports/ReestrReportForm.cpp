@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,9 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -94,6 +97,30 @@ TReestrReportForm::TReestrReportForm(int docId, QWidget* parent) : TfrmBaseDialo
     grdSecurities = NewGrid(pnBody, "grdSecurities");
     grdOwners = NewGrid(pnBody, "grdOwners");
     grdBaseIssues = NewGrid(pnBody, "grdBaseIssues");
+    auto* owners = new QWidget(pnBody);
+    auto* ownersLayout = new QVBoxLayout(owners);
+    ownersLayout->setContentsMargins(0, 0, 0, 0);
+    ownersLayout->setSpacing(0);
+    pnOwnerBands = new QWidget(owners);
+    pnOwnerBands->setObjectName(QStringLiteral("pnOwnerBands"));
+    for (const QString& caption : {QStringLiteral("Сведения о владельцах"), QStringLiteral("Базовые бумаги"),
+                                   QStringLiteral("Начисленные бумаги")}) {
+        auto* band = new QLabel(caption, pnOwnerBands);
+        band->setAlignment(Qt::AlignCenter);
+        band->setFrameShape(QFrame::StyledPanel);
+        band->setProperty("caption", caption);
+        band->hide();
+        OwnerBands << band;
+    }
+    pnOwnerBands->setFixedHeight(OwnerBands.first()->sizeHint().height() + 2);
+    grdOwners->setParent(owners);
+    ownersLayout->addWidget(pnOwnerBands);
+    ownersLayout->addWidget(grdOwners);
+    pnOwnerBands->installEventFilter(this);
+    connect(grdOwners->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceBands(); });
+    connect(grdOwners->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { PlaceBands(); });
+    connect(grdOwners->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceBands(); });
+
     edRegNo = new QLineEdit(pnBody);
     edRegDate = new QLineEdit(pnBody);
     for (QLineEdit* edit : {edRegNo, edRegDate})
@@ -106,7 +133,7 @@ TReestrReportForm::TReestrReportForm(int docId, QWidget* parent) : TfrmBaseDialo
 
     Body()->addWidget(tbMain);
     Body()->addWidget(Section(QStringLiteral("Сведения о начисленных выпусках ЦБ"), pnBody, lbIssuer, grdSecurities), 1);
-    Body()->addWidget(Section(QStringLiteral("Сведения о владельцах ЦБ"), pnBody, nullptr, grdOwners), 2);
+    Body()->addWidget(Section(QStringLiteral("Сведения о владельцах ЦБ"), pnBody, nullptr, owners), 2);
     Body()->addWidget(Section(QStringLiteral("Сведения о базовых выпусках ЦБ"), pnBody, lbBaseIssuer, grdBaseIssues), 1);
     Body()->addWidget(order);
     Prepare();
@@ -114,6 +141,11 @@ TReestrReportForm::TReestrReportForm(int docId, QWidget* parent) : TfrmBaseDialo
 
 TReestrReportForm::~TReestrReportForm()
 {
+    // The grid's last resizes have no bands to place.
+    grdOwners->horizontalHeader()->disconnect(this);
+    grdOwners->horizontalScrollBar()->disconnect(this);
+    pnOwnerBands->removeEventFilter(this);
+    m_bandFields.clear();
     for (TFiltereddxDBGrid* grid : {grdSecurities, grdOwners, grdBaseIssues})
         grid->SetDataSet(nullptr);
     m_report.reset();
@@ -176,6 +208,13 @@ void TReestrReportForm::Arrange()
     for (size_t i = 0; i < names.size(); ++i)
         owners.emplace_back(names[i].constData(), captions[i].constData());
     ShowColumns(*grdOwners, report.Owners(), owners);
+    m_bandFields = {{QStringLiteral("client_id"), QStringLiteral("name"), QStringLiteral("depo_acc_c"),
+                     QStringLiteral("adr_reg")},
+                    {QStringLiteral("aoi"), QStringLiteral("api")},
+                    {}};
+    for (const QByteArray& name : names)
+        m_bandFields[2] << QString::fromLatin1(name);
+    PlaceBands();
 
     if (TField* withdrawn = report.BaseIssues().FindField(QStringLiteral("withdrow_s")))
         withdrawn->OnGetText = [](const TField& field, bool) { return WithdrawnText(field.Value().toString()); };
@@ -184,6 +223,57 @@ void TReestrReportForm::Arrange()
                  {"base_sec_n", "Краткое наименование"},
                  {"base_reg_n", "Регистрационный номер ЦБ"},
                  {"withdrow_s", "ЦБ списаны"}});
+}
+
+bool TReestrReportForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pnOwnerBands && event->type() == QEvent::Resize)
+        PlaceBands();
+    return TfrmBaseDialog::eventFilter(watched, event);
+}
+
+void TReestrReportForm::PlaceBands()
+{
+    const TDataSetModel* model = grdOwners->DataSetModel();
+    QHeaderView* header = grdOwners->horizontalHeader();
+    for (int band = 0; band < OwnerBands.size(); ++band) {
+        QLabel* label = OwnerBands.at(band);
+        int left = -1, right = -1, lastColumn = -1;
+        if (model && band < int(m_bandFields.size()))
+            for (const QString& field : m_bandFields[size_t(band)]) {
+                const int column = model->ColumnOfField(field);
+                if (column < 0 || header->isSectionHidden(column) || header->sectionSize(column) == 0)
+                    continue;
+                const int x = header->sectionViewportPosition(column) + grdOwners->frameWidth();
+                left = left < 0 ? x : std::min(left, x);
+                if (x + header->sectionSize(column) > right) {
+                    right = x + header->sectionSize(column);
+                    lastColumn = column;
+                }
+            }
+        if (left < 0) {
+            label->hide();
+            continue;
+        }
+        const QString caption = label->property("caption").toString();
+        // A band is never narrower than its caption: its last column takes the rest.
+        const int needed = label->fontMetrics().horizontalAdvance(caption) + 2 * label->frameWidth() + 8;
+        if (const int lacking = needed - (right - left); lacking > 0) {
+            header->resizeSection(lastColumn, header->sectionSize(lastColumn) + lacking);
+            return; // placed again as the section resizes
+        }
+        // Only the part over the grid's visible columns shows; a part too
+        // narrow for the caption shows it shortened.
+        const QRect shown = QRect(left, 0, right - left, pnOwnerBands->height()).intersected(pnOwnerBands->rect());
+        if (shown.width() <= 2 * label->frameWidth()) {
+            label->hide();
+            continue;
+        }
+        label->setGeometry(shown);
+        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight,
+                                                       shown.width() - 2 * label->frameWidth() - 4));
+        label->show();
+    }
 }
 
 void TReestrReportForm::ExportOwners()

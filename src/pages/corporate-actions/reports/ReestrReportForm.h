@@ -2,9 +2,12 @@
 
 #include "editing/forms/BaseDialog.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -43,18 +46,27 @@ public:
     QLabel* lbBaseIssuer = nullptr;
     TFiltereddxDBGrid* grdSecurities = nullptr;
     TFiltereddxDBGrid* grdOwners = nullptr;
+    // The bands over the owners' columns: "Сведения о владельцах",
+    // "Базовые бумаги", "Начисленные бумаги".
+    QWidget* pnOwnerBands = nullptr;
+    QList<QLabel*> OwnerBands;
     TFiltereddxDBGrid* grdBaseIssues = nullptr;
     QLineEdit* edRegNo = nullptr;
     QLineEdit* edRegDate = nullptr;
 
 protected:
     void InitializeForm() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Arrange();
+    // Lays the bands over their columns as the columns are sized and scrolled.
+    void PlaceBands();
 
     int FDocId = 0;
     QString FTmpDir;
     QString FArhFileName;
     std::unique_ptr<TReestrReport> m_report;
+    // The fields of each band.
+    std::vector<QStringList> m_bandFields;
 };
