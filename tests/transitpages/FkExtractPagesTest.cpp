@@ -106,7 +106,7 @@ protected:
         pages->file->PageIndex = 0;
         pages->file->BodyList = &pages->list;
         pages->list.Add(pages->file.get());
-        pages->extract = std::make_unique<TFkotchContainerFrame>();
+        pages->extract = std::make_unique<TFkotchContainerFrame>(FkotchExtractPageDescription());
         pages->extract->UID = QStringLiteral("trz_treeNavigated_FKextract");
         pages->extract->DocParamStore = &params;
         pages->extract->PageIndex = 1;
@@ -252,7 +252,7 @@ TEST_F(FkExtractPagesTest, ANewExtractGetsItsDefaultsAndTheSettingsOfThePrevious
               QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
     EXPECT_EQ(pages->Body().FieldByName(QStringLiteral("doc_date")).AsDateTime(), m_clock.now());
     // the credit institution's code is shown whole
-    EXPECT_EQ(static_cast<QLineEdit*>(pages->Deposit().EditOf(QStringLiteral("part_code")))->text(), kOwnCode);
+    EXPECT_EQ(pages->extract->Control<QLineEdit>(QStringLiteral("CreditInstitutionCodeEdit"))->text(), kOwnCode);
 
     // saved, the row is there and the four settings are the extract's
     pages->Body().FieldByName(QStringLiteral("executor_name")).SetAsString(QStringLiteral("Петров"));
