@@ -14,6 +14,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "editing/window/OrderViewList.h"
@@ -282,12 +283,25 @@ TEST_F(FkExtractPagesTest, TheTotalsComeFromTheOperationsAndANegativeBalanceIsRe
     // shown in groups of three digits
     EXPECT_EQ(deposit.CreditSumTotalEdit->text(), QStringLiteral("1 500"));
     EXPECT_EQ(deposit.AccountOutcomeBalanceEdit->text(), QStringLiteral("1 400"));
+    // the operations are listed in the order they were entered, in the grid too
     TKVBBatchQuery& rows = deposit.AccountOperationsQuery();
     QStringList shown;
     for (rows.First(); !rows.Eof(); rows.Next())
         shown << rows.FieldByName(QStringLiteral("oper_sum")).DisplayText();
-    shown.sort();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("1,000.00"), QStringLiteral("300.00"), QStringLiteral("500.00")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1,000.00"), QStringLiteral("500.00"), QStringLiteral("300.00")}));
+    TFiltereddxDBGrid& grid = *deposit.AccountOperationListFrame->GetGrid();
+    int sumColumn = -1;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        if (grid.model()->headerData(column, Qt::Horizontal).toString() == QStringLiteral("Сумма\nоперации"))
+            sumColumn = column;
+    ASSERT_GE(sumColumn, 0);
+    QStringList lines;
+    for (int line = 0; line < grid.model()->rowCount(); ++line)
+        lines << grid.model()->index(line, sumColumn).data().toString();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("1,000.00"), QStringLiteral("500.00"), QStringLiteral("300.00")}));
+    PagePicture(*pages->extract, QStringLiteral("fk-extract-operations.png"), QSize(1100, 900));
+    pages->extract->NavigatorTreeView->setCurrentItem(pages->extract->NavigatorTreeView->topLevelItem(3));
+    PagePicture(*pages->extract, QStringLiteral("fk-extract-operations-scrolled.png"), QSize(1100, 900));
 
     AddOperation(*pages, "DR", "2000.00");
     EXPECT_EQ(pages->Field("out_balance"), QStringLiteral("-600.00"));
