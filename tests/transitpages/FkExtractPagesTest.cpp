@@ -156,6 +156,30 @@ TEST_F(FkExtractPagesTest, BothPagesAreRegistered)
     EXPECT_TRUE(OrderEditorFactoryRegistry().FindEditor(QStringLiteral("trz_treeNavigated_FKextract")) != nullptr);
 }
 
+TEST_F(FkExtractPagesTest, EveryDescribedFieldEditsAColumnOfTheExtractRow)
+{
+    const TPageDescription description = FkotchExtractPageDescription();
+    QStringList blocks;
+    for (const TPanelDesc& panel : description.panels)
+        if (!*panel.parent)
+            blocks << QString::fromUtf8(panel.name);
+    EXPECT_EQ(blocks, (QStringList{QStringLiteral("FileInfoBlock"), QStringLiteral("SenderBlock"),
+                                   QStringLiteral("ReceiverBlock"), QStringLiteral("DepositBlock")}));
+    int columns = 0;
+    for (const TFieldDesc& field : description.fields) {
+        if (!*field.column)
+            continue;
+        ++columns;
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from information_schema.columns where table_name = "
+                                       "'tranzit_4fkotch' and column_name = '%1'")
+                            .arg(QLatin1String(field.column))),
+                  1)
+            << field.column;
+    }
+    // every column the user sees, from the file name to the executor's phone
+    EXPECT_EQ(columns, 18);
+}
+
 TEST_F(FkExtractPagesTest, FourBlocksStackInOrderWithATreeNodeEach)
 {
     const TCreatedTranzitDoc doc = NewExtract();
