@@ -526,6 +526,24 @@ TEST_F(FkExtractPagesTest, TheBlocksReportTheirErrorsOnTheExtractPage)
         EXPECT_TRUE(text.endsWith(QStringLiteral(" @1"))) << text.toStdString();
 }
 
+TEST_F(FkExtractPagesTest, AFileNameWithForbiddenCharactersIsReportedOnItsEdit)
+{
+    // An editable extract renames its file at the check; a stored name is checked as it stands.
+    const TCreatedTranzitDoc doc = NewExtract();
+    {
+        auto pages = Open(doc);
+        Save(*pages);
+    }
+    Exec(QStringLiteral("update tranzit_4fkotch set doc_name = 'a:b|c.xml' where tranzit_doc_id = %1").arg(doc.TranzitDocId));
+    auto pages = Open(doc, true);
+    OrderSyntaxChecker().BeginChecking();
+    EXPECT_EQ(pages->extract->SyntaxCheck(doc.DocId), etError);
+    EXPECT_TRUE(Reported().contains(
+        QStringLiteral("Поле \"Наименование файла\" содержит недопустимые символы (\\/:*?\"<>|) @1")))
+        << Reported().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pages->Field("doc_name"), QStringLiteral("a:b|c.xml"));
+}
+
 TEST_F(FkExtractPagesTest, AReadOnlyExtractOpensNothingEditableAndSavesNothing)
 {
     const TCreatedTranzitDoc doc = NewExtract();
