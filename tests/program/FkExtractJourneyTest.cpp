@@ -1,18 +1,22 @@
 // A treasury extract's way through InstallProgram(): "Выписка по депозитным
 // счетам" of the create menu makes it through the new transit document
-// dialog; its four blocks are filled with two operations on the extract
-// page, checked and saved; signing writes its file from the row onto the
+// dialog; its four blocks are typed into and two operations added through
+// the list's editor on the extract page, checked and saved; signing writes its file from the row onto the
 // file page, the send run leaves the package in the exchange folder, and
 // the list's "Просмотр" shows its print form with the totals.
 #include "OrderJourney.h"
 
 #include "documents/lookups/DocFormatLookups.h"
 #include "editing/controls/BcdEdits.h"
+#include "editing/controls/DBControls.h"
+#include "editing/controls/DateEdits.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "import/dialogs/NewTranzitDialog.h"
 #include "pages/transit/fkextract/FkotchOperations.h"
 #include "pages/transit/fkextract/FkotchPages.h"
 
+#include <QLocale>
 #include <QTreeWidget>
 
 namespace {
@@ -29,25 +33,37 @@ protected:
         LeaveOutUnbuiltPages(QStringLiteral("4FKOTCH"));
     }
 
-    // One operation as its editor leaves it: the type chosen, the rest typed.
-    static void AddOperation(TFkotchExtractDepositFrame& deposit, int type, const char* number, const char* sum)
+    // One operation as the user adds it: the list's "Добавить" opens the
+    // operation editor, the type is chosen there, the rest typed, OK pressed.
+    // The texts shown when the editor stayed open.
+    QStringList AddOperation(TFkotchExtractDepositFrame& deposit, const QString& type, const char* number,
+                                    const QString& sum, const QString& picture = QString())
     {
-        deposit.AccountOperationListFrame->AddRecordWithKeys();
-        TKVBBatchQuery& rows = deposit.AccountOperationsQuery();
-        TFkotchAccountOperationForm form;
-        form.SetDataSet(&rows);
-        rows.FieldByName(QStringLiteral("doc_num")).SetAsString(QString::fromLatin1(number));
-        rows.FieldByName(QStringLiteral("corr_acc")).SetAsString(QStringLiteral("30101810400000000225"));
-        rows.FieldByName(QStringLiteral("separate_acc")).SetAsString(QStringLiteral("05951000001"));
-        rows.FieldByName(QStringLiteral("dep_docnum")).SetAsString(QStringLiteral("Д-12"));
-        rows.FieldByName(QStringLiteral("dep_docdate")).SetValue(QDateTime(QDate(2026, 11, 20), QTime(0, 0)));
-        form.OperationTypeComboBox->setCurrentIndex(type);
-        emit form.OperationTypeComboBox->activated(type);
-        form.OperationSumEdit->SetBcdValue(TBcd::parse(QString::fromLatin1(sum)));
-        form.OperationSumEditExit();
-        rows.Post();
-        deposit.AccountOperationListFrame->SetModified(true);
-        deposit.AccountOperationListFrame->AfterChange();
+        QStringList refused;
+        const bool answered = Answered<TFkotchAccountOperationForm>(
+            [&](TFkotchAccountOperationForm& form) {
+                TypeLine(*form.DocumentNumberEdit, QString::fromLatin1(number));
+                TypeLine(*form.CorrAccountEdit, QStringLiteral("30101810400000000225"));
+                TypeLine(*form.OperationSumEdit, sum);
+                Choose(*form.OperationTypeComboBox, type);
+                TypeLine(*form.SeparateAccountEdit, QStringLiteral("05951000001"));
+                TypeLine(*form.DepositDocNumEdit, QStringLiteral("Д-12"));
+                TypeLine(*form.DepositDocDateEdit, QStringLiteral("20.11.2026"));
+                if (!picture.isEmpty())
+                    Picture(form, picture);
+                const int shown = int(journeyMessages.Messages().size());
+                form.btOk->click();
+                QApplication::processEvents();
+                if (form.isVisible()) {
+                    for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
+                        refused << journeyMessages.Messages()[i].text;
+                    refused << QStringLiteral("(the editor stays open)");
+                }
+            },
+            [&] { deposit.AccountOperationListFrame->bt_Add->click(); });
+        if (!answered)
+            refused << QStringLiteral("(no operation editor opened)");
+        return refused;
     }
 };
 
@@ -63,6 +79,8 @@ TEST_F(FkExtractJourney, AnExtractIsMadeFromTheMenuFilledCheckedSignedAndSent)
     QString stored;
     QStringList entries;
     QString printed;
+    QStringList refused;
+    int operations = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -106,18 +124,29 @@ TEST_F(FkExtractJourney, AnExtractIsMadeFromTheMenuFilledCheckedSignedAndSent)
                 if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
                     tabs->setCurrentIndex(i);
             QApplication::processEvents();
-            TKVBBatchQuery& body = page->tblOrder();
-            ASSERT_FALSE(body.IsEmpty());
-            body.FieldByName(QStringLiteral("sender_doc_id")).SetAsString(QStringLiteral("SD-1"));
-            body.FieldByName(QStringLiteral("account")).SetAsString(QStringLiteral("40105810000000000001"));
-            body.FieldByName(QStringLiteral("acc_name")).SetAsString(QStringLiteral("Депозитный счет"));
-            body.FieldByName(QStringLiteral("executor_name")).SetAsString(QStringLiteral("Иванова А. А."));
-            body.FieldByName(QStringLiteral("executor_phone")).SetAsString(QStringLiteral("+7 495 000-00-00"));
-            auto& deposit = *static_cast<TFkotchExtractDepositFrame*>(page->DocumentFrame(3));
-            deposit.AccountIncomeBalanceEdit->SetBcdValue(TBcd::parse(QStringLiteral("1000.00")));
-            deposit.AmountEditExit(deposit.AccountIncomeBalanceEdit, "in_balance");
-            AddOperation(deposit, 0, "1", "750.50");
-            AddOperation(deposit, 1, "2", "250.25");
+            ASSERT_FALSE(page->tblOrder().IsEmpty());
+            // The blocks typed into as the user does.
+            const std::pair<const char*, const char*> typed[] = {
+                {"SenderDocIdEdit", "SD-1"},
+                {"CreditInstitutionAccountEdit", "40105810000000000001"},
+                {"CreditInstitutionAccountNameEdit", "Депозитный счет"},
+                {"ImplementerNameEdit", "Иванова А. А."},
+                {"ImplementerPhoneFaxEmailEdit", "+7 495 000-00-00"},
+            };
+            for (const auto& [name, text] : typed) {
+                auto* line = page->Control<QLineEdit>(QLatin1String(name));
+                ASSERT_NE(line, nullptr) << name;
+                TypeLine(*line, QString::fromUtf8(text));
+            }
+            auto& deposit = *page->Deposit();
+            const QString point = QLocale().decimalPoint();
+            TypeLine(*deposit.AccountIncomeBalanceEdit, QStringLiteral("1000"));
+            refused << AddOperation(deposit, QStringLiteral("KA - Размещение (зачисление)"), "1",
+                                    QStringLiteral("750") + point + QStringLiteral("50"),
+                                    QStringLiteral("fk-extract-journey-operation.png"));
+            refused << AddOperation(deposit, QStringLiteral("DR - Возврат"), "2",
+                                    QStringLiteral("250") + point + QStringLiteral("25"));
+            operations = deposit.AccountOperationsQuery().RecordCount();
             page->NavigatorTreeView->setCurrentItem(page->NavigatorTreeView->topLevelItem(3));
             QApplication::processEvents();
             Picture(*edit, QStringLiteral("fk-extract-journey-page.png"));
@@ -163,6 +192,8 @@ TEST_F(FkExtractJourney, AnExtractIsMadeFromTheMenuFilledCheckedSignedAndSent)
         ASSERT_TRUE(ShowInList(window, docId, ListingCategory(docId))) << "category " << ListingCategory(docId);
         printed = PreviewedPdf(window, script, QStringLiteral("fk-extract-journey.pdf"));
     });
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(operations, 2);
     EXPECT_TRUE(pages.contains(QStringLiteral("Выписка по депозитным счетам"))) << pages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
     // the file written from the row at signing is the document's file

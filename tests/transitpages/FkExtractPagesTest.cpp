@@ -14,6 +14,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "editing/window/OrderViewList.h"
@@ -106,7 +107,7 @@ protected:
         pages->file->PageIndex = 0;
         pages->file->BodyList = &pages->list;
         pages->list.Add(pages->file.get());
-        pages->extract = std::make_unique<TFkotchContainerFrame>();
+        pages->extract = std::make_unique<TFkotchContainerFrame>(FkotchExtractPageDescription());
         pages->extract->UID = QStringLiteral("trz_treeNavigated_FKextract");
         pages->extract->DocParamStore = &params;
         pages->extract->PageIndex = 1;
@@ -153,6 +154,30 @@ TEST_F(FkExtractPagesTest, BothPagesAreRegistered)
     RegisterTranzitPages();
     EXPECT_TRUE(OrderEditorFactoryRegistry().FindEditor(QStringLiteral("trz_FKextract")) != nullptr);
     EXPECT_TRUE(OrderEditorFactoryRegistry().FindEditor(QStringLiteral("trz_treeNavigated_FKextract")) != nullptr);
+}
+
+TEST_F(FkExtractPagesTest, EveryDescribedFieldEditsAColumnOfTheExtractRow)
+{
+    const TPageDescription description = FkotchExtractPageDescription();
+    QStringList blocks;
+    for (const TPanelDesc& panel : description.panels)
+        if (!*panel.parent)
+            blocks << QString::fromUtf8(panel.name);
+    EXPECT_EQ(blocks, (QStringList{QStringLiteral("FileInfoBlock"), QStringLiteral("SenderBlock"),
+                                   QStringLiteral("ReceiverBlock"), QStringLiteral("DepositBlock")}));
+    int columns = 0;
+    for (const TFieldDesc& field : description.fields) {
+        if (!*field.column)
+            continue;
+        ++columns;
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from information_schema.columns where table_name = "
+                                       "'tranzit_4fkotch' and column_name = '%1'")
+                            .arg(QLatin1String(field.column))),
+                  1)
+            << field.column;
+    }
+    // every column the user sees, from the file name to the executor's phone
+    EXPECT_EQ(columns, 18);
 }
 
 TEST_F(FkExtractPagesTest, FourBlocksStackInOrderWithATreeNodeEach)
@@ -252,7 +277,7 @@ TEST_F(FkExtractPagesTest, ANewExtractGetsItsDefaultsAndTheSettingsOfThePrevious
               QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
     EXPECT_EQ(pages->Body().FieldByName(QStringLiteral("doc_date")).AsDateTime(), m_clock.now());
     // the credit institution's code is shown whole
-    EXPECT_EQ(static_cast<QLineEdit*>(pages->Deposit().EditOf(QStringLiteral("part_code")))->text(), kOwnCode);
+    EXPECT_EQ(pages->extract->Control<QLineEdit>(QStringLiteral("CreditInstitutionCodeEdit"))->text(), kOwnCode);
 
     // saved, the row is there and the four settings are the extract's
     pages->Body().FieldByName(QStringLiteral("executor_name")).SetAsString(QStringLiteral("Петров"));
@@ -282,12 +307,25 @@ TEST_F(FkExtractPagesTest, TheTotalsComeFromTheOperationsAndANegativeBalanceIsRe
     // shown in groups of three digits
     EXPECT_EQ(deposit.CreditSumTotalEdit->text(), QStringLiteral("1 500"));
     EXPECT_EQ(deposit.AccountOutcomeBalanceEdit->text(), QStringLiteral("1 400"));
+    // the operations are listed in the order they were entered, in the grid too
     TKVBBatchQuery& rows = deposit.AccountOperationsQuery();
     QStringList shown;
     for (rows.First(); !rows.Eof(); rows.Next())
         shown << rows.FieldByName(QStringLiteral("oper_sum")).DisplayText();
-    shown.sort();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("1,000.00"), QStringLiteral("300.00"), QStringLiteral("500.00")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1,000.00"), QStringLiteral("500.00"), QStringLiteral("300.00")}));
+    TFiltereddxDBGrid& grid = *deposit.AccountOperationListFrame->GetGrid();
+    int sumColumn = -1;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        if (grid.model()->headerData(column, Qt::Horizontal).toString() == QStringLiteral("Сумма\nоперации"))
+            sumColumn = column;
+    ASSERT_GE(sumColumn, 0);
+    QStringList lines;
+    for (int line = 0; line < grid.model()->rowCount(); ++line)
+        lines << grid.model()->index(line, sumColumn).data().toString();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("1,000.00"), QStringLiteral("500.00"), QStringLiteral("300.00")}));
+    PagePicture(*pages->extract, QStringLiteral("fk-extract-operations.png"), QSize(1100, 900));
+    pages->extract->NavigatorTreeView->setCurrentItem(pages->extract->NavigatorTreeView->topLevelItem(3));
+    PagePicture(*pages->extract, QStringLiteral("fk-extract-operations-scrolled.png"), QSize(1100, 900));
 
     AddOperation(*pages, "DR", "2000.00");
     EXPECT_EQ(pages->Field("out_balance"), QStringLiteral("-600.00"));
@@ -486,6 +524,24 @@ TEST_F(FkExtractPagesTest, TheBlocksReportTheirErrorsOnTheExtractPage)
         EXPECT_TRUE(reported.contains(QString::fromUtf8(text))) << text << "\n" << reported.join(QLatin1Char('\n')).toStdString();
     for (const QString& text : reported)
         EXPECT_TRUE(text.endsWith(QStringLiteral(" @1"))) << text.toStdString();
+}
+
+TEST_F(FkExtractPagesTest, AFileNameWithForbiddenCharactersIsReportedOnItsEdit)
+{
+    // An editable extract renames its file at the check; a stored name is checked as it stands.
+    const TCreatedTranzitDoc doc = NewExtract();
+    {
+        auto pages = Open(doc);
+        Save(*pages);
+    }
+    Exec(QStringLiteral("update tranzit_4fkotch set doc_name = 'a:b|c.xml' where tranzit_doc_id = %1").arg(doc.TranzitDocId));
+    auto pages = Open(doc, true);
+    OrderSyntaxChecker().BeginChecking();
+    EXPECT_EQ(pages->extract->SyntaxCheck(doc.DocId), etError);
+    EXPECT_TRUE(Reported().contains(
+        QStringLiteral("Поле \"Наименование файла\" содержит недопустимые символы (\\/:*?\"<>|) @1")))
+        << Reported().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pages->Field("doc_name"), QStringLiteral("a:b|c.xml"));
 }
 
 TEST_F(FkExtractPagesTest, AReadOnlyExtractOpensNothingEditableAndSavesNothing)

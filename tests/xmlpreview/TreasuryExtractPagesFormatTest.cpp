@@ -110,7 +110,7 @@ TEST_F(TreasuryExtractPagesFormatTest, AnExtractComposedOnThePagesIsWrittenValid
         file.PageIndex = 0;
         file.BodyList = &list;
         list.Add(&file);
-        TFkotchContainerFrame extract;
+        TFkotchContainerFrame extract(FkotchExtractPageDescription());
         extract.UID = QStringLiteral("trz_treeNavigated_FKextract");
         extract.DocParamStore = &params;
         extract.PageIndex = 1;

@@ -641,7 +641,10 @@ void TfrmCustomList::AddRecordWithKeys()
     if (!FIndexList)
         throw EAssertionFailed(QStringLiteral("TfrmCustomList.AddRecordWithKeys: IndexList не задан"));
     TDataSet& d = *DataSet();
-    d.Insert();
+    if (FAppendRows)
+        d.Append();
+    else
+        d.Insert();
     try {
         // The keys of the parent rows, as the owner's lists left them.
         for (const QString& entry : std::as_const(*FIndexList)) {

@@ -87,6 +87,10 @@ public:
     void SetMinEtriesConstraintViolatedMsg(const QString& text) { FMinEtriesConstraintViolatedMsg = text; }
     const QString& MaxEtriesConstraintViolatedMsg() const { return FMaxEtriesConstraintViolatedMsg; }
     void SetMaxEtriesConstraintViolatedMsg(const QString& text) { FMaxEtriesConstraintViolatedMsg = text; }
+    // New rows go after the last one instead of before the current one, so
+    // that a list kept in the order its rows were made shows them so.
+    bool AppendRows() const { return FAppendRows; }
+    void SetAppendRows(bool value) { FAppendRows = value; }
     bool ViewOnly() const { return FViewOnly; }
     // ReadOnly alike; hides the buttons and the grid's selection.
     void SetViewOnly(bool value);
@@ -230,6 +234,7 @@ private:
     QString FMinEtriesConstraintViolatedMsg;
     QString FMaxEtriesConstraintViolatedMsg;
     bool FViewOnly = false;
+    bool FAppendRows = false;
     int m_headerMinRowCount = 2;
     std::vector<TColumn> m_columns;
     // Set while a mouse button is down on the grid's header: a column sized then is the user's.

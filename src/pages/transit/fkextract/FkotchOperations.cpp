@@ -8,12 +8,14 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/controls/PageBuilder.h"
 #include "pages/transit/fkextract/FkExtractRules.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 
 namespace {
@@ -22,24 +24,26 @@ using namespace FkExtractRules;
 
 const QString kFormatError_FkOperations = QStringLiteral("Значение поля не соответствует допустимому формату поля <%1>");
 
-// The dialog's captions, by field.
+// The dialog's captions, by field, and the list's: these broken where their
+// header wraps, so that each column is as wide as its longest line.
 struct TOperationField
 {
     const char* column;
     const char* caption;
+    const char* header;
 };
 
 const TOperationField kOperationFields[] = {
-    {"doc_num", "Номер документа (по операции)"},
-    {"corr_acc", "Номер корреспондирующего счета"},
-    {"oper_sum", "Сумма операции"},
-    {"line_code", "Код операции"},
-    {"line_type", "Тип операции"},
-    {"kbk_code", "КБК"},
-    {"separate_acc", "Лицевой счет"},
-    {"dep_docnum", "Номер депозитного договора"},
-    {"dep_docdate", "Дата депозитного договора"},
-    {"oper_purpose", "Назначение платежа (по операции)"},
+    {"doc_num", "Номер документа (по операции)", "Номер\nдокумента\n(по операции)"},
+    {"corr_acc", "Номер корреспондирующего счета", "Номер\nкорреспондирующего\nсчета"},
+    {"oper_sum", "Сумма операции", "Сумма\nоперации"},
+    {"line_code", "Код операции", "Код\nоперации"},
+    {"line_type", "Тип операции", "Тип\nоперации"},
+    {"kbk_code", "КБК", "КБК"},
+    {"separate_acc", "Лицевой счет", "Лицевой\nсчет"},
+    {"dep_docnum", "Номер депозитного договора", "Номер\nдепозитного\nдоговора"},
+    {"dep_docdate", "Дата депозитного договора", "Дата\nдепозитного\nдоговора"},
+    {"oper_purpose", "Назначение платежа (по операции)", "Назначение\nплатежа\n(по операции)"},
 };
 
 QString CaptionOf_FkOperations(const char* column)
@@ -288,14 +292,21 @@ TFkotchAccountOperationListFrame::TFkotchAccountOperationListFrame(QWidget* pare
     setObjectName(QStringLiteral("AccountOperationListFrame"));
     SetLabelCaption(QStringLiteral("Операции по кредитной организации"));
     SetHeaderMinRowCount(3);
+    // The long captions wrap onto the header's lines instead of being cut.
+    GetGrid()->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    // The operations are listed in the order they were entered, as they are read back.
+    SetAppendRows(true);
     SetIDFieldName(QStringLiteral("account_operation_id"));
     SetCounterId(QStringLiteral("fkotch_account_operation_id"));
     SetEditDialogClass(DirectoryItemClassOf<TFkotchAccountOperationForm>());
     SetMinEntries(1);
     SetMinEtriesConstraintViolatedMsg(QStringLiteral("Необходимо указать операции по кредитной организации"));
     for (const TOperationField& field : kOperationFields)
-        AddColumn(QLatin1String(field.column), QString::fromUtf8(field.caption),
+        AddColumn(QLatin1String(field.column), QString::fromUtf8(field.header),
                   qstrcmp(field.column, "dep_docdate") == 0 ? ftDateTime : ftString, 10);
+    // A column is never narrower than its header's longest line: a narrow
+    // list scrolls instead of cutting a caption.
+    SetColumnsFitCaptions(true);
 }
 
 QString TFkotchAccountOperationListFrame::OperationSumColumnGetText(const TField& field, bool)

@@ -26,47 +26,121 @@
 #include "pages/transit/fkextract/FkExtractRules.h"
 #include "pages/transit/fkextract/FkotchOperations.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 
 namespace {
 
 using namespace FkExtractRules;
-using enum TFkBlockField::TCheck;
 
 const QString kFormatError_FkotchPages = QStringLiteral("Значение поля не соответствует допустимому формату поля <%1>");
 
-const TFkBlockField kFileInfoFields[] = {
-    {"DocumentNameEdit", "doc_name", "Наименование файла", 128, ckReadOnly},
-    {"SenderDocIdEdit", "sender_doc_id", "Уникальный номер документа отправителя", 50, ckRequired},
+TBCDStringEdit* AmountEdit(QWidget* parent, bool positiveOnly)
+{
+    auto* edit = new TBCDStringEdit(parent);
+    edit->SetPrecision(14);
+    edit->SetScale(2);
+    edit->SetPositiveOnly(positiveOnly);
+    edit->BCDThousandSeparator = QLatin1Char(' ');
+    edit->SetShowGroupSeparated(true);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+// The amounts are stored as text and shown grouped: their edits are not bound.
+QWidget* MakePositiveAmount(QWidget* parent)
+{
+    return AmountEdit(parent, true);
+}
+
+QWidget* MakeSignedAmount(QWidget* parent)
+{
+    return AmountEdit(parent, false);
+}
+
+QWidget* MakeOperationList(QWidget* parent)
+{
+    auto* list = new TFkotchAccountOperationListFrame(parent);
+    list->setMinimumHeight(240);
+    return list;
+}
+
+// --- the description ---
+
+const TPanelDesc kFkotchPanels[] = {
+    {.name = "FileInfoBlock", .kind = TPanelKind::Column, .caption = "Блок информации о файле", .order = 10},
+    {.name = "pnFileName", .parent = "FileInfoBlock", .order = 10},
+    {.name = "pnSenderDocId", .parent = "FileInfoBlock", .order = 20},
+    {.name = "SenderBlock", .kind = TPanelKind::Column, .caption = "Блок данных об отправителе документа", .order = 20},
+    {.name = "pnSender", .parent = "SenderBlock", .order = 10},
+    {.name = "ReceiverBlock", .kind = TPanelKind::Column, .caption = "Блок данных о получателе документа", .order = 30},
+    {.name = "pnReceiver", .parent = "ReceiverBlock", .order = 10},
+    {.name = "DepositBlock", .kind = TPanelKind::Column, .caption = "Выписка по депозитным счетам Федерального казначейства",
+     .order = 40},
+    {.name = "pnInstitution", .parent = "DepositBlock", .order = 10},
+    {.name = "pnAccount", .parent = "DepositBlock", .order = 20},
+    {.name = "pnBalances", .parent = "DepositBlock", .order = 30},
+    {.name = "pnTotals", .parent = "DepositBlock", .order = 40},
+    {.name = "pnExecutor", .parent = "DepositBlock", .order = 50},
 };
 
-const TFkBlockField kSenderFields[] = {
-    {"DocumentSenderNameEdit", "sender_name", "Наименование Участника", 50, ckRequired},
-    {"DocumentSenderIdEdit", "sender_id", "ЭДО-код Участника", 12, ckRequired},
+const TFieldDesc kFkotchFields[] = {
+    // file information
+    {.name = "DocumentNameEdit", .column = "doc_name", .caption = "Наименование файла", .panel = "pnFileName",
+     .order = 10, .length = 128, .stretch = true, .readOnly = true},
+    {.name = "SenderDocIdEdit", .column = "sender_doc_id", .caption = "Уникальный номер документа отправителя",
+     .panel = "pnSenderDocId", .order = 10, .length = 50, .stretch = true, .required = TRequired::Declared},
+    // sender and receiver
+    {.name = "DocumentSenderNameEdit", .column = "sender_name", .caption = "Наименование Участника", .panel = "pnSender",
+     .order = 10, .length = 50, .stretch = true, .required = TRequired::Declared},
+    {.name = "DocumentSenderIdEdit", .column = "sender_id", .caption = "ЭДО-код Участника", .panel = "pnSender",
+     .order = 20, .length = 12, .required = TRequired::Declared},
+    {.name = "DocumentReceiverNameEdit", .column = "receiver_name", .caption = "Наименование Участника",
+     .panel = "pnReceiver", .order = 10, .length = 50, .stretch = true, .required = TRequired::Declared},
+    {.name = "DocumentReceiverIdEdit", .column = "receiver_id", .caption = "ЭДО-код Участника", .panel = "pnReceiver",
+     .order = 20, .length = 12, .required = TRequired::Declared},
+    // the extract proper
+    {.name = "CreditInstitutionCodeEdit", .column = "part_code", .caption = "Код кредитной организации в системе ИПТС",
+     .panel = "pnInstitution", .order = 10, .length = 12, .readOnly = true},
+    {.name = "CreditInstitutionNameEdit", .column = "acc_owner", .caption = "Наименование кредитной организации",
+     .panel = "pnInstitution", .order = 20, .length = 250, .stretch = true, .readOnly = true},
+    {.name = "CreditInstitutionAccountEdit", .column = "account", .caption = "Лицевой счет кредитной организации",
+     .panel = "pnAccount", .order = 10, .length = 20, .required = TRequired::Declared},
+    {.name = "CreditInstitutionAccountNameEdit", .column = "acc_name", .caption = "Наименование счета кредитной организации",
+     .panel = "pnAccount", .order = 20, .length = 250, .stretch = true, .required = TRequired::Declared},
+    {.name = "AccountIncomeBalanceEdit", .column = "in_balance", .caption = "Входящий остаток по счету",
+     .kind = TFieldKind::Frame, .panel = "pnBalances", .order = 10, .make = MakePositiveAmount,
+     .required = TRequired::Declared},
+    {.name = "AccountOutcomeBalanceEdit", .column = "out_balance", .caption = "Исходящий остаток по счету",
+     .kind = TFieldKind::Frame, .panel = "pnBalances", .order = 20, .make = MakeSignedAmount,
+     .required = TRequired::Declared},
+    {.name = "ExtractDate", .column = "select_date", .caption = "Дата выписки", .kind = TFieldKind::Date,
+     .panel = "pnBalances", .order = 30, .required = TRequired::Declared, .readOnly = true},
+    {.name = "DebetSumTotalEdit", .column = "total_sum_debet", .caption = "Общая сумма операций по дебету",
+     .kind = TFieldKind::Frame, .panel = "pnTotals", .order = 10, .make = MakePositiveAmount,
+     .required = TRequired::Declared},
+    {.name = "CreditSumTotalEdit", .column = "total_sum_credit", .caption = "Общая сумма операций по кредиту",
+     .kind = TFieldKind::Frame, .panel = "pnTotals", .order = 20, .make = MakePositiveAmount,
+     .required = TRequired::Declared},
+    {.name = "RecordsAmountEdit", .column = "records", .caption = "Количество записей информации",
+     .kind = TFieldKind::Decimal, .panel = "pnTotals", .order = 30, .precision = 5, .scale = 0, .readOnly = true},
+    {.name = "ImplementerNameEdit", .column = "executor_name", .caption = "Имя исполнителя, создавшего документ",
+     .panel = "pnExecutor", .order = 10, .length = 50, .stretch = true, .required = TRequired::Declared},
+    {.name = "ImplementerPhoneFaxEmailEdit", .column = "executor_phone", .caption = "Телефон/факс/email исполнителя",
+     .panel = "pnExecutor", .order = 20, .length = 50, .stretch = true, .required = TRequired::Declared},
+    {.name = "AccountOperationListFrame", .kind = TFieldKind::Frame, .panel = "DepositBlock", .order = 60,
+     .make = MakeOperationList, .stretch = true},
 };
 
-const TFkBlockField kReceiverFields[] = {
-    {"DocumentReceiverNameEdit", "receiver_name", "Наименование Участника", 50, ckRequired},
-    {"DocumentReceiverIdEdit", "receiver_id", "ЭДО-код Участника", 12, ckRequired},
+// The texts of fixed length: a value of another length is reported on its edit.
+struct TFixedLength
+{
+    const char* control;
+    int length;
 };
 
-// The deposit block's fields in the order they are declared; the amounts,
-// the date and the count are made by the block itself (length 0 here).
-const TFkBlockField kDepositFields[] = {
-    {"CreditInstitutionCodeEdit", "part_code", "Код кредитной организации в системе ИПТС", 12, ckReadOnly},
-    {"CreditInstitutionNameEdit", "acc_owner", "Наименование кредитной организации", 250, ckReadOnly},
-    {"CreditInstitutionAccountEdit", "account", "Лицевой счет кредитной организации", 20, ckRequired},
-    {"CreditInstitutionAccountNameEdit", "acc_name", "Наименование счета кредитной организации", 250, ckRequired},
-    {"AccountIncomeBalanceEdit", "in_balance", "Входящий остаток по счету", 0, ckRequired},
-    {"AccountOutcomeBalanceEdit", "out_balance", "Исходящий остаток по счету", 0, ckRequired},
-    {"ExtractDate", "select_date", "Дата выписки", 0, ckRequired},
-    {"DebetSumTotalEdit", "total_sum_debet", "Общая сумма операций по дебету", 0, ckRequired},
-    {"CreditSumTotalEdit", "total_sum_credit", "Общая сумма операций по кредиту", 0, ckRequired},
-    {"RecordsAmountEdit", "records", "Количество записей информации", 0, ckReadOnly},
-    {"ImplementerNameEdit", "executor_name", "Имя исполнителя, создавшего документ", 50, ckRequired},
-    {"ImplementerPhoneFaxEmailEdit", "executor_phone", "Телефон/факс/email исполнителя", 50, ckRequired},
+const TFixedLength kFixedLengths[] = {
+    {"DocumentSenderIdEdit", 12},
+    {"DocumentReceiverIdEdit", 12},
+    {"CreditInstitutionAccountEdit", 20},
 };
 
 // The extract settings carried from one extract to the next.
@@ -83,83 +157,99 @@ const TCarriedSetting kCarriedExtract[] = {
     {"executor_phone", kLastExecutorPhone},
 };
 
-TBCDStringEdit* AmountEdit(QWidget* parent, const char* name, bool positiveOnly)
+// What the extract page leaves to code: the checks that read a value's form,
+// and the settings a saved extract leaves for the next one.
+class TFkotchExtractRules final : public IPageRules
 {
-    auto* edit = new TBCDStringEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->SetPrecision(14);
-    edit->SetScale(2);
-    edit->SetPositiveOnly(positiveOnly);
-    edit->BCDThousandSeparator = QLatin1Char(' ');
-    edit->SetShowGroupSeparated(true);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
+public:
+    void CrossCheck(TfrmDescribedPage& page) const override
+    {
+        const TKVBBatchQuery& body = page.tblOrder();
+        if (!body.Active() || body.IsEmpty())
+            return;
+        const auto text = [&body](const char* column) { return body.FieldByName(QLatin1String(column)).AsString(); };
+        const auto error = [&page](const QString& message, const char* control) {
+            OrderSyntaxChecker().AddErrorInList(etError, message, page.PageIndex, page.Control(QLatin1String(control)));
+        };
+        if (HasForbiddenChars(text("doc_name")))
+            error(QStringLiteral("Поле \"Наименование файла\" содержит недопустимые символы (\\/:*?\"<>|)"),
+                  "DocumentNameEdit");
+        for (const TFixedLength& fixed : kFixedLengths) {
+            const TFieldDesc* field = page.Description().Field(QLatin1String(fixed.control));
+            if (WrongLength(text(field->column), fixed.length))
+                error(kFormatError_FkotchPages.arg(QString::fromUtf8(field->caption)), fixed.control);
+        }
+        if (NegativeBalance(text("out_balance")))
+            error(QStringLiteral("Значение поля \"%1\" отрицательное").arg(QStringLiteral("Исходящий остаток по счету")),
+                  "AccountOutcomeBalanceEdit");
+    }
+
+    void BodySaved(TfrmDescribedPage& page) const override
+    {
+        const TKVBBatchQuery& body = page.tblOrder();
+        TParamStore* store = ParamStore();
+        if (!store || !body.Active() || body.IsEmpty())
+            return;
+        for (const TCarriedSetting& carried : kCarriedExtract)
+            store->SetPBNS(QLatin1String(carried.setting), body.FieldByName(QLatin1String(carried.column)).AsString());
+    }
+};
+
+const TFkotchExtractRules kFkotchExtractRules;
+
+const TPageTable kFkotchExtractTable{
+    .id = "trz_treeNavigated_FKextract",
+    .table = "tranzit_4fkotch",
+    .tabCaption = "Выписка по депозитным счетам",
+    .panels = kFkotchPanels,
+    .fields = kFkotchFields,
+    .rules = &kFkotchExtractRules,
+};
 
 const QString kFKExtractPage = QStringLiteral("trz_FKextract");
 const QString kFKExtractTreePage = QStringLiteral("trz_treeNavigated_FKextract");
 
 } // namespace
 
-// --- the base block ---
-
-TFkotchBaseFrame::TFkotchBaseFrame(QWidget* parent, const QString& caption, std::span<const TFkBlockField> fields)
-    : TTreeNavigatedBaseFrame(parent), FFields(fields)
+TPageDescription FkotchExtractPageDescription()
 {
-    SetCaption(caption);
-    FGrid = new QGridLayout();
-    FGrid->setColumnStretch(1, 1);
-    BlockLayout()->addLayout(FGrid);
-    for (const TFkBlockField& field : fields)
-        if (field.length > 0)
-            PageBuilder::TextEdit(BodyPanel, QLatin1String(field.name), QLatin1String(field.column), field.length);
+    const TPageTable* const tables[] = {&kFkotchExtractTable};
+    return ReadPageDescription(tables, QString::fromLatin1(kFkotchExtractTable.id));
 }
 
-void TFkotchBaseFrame::LayOutFields()
+// --- the extract proper ---
+
+TFkotchExtractDepositFrame::TFkotchExtractDepositFrame(QWidget* parent)
+    : TTreeNavigatedBaseFrame(parent), FIndexList(std::make_unique<TIndexList>())
 {
-    // In table order; the block's own edits carry the names of their rows.
-    for (const TFkBlockField& field : FFields)
-        if (QWidget* edit = BodyPanel->findChild<QWidget*>(QLatin1String(field.name)))
-            PageBuilder::GridRow(*FGrid, QString::fromUtf8(field.caption), edit);
+    FOperations = &AddQuery();
 }
 
-QWidget* TFkotchBaseFrame::EditOf(const QString& column) const
+TFkotchExtractDepositFrame::~TFkotchExtractDepositFrame() = default;
+
+void TFkotchExtractDepositFrame::ContentPlaced()
 {
-    for (const TFkBlockField& field : FFields)
-        if (column == QLatin1String(field.column))
-            return findChild<QWidget*>(QLatin1String(field.name));
-    return nullptr;
+    AccountIncomeBalanceEdit = findChild<TBCDStringEdit*>(QStringLiteral("AccountIncomeBalanceEdit"));
+    AccountOutcomeBalanceEdit = findChild<TBCDStringEdit*>(QStringLiteral("AccountOutcomeBalanceEdit"));
+    DebetSumTotalEdit = findChild<TBCDStringEdit*>(QStringLiteral("DebetSumTotalEdit"));
+    CreditSumTotalEdit = findChild<TBCDStringEdit*>(QStringLiteral("CreditSumTotalEdit"));
+    RecordsAmountEdit = findChild<TDBBCDStringEdit*>(QStringLiteral("RecordsAmountEdit"));
+    AccountOperationListFrame = findChild<TFkotchAccountOperationListFrame*>(QStringLiteral("AccountOperationListFrame"));
+    if (!AccountIncomeBalanceEdit || !AccountOutcomeBalanceEdit || !DebetSumTotalEdit || !CreditSumTotalEdit
+        || !RecordsAmountEdit || !AccountOperationListFrame)
+        throw EPageDescriptionError(QStringLiteral("Блок выписки описан без своих полей"));
+    RecordsAmountEdit->setAlignment(Qt::AlignLeft);
+    AccountOperationListFrame->SetIndexList(FIndexList.get());
+    AccountOperationListFrame->OnRecordChanged = [this] { Recalculate(); };
+    const std::pair<TBCDStringEdit*, const char*> amounts[] = {
+        {AccountIncomeBalanceEdit, "in_balance"}, {AccountOutcomeBalanceEdit, "out_balance"},
+        {DebetSumTotalEdit, "total_sum_debet"},   {CreditSumTotalEdit, "total_sum_credit"},
+    };
+    for (const auto& [edit, column] : amounts)
+        connect(edit, &TCustomBCDEdit::Exited, this, [this, edit, column] { AmountEditExit(edit, column); });
 }
 
-QString TFkotchBaseFrame::CaptionOf(const QString& column) const
-{
-    for (const TFkBlockField& field : FFields)
-        if (column == QLatin1String(field.column))
-            return QString::fromUtf8(field.caption);
-    return column;
-}
-
-void TFkotchBaseFrame::OpenBodyOrder()
-{
-    TTreeNavigatedBaseFrame::OpenBodyOrder();
-    BeginMarkEdits();
-    SetDataSet(&Container()->tblOrder());
-    AfterOpen();
-    EndMarkEdits();
-}
-
-void TFkotchBaseFrame::SetChecks(TDataSet* DataSet)
-{
-    TTreeNavigatedBaseFrame::SetChecks(DataSet);
-    for (const TFkBlockField& field : FFields) {
-        if (field.check == ckRequired)
-            AddCheck(QLatin1String(field.column), QString::fromUtf8(field.caption), ctRequired);
-        else if (field.check == ckReadOnly)
-            AddCheck(QLatin1String(field.column), QString::fromUtf8(field.caption), ctReadOnly);
-    }
-}
-
-QString TFkotchBaseFrame::Text(const char* column) const
+QString TFkotchExtractDepositFrame::Text(const char* column) const
 {
     const TKVBBatchQuery& body = Container()->tblOrder();
     if (!body.Active() || body.IsEmpty())
@@ -167,13 +257,13 @@ QString TFkotchBaseFrame::Text(const char* column) const
     return body.FieldByName(QLatin1String(column)).AsString();
 }
 
-bool TFkotchBaseFrame::BodyEditable() const
+bool TFkotchExtractDepositFrame::BodyEditable() const
 {
     const TKVBBatchQuery& body = Container()->tblOrder();
     return !FReadOnly && body.Active() && !body.IsEmpty() && body.LockType() != ltReadOnly;
 }
 
-void TFkotchBaseFrame::SetText(const char* column, const QString& value)
+void TFkotchExtractDepositFrame::SetText(const char* column, const QString& value)
 {
     if (!BodyEditable() || Text(column) == value)
         return;
@@ -183,104 +273,10 @@ void TFkotchBaseFrame::SetText(const char* column, const QString& value)
     body.FieldByName(QLatin1String(column)).SetAsString(value);
 }
 
-bool TFkotchBaseFrame::CheckLength(const char* column, int length)
+void TFkotchExtractDepositFrame::OpenBodyOrder()
 {
-    if (!WrongLength(Text(column), length))
-        return true;
-    AddError(kFormatError_FkotchPages.arg(CaptionOf(QLatin1String(column))), EditOf(QLatin1String(column)));
-    return false;
-}
-
-// --- file information, sender, receiver ---
-
-TFkotchFileInfoFrame::TFkotchFileInfoFrame(QWidget* parent)
-    : TFkotchBaseFrame(parent, QStringLiteral("Блок информации о файле"), kFileInfoFields)
-{
-    LayOutFields();
-}
-
-bool TFkotchFileInfoFrame::SyntaxCheck()
-{
-    bool passed = TFkotchBaseFrame::SyntaxCheck();
-    if (HasForbiddenChars(Text("doc_name"))) {
-        AddError(QStringLiteral("Поле \"Наименование файла\" содержит недопустимые символы (\\/:*?\"<>|)"),
-                 EditOf(QStringLiteral("doc_name")));
-        passed = false;
-    }
-    return passed;
-}
-
-TFkotchSenderInfoFrame::TFkotchSenderInfoFrame(QWidget* parent)
-    : TFkotchBaseFrame(parent, QStringLiteral("Блок данных об отправителе документа"), kSenderFields)
-{
-    LayOutFields();
-}
-
-void TFkotchSenderInfoFrame::AfterOpen()
-{
-    ds()->OnDataChange = [this] { DocumentSenderChange(); };
-}
-
-void TFkotchSenderInfoFrame::DocumentSenderChange()
-{
-    if (!BodyEditable())
-        return;
-    SetText("part_code", Text("sender_id"));
-    SetText("acc_owner", Text("sender_name"));
-}
-
-bool TFkotchSenderInfoFrame::SyntaxCheck()
-{
-    const bool declared = TFkotchBaseFrame::SyntaxCheck();
-    return CheckLength("sender_id", 12) && declared;
-}
-
-TFkotchReceiverInfoFrame::TFkotchReceiverInfoFrame(QWidget* parent)
-    : TFkotchBaseFrame(parent, QStringLiteral("Блок данных о получателе документа"), kReceiverFields)
-{
-    LayOutFields();
-}
-
-bool TFkotchReceiverInfoFrame::SyntaxCheck()
-{
-    const bool declared = TFkotchBaseFrame::SyntaxCheck();
-    return CheckLength("receiver_id", 12) && declared;
-}
-
-// --- the extract proper ---
-
-TFkotchExtractDepositFrame::TFkotchExtractDepositFrame(QWidget* parent)
-    : TFkotchBaseFrame(parent, QStringLiteral("Выписка по депозитным счетам Федерального казначейства"), kDepositFields)
-    , FIndexList(std::make_unique<TIndexList>())
-{
-    FOperations = &AddQuery();
-    AccountIncomeBalanceEdit = AmountEdit(BodyPanel, "AccountIncomeBalanceEdit", true);
-    AccountOutcomeBalanceEdit = AmountEdit(BodyPanel, "AccountOutcomeBalanceEdit", false);
-    DebetSumTotalEdit = AmountEdit(BodyPanel, "DebetSumTotalEdit", true);
-    CreditSumTotalEdit = AmountEdit(BodyPanel, "CreditSumTotalEdit", true);
-    ExtractDate = PageBuilder::DateEdit(BodyPanel, QStringLiteral("ExtractDate"), QStringLiteral("select_date"));
-    ExtractDate->SetReadOnly(true);
-    RecordsAmountEdit = PageBuilder::DecimalEdit(BodyPanel, QStringLiteral("RecordsAmountEdit"), QStringLiteral("records"), 5, 0);
-    RecordsAmountEdit->setAlignment(Qt::AlignLeft);
-    LayOutFields();
-    AccountOperationListFrame = new TFkotchAccountOperationListFrame(BodyPanel);
-    AccountOperationListFrame->setMinimumHeight(220);
-    BlockLayout()->addWidget(AccountOperationListFrame, 1);
-    AccountOperationListFrame->SetIndexList(FIndexList.get());
-    AccountOperationListFrame->OnRecordChanged = [this] { Recalculate(); };
-
-    const std::pair<TBCDStringEdit*, const char*> amounts[] = {
-        {AccountIncomeBalanceEdit, "in_balance"}, {AccountOutcomeBalanceEdit, "out_balance"},
-        {DebetSumTotalEdit, "total_sum_debet"},   {CreditSumTotalEdit, "total_sum_credit"},
-    };
-    for (const auto& [edit, column] : amounts)
-        connect(edit, &TCustomBCDEdit::Exited, this, [this, edit, column] { AmountEditExit(edit, column); });
-}
-
-TFkotchExtractDepositFrame::~TFkotchExtractDepositFrame() = default;
-
-void TFkotchExtractDepositFrame::AfterOpen()
-{
+    TTreeNavigatedBaseFrame::OpenBodyOrder();
+    BeginMarkEdits();
     TKVBBatchQuery& operations = *FOperations;
     operations.Close();
     operations.SetConnection(ThreadDU().prior());
@@ -292,15 +288,10 @@ void TFkotchExtractDepositFrame::AfterOpen()
     FIndexList->SetIndex(QStringLiteral("tranzit_doc_id"), FTranzitDocID);
     AccountOperationListFrame->SetDataSet(&operations);
     AccountOperationListFrame->SetReadOnly(FReadOnly);
-    ds()->OnDataChange = [this] { ShowAmounts(); };
     ShowAmounts();
     for (TBCDStringEdit* edit : {AccountIncomeBalanceEdit, AccountOutcomeBalanceEdit, DebetSumTotalEdit, CreditSumTotalEdit})
         edit->setReadOnly(FReadOnly);
-}
-
-void TFkotchExtractDepositFrame::SetChecks(TDataSet* DataSet)
-{
-    TFkotchBaseFrame::SetChecks(DataSet);
+    EndMarkEdits();
 }
 
 void TFkotchExtractDepositFrame::ShowAmounts()
@@ -364,25 +355,20 @@ void TFkotchExtractDepositFrame::Recalculate()
 
 bool TFkotchExtractDepositFrame::IsModified()
 {
-    return TFkotchBaseFrame::IsModified() || AccountOperationListFrame->Modified();
+    return TTreeNavigatedBaseFrame::IsModified() || AccountOperationListFrame->Modified();
 }
 
 bool TFkotchExtractDepositFrame::SyntaxCheck()
 {
-    bool passed = AccountOperationListFrame->SyntaxCheck();
-    passed = TFkotchBaseFrame::SyntaxCheck() && passed;
-    passed = CheckLength("account", 20) && passed;
-    if (NegativeBalance(Text("out_balance"))) {
-        AddError(QStringLiteral("Значение поля \"%1\" отрицательное").arg(CaptionOf(QStringLiteral("out_balance"))),
-                 AccountOutcomeBalanceEdit);
-        passed = false;
-    }
-    return passed;
+    // The fields are the page's, checked by its description; the block checks its operations.
+    const bool listed = AccountOperationListFrame->SyntaxCheck();
+    return TTreeNavigatedBaseFrame::SyntaxCheck() && listed;
 }
 
 // --- the extract page ---
 
-TFkotchContainerFrame::TFkotchContainerFrame(QWidget* parent) : TTreeNavigateContainerFrame(parent)
+TFkotchContainerFrame::TFkotchContainerFrame(TPageDescription description, QWidget* parent)
+    : TTreeNavigateContainerFrame(std::move(description), parent)
 {
     setObjectName(QStringLiteral("FkotchContainerFrame"));
     TableName = QStringLiteral("tranzit_4fkotch");
@@ -401,10 +387,10 @@ QString TFkotchContainerFrame::SetSqlOrder()
 
 void TFkotchContainerFrame::CreateDocumentFrames()
 {
-    AddDocumentFrame<TFkotchFileInfoFrame>();
-    AddDocumentFrame<TFkotchSenderInfoFrame>();
-    AddDocumentFrame<TFkotchReceiverInfoFrame>();
-    AddDocumentFrame<TFkotchExtractDepositFrame>();
+    AddDocumentFrame<TTreeNavigatedBaseFrame>(QStringLiteral("FileInfoBlock"));
+    AddDocumentFrame<TTreeNavigatedBaseFrame>(QStringLiteral("SenderBlock"));
+    AddDocumentFrame<TTreeNavigatedBaseFrame>(QStringLiteral("ReceiverBlock"));
+    FDeposit = AddDocumentFrame<TFkotchExtractDepositFrame>(QStringLiteral("DepositBlock"));
 }
 
 bool TFkotchContainerFrame::HasFiles() const
@@ -476,11 +462,32 @@ void TFkotchContainerFrame::RenameFile()
     FInRename = false;
 }
 
+void TFkotchContainerFrame::FollowSender()
+{
+    TKVBBatchQuery& body = tblOrder();
+    if (!CanEditBody() || body.IsEmpty())
+        return;
+    const std::pair<const char*, const char*> follows[] = {{"sender_id", "part_code"}, {"sender_name", "acc_owner"}};
+    for (const auto& [from, to] : follows) {
+        const QString value = body.FieldByName(QLatin1String(from)).AsString();
+        if (body.FieldByName(QLatin1String(to)).AsString() == value)
+            continue;
+        if (body.State() == dsBrowse)
+            body.Edit();
+        body.FieldByName(QLatin1String(to)).SetAsString(value);
+    }
+}
+
 void TFkotchContainerFrame::dsDataChange()
 {
     TKVBBatchQuery& body = tblOrder();
     if (FInRename || !body.Active() || body.IsEmpty())
         return;
+    FInRename = true;
+    FollowSender();
+    FInRename = false;
+    if (FDeposit)
+        FDeposit->ShowAmounts();
     const QString sender = body.FieldByName(QStringLiteral("sender_name")).AsString();
     const QString selectDate = body.FieldByName(QStringLiteral("select_date")).AsString();
     if (sender == FSeenSender && selectDate == FSeenSelectDate)
@@ -498,20 +505,16 @@ void TFkotchContainerFrame::OnPageEnter()
     CreateExtractRow();
 }
 
-TErrorType TFkotchContainerFrame::SyntaxCheck(int)
+TErrorType TFkotchContainerFrame::SyntaxCheck(int ADocID)
 {
-    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
-    checker.RememberErrorIndex();
-    if (!HasFiles() && !tblOrder().IsEmpty()) {
-        if (CanEditBody()) {
-            tblOrder().FieldByName(QStringLiteral("doc_date")).SetValue(Clock::now());
-            RenameFile();
-        }
-        CheckDocumentFrames();
+    // A document of a ready file has no extract to check.
+    if (HasFiles() || !tblOrder().Active() || tblOrder().IsEmpty())
+        return OrderSyntaxChecker().CheckResult();
+    if (CanEditBody()) {
+        tblOrder().FieldByName(QStringLiteral("doc_date")).SetValue(Clock::now());
+        RenameFile();
     }
-    checker.ChangePageIndex(PageIndex);
-    checker.ForgetErrorIndex();
-    return checker.CheckResult();
+    return TTreeNavigateContainerFrame::SyntaxCheck(ADocID);
 }
 
 bool TFkotchContainerFrame::ValidCheck(QString& ErrorText)
@@ -544,9 +547,6 @@ void TFkotchContainerFrame::UpdateEdit()
     if (body.Active() && (body.State() == dsEdit || body.State() == dsInsert))
         body.Post();
     TTreeNavigateContainerFrame::UpdateEdit();
-    if (TParamStore* store = ParamStore(); store && body.Active() && !body.IsEmpty())
-        for (const TCarriedSetting& carried : kCarriedExtract)
-            store->SetPBNS(QLatin1String(carried.setting), body.FieldByName(QLatin1String(carried.column)).AsString());
     if (body.Active() && !body.IsEmpty() && !OrderReadOnly())
         body.Edit();
 }
@@ -604,5 +604,6 @@ void RegisterFkExtractPages()
 {
     OrderEditorFactoryRegistry().RegisterEditorOnce(kFKExtractPage,
                                                     DescribedPageClass<TTranzitExtractForFK>(TranzitFilePageDescription()));
-    OrderEditorFactoryRegistry().RegisterEditorOnce<TFkotchContainerFrame>(kFKExtractTreePage);
+    OrderEditorFactoryRegistry().RegisterEditorOnce(kFKExtractTreePage,
+                                                    DescribedPageClass<TFkotchContainerFrame>(FkotchExtractPageDescription()));
 }

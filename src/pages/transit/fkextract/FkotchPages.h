@@ -5,101 +5,23 @@
 
 #include <QString>
 
-#include <span>
+#include <memory>
 
-class QGridLayout;
 class TBCDStringEdit;
 class TDBBCDStringEdit;
 class TFkotchAccountOperationListFrame;
 class TIndexList;
 class TkvbDBDateEdit;
-class TkvbDBEdit;
 
-// One field of an extract block: the edit, the body column it shows, its
-// caption and width, and what the block declares of it.
-struct TFkBlockField
-{
-    enum TCheck { ckNone, ckRequired, ckReadOnly };
-    const char* name;
-    const char* column;
-    const char* caption;
-    int length = 0;
-    TCheck check = ckNone;
-};
+// The description of the extract page ("trz_treeNavigated_FKextract"): its
+// four blocks, each a top-level panel, and their fields over tranzit_4fkotch.
+TPageDescription FkotchExtractPageDescription();
 
-// A block of the extract page: its fields edit the page's one
-// tranzit_4fkotch row (the page's body), laid out and checked from its table.
-class TFkotchBaseFrame : public TTreeNavigatedBaseFrame
-{
-    Q_OBJECT
-
-public:
-    TFkotchBaseFrame(QWidget* parent, const QString& caption, std::span<const TFkBlockField> fields);
-
-    // The edit of the column; nullptr when the block has none.
-    QWidget* EditOf(const QString& column) const;
-    QString CaptionOf(const QString& column) const;
-
-    void OpenBodyOrder() override;
-    void SetChecks(TDataSet* DataSet) override;
-
-protected:
-    // The body's field text; empty without a row.
-    QString Text(const char* column) const;
-    // Writes the body's field when it differs, putting the body in edit; not for a read-only block.
-    void SetText(const char* column, const QString& value);
-    bool BodyEditable() const;
-    // Reports the format error of a non-empty value of another length.
-    bool CheckLength(const char* column, int length);
-    // Where descendants add rows of their own.
-    QGridLayout* Grid() const { return FGrid; }
-    // The rows of the table's fields, in table order (made and named by then).
-    void LayOutFields();
-    // Called after the block is bound to the body.
-    virtual void AfterOpen() {}
-
-private:
-    std::span<const TFkBlockField> FFields;
-    QGridLayout* FGrid = nullptr;
-};
-
-class TFkotchFileInfoFrame : public TFkotchBaseFrame
-{
-    Q_OBJECT
-
-public:
-    explicit TFkotchFileInfoFrame(QWidget* parent = nullptr);
-    bool SyntaxCheck() override;
-};
-
-// The sender; its code and name are copied to the credit institution's.
-class TFkotchSenderInfoFrame : public TFkotchBaseFrame
-{
-    Q_OBJECT
-
-public:
-    explicit TFkotchSenderInfoFrame(QWidget* parent = nullptr);
-    bool SyntaxCheck() override;
-
-protected:
-    void AfterOpen() override;
-
-private:
-    void DocumentSenderChange();
-};
-
-class TFkotchReceiverInfoFrame : public TFkotchBaseFrame
-{
-    Q_OBJECT
-
-public:
-    explicit TFkotchReceiverInfoFrame(QWidget* parent = nullptr);
-    bool SyntaxCheck() override;
-};
-
-// The extract proper: the credit institution's account, its balances and
-// the totals computed from the operations listed below them.
-class TFkotchExtractDepositFrame : public TFkotchBaseFrame
+// The block of the extract proper: the credit institution's account, its
+// balances and the totals computed from the operations listed below them.
+// Its fields are described with the page; the block has the operations'
+// query and list, the amounts shown grouped, and the recalculation.
+class TFkotchExtractDepositFrame : public TTreeNavigatedBaseFrame
 {
     Q_OBJECT
 
@@ -111,14 +33,13 @@ public:
     TBCDStringEdit* AccountOutcomeBalanceEdit = nullptr;
     TBCDStringEdit* DebetSumTotalEdit = nullptr;
     TBCDStringEdit* CreditSumTotalEdit = nullptr;
-    TkvbDBDateEdit* ExtractDate = nullptr;
     TDBBCDStringEdit* RecordsAmountEdit = nullptr;
     TFkotchAccountOperationListFrame* AccountOperationListFrame = nullptr;
     TKVBBatchQuery& AccountOperationsQuery() const { return *FOperations; }
 
+    void OpenBodyOrder() override;
     bool IsModified() override;
     bool SyntaxCheck() override;
-    void SetChecks(TDataSet* DataSet) override;
 
     // The totals, records and outgoing balance from the operations.
     void Recalculate();
@@ -128,9 +49,13 @@ public:
     void AmountEditExit(TBCDStringEdit* edit, const char* column);
 
 protected:
-    void AfterOpen() override;
+    void ContentPlaced() override;
 
 private:
+    QString Text(const char* column) const;
+    void SetText(const char* column, const QString& value);
+    bool BodyEditable() const;
+
     TKVBBatchQuery* FOperations = nullptr;
     std::unique_ptr<TIndexList> FIndexList;
 };
@@ -145,8 +70,11 @@ class TFkotchContainerFrame : public TTreeNavigateContainerFrame
     Q_OBJECT
 
 public:
-    explicit TFkotchContainerFrame(QWidget* parent = nullptr);
+    explicit TFkotchContainerFrame(TPageDescription description, QWidget* parent = nullptr);
     ~TFkotchContainerFrame() override;
+
+    // The block of the extract proper; null before the page is opened.
+    TFkotchExtractDepositFrame* Deposit() const { return FDeposit; }
 
     // The document's file page, when it has one.
     TfrmTranzitFilePage* FileListPage() const { return FFileListPage; }
@@ -167,9 +95,12 @@ private:
     void CreateExtractRow();
     // The file name composed again, written when it differs.
     void RenameFile();
+    // The sender's code and name copied to the credit institution's.
+    void FollowSender();
     void dsDataChange();
 
     TfrmTranzitFilePage* FFileListPage = nullptr;
+    TFkotchExtractDepositFrame* FDeposit = nullptr;
     QString FSeenSender;
     QString FSeenSelectDate;
     bool FInRename = false;

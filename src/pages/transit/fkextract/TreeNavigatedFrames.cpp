@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -44,6 +45,15 @@ QString TTreeNavigatedBaseFrame::Caption() const
 void TTreeNavigatedBaseFrame::SetCaption(const QString& caption)
 {
     BodyPanel->setTitle(caption);
+}
+
+void TTreeNavigatedBaseFrame::SetContent(QWidget* content)
+{
+    FContent = content;
+    content->setParent(BodyPanel);
+    FBlockLayout->addWidget(content, 1);
+    content->show();
+    ContentPlaced();
 }
 
 TKVBBatchQuery& TTreeNavigatedBaseFrame::AddQuery()
@@ -139,9 +149,17 @@ void TTreeNavigatedBaseFrame::AddError(const QString& text, QWidget* control) co
 
 // --- the container ---
 
-TTreeNavigateContainerFrame::TTreeNavigateContainerFrame(QWidget* parent) : TfrmBaseOrderView(parent)
+TTreeNavigateContainerFrame::TTreeNavigateContainerFrame(TPageDescription description, QWidget* parent)
+    : TfrmDescribedPage(std::move(description), parent)
 {
-    auto* layout = new QVBoxLayout(RzPanel1());
+    // The described page laid its top-level panels one under another; they
+    // wait out of sight until their blocks take them, in the scroll box.
+    QLayout* layout = RzPanel1()->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* panel = item->widget())
+            panel->hide();
+        delete item;
+    }
     layout->setContentsMargins(0, 0, 0, 0);
     Splitter = new QSplitter(Qt::Horizontal, RzPanel1());
     Splitter->setObjectName(QStringLiteral("Splitter"));
@@ -176,8 +194,18 @@ int TTreeNavigateContainerFrame::TreeWidth() const
     return Splitter->sizes().value(0);
 }
 
-void TTreeNavigateContainerFrame::PlaceDocumentFrame(TTreeNavigatedBaseFrame* frame)
+void TTreeNavigateContainerFrame::PlaceDocumentFrame(TTreeNavigatedBaseFrame* frame, const QString& panel)
 {
+    const TPanelDesc* described = Description().Panel(panel);
+    QWidget* content = Control(panel);
+    if (!described || !content)
+        throw EPageDescriptionError(QStringLiteral("Страница %1 не описывает блок %2").arg(Description().id, panel));
+    frame->SetCaption(QString::fromUtf8(described->caption));
+    // The block's frame shows the caption; the caption line of the column goes.
+    if (QLayoutItem* first = content->layout() ? content->layout()->itemAt(0) : nullptr)
+        if (auto* caption = qobject_cast<QLabel*>(first->widget()); caption && caption->text() == frame->Caption())
+            caption->hide();
+    frame->SetContent(content);
     frame->setObjectName(QStringLiteral("Frame%1").arg(FDocumentFrames.size(), 3, 10, QLatin1Char('0')));
     frame->SetDocID(DocID);
     frame->SetTranzitDocID(FTranzitDocId);
@@ -209,13 +237,13 @@ bool TTreeNavigateContainerFrame::StoresFrameSettings() const
 
 void TTreeNavigateContainerFrame::DoSaveFrameSettings(TParamStore& store, const QString& keyPrefix)
 {
-    TfrmBaseOrderView::DoSaveFrameSettings(store, keyPrefix);
+    TfrmDescribedPage::DoSaveFrameSettings(store, keyPrefix);
     store.SetPBNI(keyPrefix + QStringLiteral("SplitterPosition"), TreeWidth());
 }
 
 void TTreeNavigateContainerFrame::DoReadFrameSettings(TParamStore& store, const QString& keyPrefix)
 {
-    TfrmBaseOrderView::DoReadFrameSettings(store, keyPrefix);
+    TfrmDescribedPage::DoReadFrameSettings(store, keyPrefix);
     const QString key = keyPrefix + QStringLiteral("SplitterPosition");
     if (store.IndexOfName(key) < 0)
         return;
@@ -227,11 +255,16 @@ void TTreeNavigateContainerFrame::DoReadFrameSettings(TParamStore& store, const 
     Splitter->setSizes({width, qMax(total - width, 1)});
 }
 
-void TTreeNavigateContainerFrame::CreateDocumentFrames() {}
+void TTreeNavigateContainerFrame::CreateDocumentFrames()
+{
+    for (const TPanelDesc& panel : Description().panels)
+        if (!*panel.parent)
+            AddDocumentFrame<TTreeNavigatedBaseFrame>(QString::fromUtf8(panel.name));
+}
 
 QString TTreeNavigateContainerFrame::GetTabCaption() const
 {
-    return QStringLiteral("Выписка по депозитным счетам");
+    return Description().tabCaption.isEmpty() ? QStringLiteral("Выписка по депозитным счетам") : Description().tabCaption;
 }
 
 void TTreeNavigateContainerFrame::FireDocumentsOpened()
@@ -243,7 +276,7 @@ void TTreeNavigateContainerFrame::FireDocumentsOpened()
 
 void TTreeNavigateContainerFrame::OpenContainerBody(int ADocID)
 {
-    TfrmBaseOrderView::OpenBodyOrder(ADocID);
+    TfrmDescribedPage::OpenBodyOrder(ADocID);
 }
 
 void TTreeNavigateContainerFrame::OpenBodyOrder(int ADocID)
@@ -267,14 +300,14 @@ void TTreeNavigateContainerFrame::OpenBodyOrder(int ADocID)
 
 void TTreeNavigateContainerFrame::UpdateEdit()
 {
-    TfrmBaseOrderView::UpdateEdit();
+    TfrmDescribedPage::UpdateEdit();
     for (TTreeNavigatedBaseFrame* frame : FDocumentFrames)
         frame->UpdateEdit();
 }
 
 void TTreeNavigateContainerFrame::CancelEdit()
 {
-    TfrmBaseOrderView::CancelEdit();
+    TfrmDescribedPage::CancelEdit();
     for (TTreeNavigatedBaseFrame* frame : FDocumentFrames)
         frame->CancelEdit();
 }
@@ -289,9 +322,10 @@ bool TTreeNavigateContainerFrame::CheckDocumentFrames()
 
 TErrorType TTreeNavigateContainerFrame::SyntaxCheck(int ADocID)
 {
-    const TErrorType result = TfrmBaseOrderView::SyntaxCheck(ADocID);
     TOrderSyntaxChecker& checker = OrderSyntaxChecker();
     checker.RememberErrorIndex();
+    // The described fields, then every block; all that is reported belongs to this page.
+    const TErrorType result = TfrmDescribedPage::SyntaxCheck(ADocID);
     const bool passed = CheckDocumentFrames();
     checker.ChangePageIndex(PageIndex);
     checker.ForgetErrorIndex();
@@ -300,7 +334,7 @@ TErrorType TTreeNavigateContainerFrame::SyntaxCheck(int ADocID)
 
 bool TTreeNavigateContainerFrame::IsModified()
 {
-    if (TfrmBaseOrderView::IsModified())
+    if (TfrmDescribedPage::IsModified())
         return true;
     for (TTreeNavigatedBaseFrame* frame : FDocumentFrames)
         if (frame->IsModified())

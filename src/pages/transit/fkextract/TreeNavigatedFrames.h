@@ -2,7 +2,7 @@
 
 #include "directories/requisites/CustomList.h"
 #include "editing/forms/FrameBaseTypeF.h"
-#include "editing/window/BaseOrderView.h"
+#include "editing/window/DescribedPage.h"
 
 #include <QList>
 #include <QString>
@@ -33,10 +33,12 @@ public:
     bool IsEditDisabled() override;
 };
 
-// One block of a tree-navigated page: a titled group of fields (BodyPanel,
-// captioned as the block) with, where it has one, its own query. The block
-// collects its queries and embedded lists so that opening a read-only
-// document locks them all, saving applies them and IsModified asks them.
+// One block of a tree-navigated page: a titled group (BodyPanel, captioned as
+// the block) holding one top-level panel of the page's description, with,
+// where it has one, its own query. The block collects its queries and
+// embedded lists so that opening a read-only document locks them all, saving
+// applies them and IsModified asks them. A block of fields alone is this
+// class; a subclass is made only for a block with data of its own.
 class TTreeNavigatedBaseFrame : public TFrameBaseTypeF
 {
     Q_OBJECT
@@ -60,6 +62,9 @@ public:
     void SetContainer(TTreeNavigateContainerFrame* container) { FContainer = container; }
     // Where descendants place their fields, inside BodyPanel.
     QVBoxLayout* BlockLayout() const { return FBlockLayout; }
+    // The described panel the block shows, put into BodyPanel; then ContentPlaced.
+    void SetContent(QWidget* content);
+    QWidget* Content() const { return FContent; }
 
     // Fired by the container once every block is open.
     TNotifyEvent OnAfterDocumentOpened;
@@ -92,6 +97,8 @@ public:
     void AddError(const QString& text, QWidget* control) const;
 
 protected:
+    // The content is in place: a descendant finds its controls there.
+    virtual void ContentPlaced() {}
     // A query the block owns; descendants register theirs in the constructor.
     TKVBBatchQuery& AddQuery();
     // The queries and lists are collected once, before the first opening.
@@ -108,18 +115,21 @@ private:
     bool FCollected = false;
     TTreeNavigateContainerFrame* FContainer = nullptr;
     QVBoxLayout* FBlockLayout = nullptr;
+    QWidget* FContent = nullptr;
 };
 
 // A document page made of blocks stacked in a scroll box, with a tree on
-// the left naming them; choosing a node brings its block into view. A
-// descendant names the blocks (CreateDocumentFrames); the page opens,
-// checks, saves and cancels them as one, and keeps the tree's width.
-class TTreeNavigateContainerFrame : public TfrmBaseOrderView
+// the left naming them; choosing a node brings its block into view. The page
+// is described by data: each top-level panel of its description is a block,
+// captioned as the panel; a descendant names the block class of each panel
+// (CreateDocumentFrames). The page opens, checks, saves and cancels the
+// blocks as one, and keeps the tree's width.
+class TTreeNavigateContainerFrame : public TfrmDescribedPage
 {
     Q_OBJECT
 
 public:
-    explicit TTreeNavigateContainerFrame(QWidget* parent = nullptr);
+    explicit TTreeNavigateContainerFrame(TPageDescription description, QWidget* parent = nullptr);
     ~TTreeNavigateContainerFrame() override;
 
     QTreeWidget* NavigatorTreeView = nullptr;
@@ -135,12 +145,13 @@ public:
     // The tree's current width.
     int TreeWidth() const;
 
-    // Adds a block of the class, named Frame000, Frame001 … below those there.
+    // Adds a block of the class showing the description's top-level panel,
+    // named Frame000, Frame001 … below those there.
     template <class Frame>
-    Frame* AddDocumentFrame()
+    Frame* AddDocumentFrame(const QString& panel)
     {
         auto* frame = new Frame(nullptr);
-        PlaceDocumentFrame(frame);
+        PlaceDocumentFrame(frame, panel);
         return frame;
     }
     // Selecting a node brings its block into view.
@@ -157,17 +168,18 @@ public:
     bool IsModified() override;
 
 protected:
-    // A descendant adds its blocks here, in order.
+    // A descendant adds its blocks here, in order; here each top-level panel
+    // of the description is a block of fields.
     virtual void CreateDocumentFrames();
     virtual QString GetTabCaption() const;
     // Every block with OnAfterDocumentOpened gets it, the page as sender.
     virtual void FireDocumentsOpened();
-    // Opens the page's body; here the base page's opening.
+    // Opens the page's body; here the described page's opening.
     virtual void OpenContainerBody(int ADocID);
     // The blocks' checks, every one run.
     bool CheckDocumentFrames();
 
-    void PlaceDocumentFrame(TTreeNavigatedBaseFrame* frame);
+    void PlaceDocumentFrame(TTreeNavigatedBaseFrame* frame, const QString& panel);
 
     int FTranzitDocId = 0;
 
