@@ -308,11 +308,21 @@ void TfrmOrder62View::FillFromCorpAction()
         }
         QString account = OwnerListBodyText(*this, QStringLiteral("account_code"));
         if (!CorpActionAccountHasRests(doc->CorpActionId(), account)) {
-            account = FIsSecurityCorpAction ? GetCorpActionSingleAdviceAccount(doc->CorpActionId(), SecurityReference())
-                                            : GetCorpActionSingleAccount(doc->CorpActionId());
-            SetOwnerListBodyValue(*this, QStringLiteral("account_code"), account);
+            const QString single = FIsSecurityCorpAction
+                                       ? GetCorpActionSingleAdviceAccount(doc->CorpActionId(), SecurityReference())
+                                       : GetCorpActionSingleAccount(doc->CorpActionId());
+            // A document being opened keeps its account unless the corporate
+            // action names the one account it is for.
+            if (!opening || !single.isEmpty()) {
+                account = single;
+                SetOwnerListBodyValue(*this, QStringLiteral("account_code"), account);
+            }
         }
-        doc->RefreshRestsFromCorpActions(account, SecurityReference(), !opening);
+        // A document being opened shows the rests it holds; one without any
+        // takes those of its account. Opening never takes a holding away:
+        // only the user's change of the corporate action or the account does.
+        if (!opening || doc->tblClone(o62OrderRest).IsEmpty())
+            doc->RefreshRestsFromCorpActions(account, SecurityReference(), !opening, !opening);
     } catch (...) {
         doc->EnableControls();
         throw;
