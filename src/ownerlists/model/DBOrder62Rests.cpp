@@ -416,13 +416,19 @@ void TDBOrder62::RefreshTotalRest()
     TDataSet* header = FOrder62;
     if (!header || !header->FindField(QStringLiteral("total_rest")))
         return;
-    QStringList items;
+    // In the order of the rows' keys, as the rests are read back once saved:
+    // the text of a saved document opened again is the one it was saved with.
+    QMap<qint64, QStringList> byKey;
     TDataSetClone& rests = tblClone(o62OrderRest);
     for (rests.First(); !rests.Eof(); rests.Next()) {
         const QString total = RowText(rests, "total").trimmed();
-        items << RowText(rests, "security_code") + QLatin1Char(' ') +
-                     (total.isEmpty() ? QString() : TBcd::parse(total).toString());
+        byKey[RowText(rests, "ol_order62_rest_id").toLongLong()]
+            << RowText(rests, "security_code") + QLatin1Char(' ') +
+                   (total.isEmpty() ? QString() : TBcd::parse(total).toString());
     }
+    QStringList items;
+    for (const QStringList& item : std::as_const(byKey))
+        items << item;
     const QString text = items.join(QStringLiteral(", "));
     if (!header->CanModify() || header->IsEmpty() ||
         header->FieldByName(QStringLiteral("total_rest")).AsString() == text)
