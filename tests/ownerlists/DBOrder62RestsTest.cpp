@@ -171,14 +171,18 @@ TEST_F(DBOrder62Rests, TheRestsComeFromTheCorporateActionOrItsLatestAdvice)
     }
 }
 
-// Choosing the account, first or again, keeps the quantity of every balance
-// whose security has a rest; only a security without one goes, and a rest no
-// shareholder holds yet is given to each with nothing.
+// Opening the order takes no holding away; choosing the account, first or
+// again, keeps the quantity of every balance whose security has a rest; only
+// a security without one goes, and a rest no shareholder holds yet is given
+// to each with nothing.
 TEST_F(DBOrder62Rests, ChoosingTheAccountKeepsTheQuantitiesOfTheSecuritiesWithRests)
 {
     const int action = AddCorpAction(QStringLiteral("CA-KEEP"));
     AddRest(action, QStringLiteral("1"), QStringLiteral("ACC1"), QStringLiteral("SEC1"), QStringLiteral("105"));
     AddRest(action, QStringLiteral("1"), QStringLiteral("ACC1"), QStringLiteral("SEC2"), QStringLiteral("3"));
+    Exec(QStringLiteral("insert into ol_advice (doc_id, corp_action_id, report_id) values (%1, %2, 1)")
+             .arg(AddDocument(QStringLiteral("OLADVICE")))
+             .arg(action));
     const int docId = AddDocument(QStringLiteral("ORDER"));
     Exec(QStringLiteral("insert into ol_order62 (doc_id, corp_action_id, account_code) values (%1, %2, 'ACC1')")
              .arg(docId)
@@ -213,6 +217,10 @@ TEST_F(DBOrder62Rests, ChoosingTheAccountKeepsTheQuantitiesOfTheSecuritiesWithRe
     const QString kept = QStringLiteral("SEC1:100, SEC1:5, SEC2:0, SEC2:0");
     TDBOrder62 order(docId);
     order.SetCorpActionId(action);
+    // Opened with no account known, the order gets no rests and keeps every holding.
+    order.RefreshRestsFromCorpActions(QString(), QString(), false, false);
+    EXPECT_EQ(Rests(order), QString());
+    EXPECT_EQ(held(order), QStringLiteral("OLD:7, SEC1:100, SEC1:5"));
     for (const char* choice : {"the account chosen", "the same account chosen again"}) {
         SCOPED_TRACE(choice);
         order.RefreshRestsFromCorpActions(QStringLiteral("ACC1"), QString(), true);
@@ -327,6 +335,48 @@ TEST_F(DBOrder62Rests, TheTotalsOfTheBalancesAgainstTheRests)
         ASSERT_TRUE(rests.Locate(QStringLiteral("security_code"), QStringLiteral("SEC2")));
         EXPECT_EQ(Decimal(rests, "total"), QStringLiteral("0"));
     }
+}
+
+// Counted again over sums that stand, the rests change nothing; their total
+// text follows the rows' keys, as the rests are read back once saved.
+TEST_F(DBOrder62Rests, CountingAgainOverSumsThatStandChangesNothing)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    Exec(QStringLiteral("insert into ol_order62 (doc_id) values (%1)").arg(docId));
+    AddHolding(docId, "ADD", "ADD", QStringLiteral("SEC1"), QStringLiteral("30"));
+    Exec(QStringLiteral("insert into ol_order62_rest (ol_order62_rest_id, doc_id, security_code, rest, opened) values "
+                        "(900000, %1, 'SEC2', '5', '0')")
+             .arg(docId));
+    TDBOrder62 order(docId);
+    // A rest added after the stored one under a smaller key.
+    TKVBADOClientDataSet& rests = order.tblOrderRest();
+    rests.Append();
+    rests.FieldByName(QStringLiteral("doc_id")).SetValue(docId);
+    rests.FieldByName(QStringLiteral("ol_order62_rest_id")).SetValue(TDBOrder62::NewId(o62OrderRest));
+    rests.FieldByName(QStringLiteral("security_code")).SetValue(QStringLiteral("SEC1"));
+    rests.FieldByName(QStringLiteral("rest")).SetValue(QStringLiteral("100"));
+    rests.FieldByName(QStringLiteral("opened")).SetValue(QStringLiteral("0"));
+    rests.Post();
+    TKVBClientDataSet header;
+    TFieldDef field;
+    field.name = QStringLiteral("total_rest");
+    field.type = ftString;
+    field.size = 250;
+    header.FieldDefs().push_back(field);
+    header.CreateDataSet();
+    header.Append();
+    header.Post();
+    order.SettblOrder62(&header);
+    int a = 0, b = 0, c = 0, d = 0;
+    order.CalcTotal(a, b, c, d);
+    EXPECT_EQ(header.FieldByName(QStringLiteral("total_rest")).AsString(), QStringLiteral("SEC1 70, SEC2 5"));
+    order.UpdateChange();
+    ASSERT_FALSE(order.Modified());
+
+    order.CalcTotal(a, b, c, d);
+
+    EXPECT_FALSE(order.Modified());
+    EXPECT_EQ(header.FieldByName(QStringLiteral("total_rest")).AsString(), QStringLiteral("SEC1 70, SEC2 5"));
 }
 
 // A remaining quantity beyond 18 integer digits is refused, never stored as -1.
