@@ -461,6 +461,7 @@ void TfrmOrder62View::DestinationChosen(TChangeCircumstances circumstances)
 void TfrmOrder62View::AccountEntered()
 {
     TDBOrder62* doc = CurrentDBOrder62();
+    FRememberedAccount = OwnerListBodyText(*this, QStringLiteral("account_code"));
     const QString reference = edReferenceKD->Text().trimmed();
     if (!doc || !doc->ThereIsCorpAction() || FGS161Mode) {
         SetOwnerListLookup(*edDepoAcc1, AllAccountsLookup());
@@ -475,9 +476,14 @@ void TfrmOrder62View::AccountChosen(TChangeCircumstances circumstances)
 {
     TDBOrder62* doc = CurrentDBOrder62();
     if (State() == ovsPresent && doc && (circumstances == ccAfterDialog || circumstances == ccOnExit)) {
-        if (doc->ThereIsCorpAction())
-            doc->RefreshRestsFromCorpActions(OwnerListBodyText(*this, QStringLiteral("account_code")),
-                                             SecurityReference(), true);
+        const QString account = OwnerListBodyText(*this, QStringLiteral("account_code"));
+        // The account the order already has, chosen again over the rests it
+        // gave, keeps the list as it is: its encumbrances and parts in
+        // delivery are only cleared for another account.
+        const bool same = !account.isEmpty() && account == FRememberedAccount && !doc->tblClone(o62OrderRest).IsEmpty();
+        if (doc->ThereIsCorpAction() && !same)
+            doc->RefreshRestsFromCorpActions(account, SecurityReference(), true);
+        FRememberedAccount = account;
         RefreshTotals();
     }
     UpdateSectionCodeAvailability();

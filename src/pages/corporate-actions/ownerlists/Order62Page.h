@@ -95,6 +95,9 @@ private:
     void RestoreReference();
 
     QString FRemembedReference;
+    // The account the order had when its edit was entered: the same account
+    // chosen again changes nothing.
+    QString FRememberedAccount;
     bool FGS161Mode = false;
     bool FIsSecurityCorpAction = false;
     // The owner list this page made as the current one; one it found made by
