@@ -258,6 +258,7 @@ void TfrmOrder62View::ApplyCorpAction()
     } else {
         doc->SetThereIsCorpAction(false);
         doc->SetCorpActionId(-1);
+        FRestsTaken = false;
         FIsSecurityCorpAction = false;
         FGS161Mode = false;
         if (DocParamStore)
@@ -321,8 +322,11 @@ void TfrmOrder62View::FillFromCorpAction()
         // A document being opened shows the rests it holds; one without any
         // takes those of its account. Opening never takes a holding away:
         // only the user's change of the corporate action or the account does.
-        if (!opening || doc->tblClone(o62OrderRest).IsEmpty())
+        if (!opening || doc->tblClone(o62OrderRest).IsEmpty()) {
             doc->RefreshRestsFromCorpActions(account, SecurityReference(), !opening, !opening);
+            FRestsAccount = account;
+            FRestsTaken = true;
+        }
     } catch (...) {
         doc->EnableControls();
         throw;
@@ -461,7 +465,6 @@ void TfrmOrder62View::DestinationChosen(TChangeCircumstances circumstances)
 void TfrmOrder62View::AccountEntered()
 {
     TDBOrder62* doc = CurrentDBOrder62();
-    FRememberedAccount = OwnerListBodyText(*this, QStringLiteral("account_code"));
     const QString reference = edReferenceKD->Text().trimmed();
     if (!doc || !doc->ThereIsCorpAction() || FGS161Mode) {
         SetOwnerListLookup(*edDepoAcc1, AllAccountsLookup());
@@ -477,13 +480,15 @@ void TfrmOrder62View::AccountChosen(TChangeCircumstances circumstances)
     TDBOrder62* doc = CurrentDBOrder62();
     if (State() == ovsPresent && doc && (circumstances == ccAfterDialog || circumstances == ccOnExit)) {
         const QString account = OwnerListBodyText(*this, QStringLiteral("account_code"));
-        // The account the order already has, chosen again over the rests it
-        // gave, keeps the list as it is: its encumbrances and parts in
-        // delivery are only cleared for another account.
-        const bool same = !account.isEmpty() && account == FRememberedAccount && !doc->tblClone(o62OrderRest).IsEmpty();
-        if (doc->ThereIsCorpAction() && !same)
+        // The account whose rests the order already took, chosen again,
+        // keeps the list as it is: its encumbrances and parts in delivery are
+        // only cleared for another account.
+        const bool same = FRestsTaken && account == FRestsAccount;
+        if (doc->ThereIsCorpAction() && !same) {
             doc->RefreshRestsFromCorpActions(account, SecurityReference(), true);
-        FRememberedAccount = account;
+            FRestsAccount = account;
+            FRestsTaken = true;
+        }
         RefreshTotals();
     }
     UpdateSectionCodeAvailability();
@@ -509,6 +514,8 @@ void TfrmOrder62View::SectionLeft()
     if (State() != ovsPresent || !doc || !doc->ThereIsCorpAction())
         return;
     doc->RefreshRestsFromCorpActions(OwnerListBodyText(*this, QStringLiteral("account_code")), SecurityReference(), true);
+    FRestsAccount = OwnerListBodyText(*this, QStringLiteral("account_code"));
+    FRestsTaken = true;
     RefreshTotals();
 }
 
