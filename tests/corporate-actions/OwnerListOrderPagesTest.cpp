@@ -4,7 +4,10 @@
 // clearing without one, the sub-account's lock, the checks with their texts
 // and controls, what saving writes, and a reference with an apostrophe.
 #include "core/MsgDialogs.h"
+#include "core/data/DataSetClone.h"
 #include "core/data/KVBBatchQuery.h"
+#include "core/data/KVBClientDataSet.h"
+#include "core/text/Bcd.h"
 #include "core/settings/ParamStores.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
@@ -366,6 +369,51 @@ TEST_F(Order62PageTest, AReferenceWhoseCorporateActionLacksTheListsSecuritiesIsA
     EXPECT_EQ(page->edReferenceKD->Text(), QStringLiteral("CA-63"));
     EXPECT_EQ(Field(*page, "corporate_action_reference_kvb"), QStringLiteral("CA-63"));
     EXPECT_EQ(Field(*page, "corp_action_id"), QStringLiteral("9001"));
+}
+
+// The account chosen again keeps the list's holdings and their encumbrances;
+// another account clears the encumbrances but keeps the quantity of a
+// security it has a rest of.
+TEST_F(Order62PageTest, TheSameAccountChosenAgainKeepsTheHoldingsAndTheirEncumbrances)
+{
+    // Another account of the corporate action, of a kind that leaves its
+    // depository account the only one.
+    Exec(QStringLiteral("insert into ol_corp_action_rests (ol_carest_id, corp_action_id, rest_type, depo_acc_c, "
+                        "security_c, rest) values (9002, 9001, '1', 'OT0000000001', 'SEC063', '80')"));
+    const int doc = AddEditOrder(kOrder62, QStringLiteral("N62"));
+    auto page = Open<TfrmOrder62View>(QStringLiteral("62_01"), doc);
+    TypeIntoEdit(page->edReferenceKD, QStringLiteral("CA-63"));
+    ASSERT_EQ(Field(*page, "account_code"), QStringLiteral("ML0000000001"));
+    TDBOrder62* order = CurrentDBOrder62();
+    ASSERT_NE(order, nullptr);
+    order->AddRegisterList(rlcAdd);
+    order->AddShareholder(scAdd);
+    TKVBADOClientDataSet& balances = order->tblSecBalances();
+    ASSERT_EQ(balances.RecordCount(), 1);
+    balances.Edit();
+    balances.FieldByName(QStringLiteral("total_quantity")).SetValue(QStringLiteral("60"));
+    balances.Post();
+    TKVBADOClientDataSet& blocked = order->tbl(o62Blocked);
+    blocked.Append();
+    blocked.FieldByName(QStringLiteral("ol_blocked_id")).SetValue(TDBOrder62::NewId(o62Blocked));
+    blocked.FieldByName(QStringLiteral("ol_sec_balance_id")).SetValue(balances.FieldByName(QStringLiteral("ol_sec_balance_id")).Value());
+    blocked.FieldByName(QStringLiteral("blocked_quantity")).SetValue(QStringLiteral("20"));
+    blocked.Post();
+    const auto list = [&] {
+        QStringList rows;
+        TDataSetClone& held = order->tblClone(o62SecBalances);
+        for (held.First(); !held.Eof(); held.Next())
+            rows << held.FieldByName(QStringLiteral("proprietary_security_code")).AsString() + QLatin1Char(':') +
+                        TBcd::parse(held.FieldByName(QStringLiteral("total_quantity")).AsString()).toString();
+        return rows.join(QLatin1Char(',')) + QStringLiteral(" blocked ") +
+               QString::number(order->tblClone(o62Blocked).RecordCount());
+    };
+
+    TypeIntoEdit(page->edDepoAcc1, QStringLiteral("ML0000000001"));
+    EXPECT_EQ(list(), QStringLiteral("SEC063:60 blocked 1"));
+
+    TypeIntoEdit(page->edDepoAcc1, QStringLiteral("OT0000000001"));
+    EXPECT_EQ(list(), QStringLiteral("SEC063:60 blocked 0"));
 }
 
 TEST_F(Order62PageTest, SavingWritesTheOwnerTheUnknownIncomingNumberAndTheOnlyRest)

@@ -171,6 +171,71 @@ TEST_F(DBOrder62Rests, TheRestsComeFromTheCorporateActionOrItsLatestAdvice)
     }
 }
 
+// Opening the order takes no holding away; choosing the account, first or
+// again, keeps the quantity of every balance whose security has a rest; only
+// a security without one goes, and a rest no shareholder holds yet is given
+// to each with nothing.
+TEST_F(DBOrder62Rests, ChoosingTheAccountKeepsTheQuantitiesOfTheSecuritiesWithRests)
+{
+    const int action = AddCorpAction(QStringLiteral("CA-KEEP"));
+    AddRest(action, QStringLiteral("1"), QStringLiteral("ACC1"), QStringLiteral("SEC1"), QStringLiteral("105"));
+    AddRest(action, QStringLiteral("1"), QStringLiteral("ACC1"), QStringLiteral("SEC2"), QStringLiteral("3"));
+    Exec(QStringLiteral("insert into ol_advice (doc_id, corp_action_id, report_id) values (%1, %2, 1)")
+             .arg(AddDocument(QStringLiteral("OLADVICE")))
+             .arg(action));
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    Exec(QStringLiteral("insert into ol_order62 (doc_id, corp_action_id, account_code) values (%1, %2, 'ACC1')")
+             .arg(docId)
+             .arg(action));
+    // Two shareholders of one list: 100 of SEC1 and 7 of a security the
+    // corporate action has no rest of; 5 of SEC1.
+    const int first = AddHolding(docId, "ADD", "ADD", QStringLiteral("SEC1"), QStringLiteral("100"));
+    const QString holderOf = QStringLiteral("(select ol_shareholder_id from ol_sec_balances where ol_sec_balance_id = %1)")
+                                 .arg(first);
+    Exec(QStringLiteral("insert into ol_sec_balances (ol_sec_balance_id, ol_shareholder_id, proprietary_security_code, "
+                        "total_quantity) values (%1, %2, 'OLD', '7')")
+             .arg(NextId(QStringLiteral("ol_sec_balances"), QStringLiteral("ol_sec_balance_id")))
+             .arg(holderOf));
+    const int second = NextId(QStringLiteral("ol_shareholders"), QStringLiteral("ol_shareholder_id"));
+    Exec(QStringLiteral("insert into ol_shareholders (ol_shareholder_id, ol_register_id, shareholder_category) select "
+                        "%1, ol_register_id, 'ADD' from ol_shareholders where ol_shareholder_id = %2")
+             .arg(second)
+             .arg(holderOf));
+    Exec(QStringLiteral("insert into ol_sec_balances (ol_sec_balance_id, ol_shareholder_id, proprietary_security_code, "
+                        "total_quantity) values (%1, %2, 'SEC1', '5')")
+             .arg(NextId(QStringLiteral("ol_sec_balances"), QStringLiteral("ol_sec_balance_id")))
+             .arg(second));
+    const auto held = [](TDBOrder62& order) {
+        QStringList rows;
+        TDataSetClone& balances = order.tblClone(o62SecBalances);
+        for (balances.First(); !balances.Eof(); balances.Next())
+            rows << balances.FieldByName(QStringLiteral("proprietary_security_code")).AsString() + QLatin1Char(':') +
+                        Decimal(balances, "total_quantity");
+        rows.sort();
+        return rows.join(QStringLiteral(", "));
+    };
+    const QString kept = QStringLiteral("SEC1:100, SEC1:5, SEC2:0, SEC2:0");
+    TDBOrder62 order(docId);
+    order.SetCorpActionId(action);
+    // Opened with no account known, the order gets no rests and keeps every holding.
+    order.RefreshRestsFromCorpActions(QString(), QString(), false, false);
+    EXPECT_EQ(Rests(order), QString());
+    EXPECT_EQ(held(order), QStringLiteral("OLD:7, SEC1:100, SEC1:5"));
+    for (const char* choice : {"the account chosen", "the same account chosen again"}) {
+        SCOPED_TRACE(choice);
+        order.RefreshRestsFromCorpActions(QStringLiteral("ACC1"), QString(), true);
+        EXPECT_EQ(Rests(order), QStringLiteral("SEC1 105/0/105, SEC2 3/0/3"));
+        EXPECT_EQ(held(order), kept);
+    }
+    order.UpdateChange();
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(b.proprietary_security_code || ':' || b.total_quantity, ', ' "
+                                    "order by b.proprietary_security_code || ':' || b.total_quantity) from ol_sec_balances b "
+                                    "join ol_shareholders h on h.ol_shareholder_id = b.ol_shareholder_id join "
+                                    "ol_register_list r on r.ol_register_id = h.ol_register_id where r.doc_id = %1")
+                         .arg(docId)),
+              kept);
+}
+
 struct TReferenceCase
 {
     const char* name;
@@ -270,6 +335,48 @@ TEST_F(DBOrder62Rests, TheTotalsOfTheBalancesAgainstTheRests)
         ASSERT_TRUE(rests.Locate(QStringLiteral("security_code"), QStringLiteral("SEC2")));
         EXPECT_EQ(Decimal(rests, "total"), QStringLiteral("0"));
     }
+}
+
+// Counted again over sums that stand, the rests change nothing; their total
+// text follows the rows' keys, as the rests are read back once saved.
+TEST_F(DBOrder62Rests, CountingAgainOverSumsThatStandChangesNothing)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    Exec(QStringLiteral("insert into ol_order62 (doc_id) values (%1)").arg(docId));
+    AddHolding(docId, "ADD", "ADD", QStringLiteral("SEC1"), QStringLiteral("30"));
+    Exec(QStringLiteral("insert into ol_order62_rest (ol_order62_rest_id, doc_id, security_code, rest, opened) values "
+                        "(900000, %1, 'SEC2', '5', '0')")
+             .arg(docId));
+    TDBOrder62 order(docId);
+    // A rest added after the stored one under a smaller key.
+    TKVBADOClientDataSet& rests = order.tblOrderRest();
+    rests.Append();
+    rests.FieldByName(QStringLiteral("doc_id")).SetValue(docId);
+    rests.FieldByName(QStringLiteral("ol_order62_rest_id")).SetValue(TDBOrder62::NewId(o62OrderRest));
+    rests.FieldByName(QStringLiteral("security_code")).SetValue(QStringLiteral("SEC1"));
+    rests.FieldByName(QStringLiteral("rest")).SetValue(QStringLiteral("100"));
+    rests.FieldByName(QStringLiteral("opened")).SetValue(QStringLiteral("0"));
+    rests.Post();
+    TKVBClientDataSet header;
+    TFieldDef field;
+    field.name = QStringLiteral("total_rest");
+    field.type = ftString;
+    field.size = 250;
+    header.FieldDefs().push_back(field);
+    header.CreateDataSet();
+    header.Append();
+    header.Post();
+    order.SettblOrder62(&header);
+    int a = 0, b = 0, c = 0, d = 0;
+    order.CalcTotal(a, b, c, d);
+    EXPECT_EQ(header.FieldByName(QStringLiteral("total_rest")).AsString(), QStringLiteral("SEC1 70, SEC2 5"));
+    order.UpdateChange();
+    ASSERT_FALSE(order.Modified());
+
+    order.CalcTotal(a, b, c, d);
+
+    EXPECT_FALSE(order.Modified());
+    EXPECT_EQ(header.FieldByName(QStringLiteral("total_rest")).AsString(), QStringLiteral("SEC1 70, SEC2 5"));
 }
 
 // A remaining quantity beyond 18 integer digits is refused, never stored as -1.

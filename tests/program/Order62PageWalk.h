@@ -9,6 +9,9 @@
 #include "core/text/CodePages.h"
 #include "documents/manager/DocManager.h"
 #include "core/data/DataSet.h"
+#include "core/data/DataSetClone.h"
+#include "editing/controls/FilteredGrid.h"
+#include "ownerlists/editor/OlSummary.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/SelectCode.h"
 #include "editing/window/EditOrder.h"
@@ -220,4 +223,38 @@ inline int InCopyOnPage(int loaded, const std::function<void(TfrmEditOrder&, Tfr
         },
         [&] { DocManager().CopyDoc(loaded); });
     return copy;
+}
+
+// A saved order opened again from the list as the user opens it, and closed.
+struct TReopenedOrder62
+{
+    bool shown = false;   // the window showed the order's page
+    QStringList summary;  // "code:total" of each row of the page's summary, sorted
+    bool modified = false; // the page took itself for changed on opening
+};
+
+inline TReopenedOrder62 ReopenedOrder62(int doc)
+{
+    TReopenedOrder62 seen;
+    Answered<TfrmEditOrder>(
+        [&](TfrmEditOrder& edit) {
+            TfrmOrder62View* page = ShownOrder62Page(edit);
+            if (!page)
+                return;
+            seen.shown = true;
+            seen.modified = page->IsModified();
+            if (TDataSet* rows = page->frmOlSummary->grid->DataSet(); rows && rows->Active()) {
+                TDataSetClone shown(*rows);
+                for (shown.First(); !shown.Eof(); shown.Next())
+                    seen.summary << shown.FieldByName(QStringLiteral("security_code")).AsString() + QLatin1Char(':') +
+                                        shown.FieldByName(QStringLiteral("total")).AsString();
+                seen.summary.sort();
+            }
+            // Closed without its question, whatever it took itself for.
+            edit.UndoSave();
+            edit.SetModified(false);
+            edit.QDialog::done(QDialog::Rejected);
+        },
+        [&] { DocManager().ViewDoc(doc, false, false); });
+    return seen;
 }

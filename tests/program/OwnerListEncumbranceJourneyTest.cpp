@@ -17,6 +17,7 @@
 #include "core/data/DU.h"
 #include "core/data/KVBADOQuery.h"
 #include "core/data/KVBClientDataSet.h"
+#include "core/data/DataSetClone.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
 #include "documents/manager/DocManager.h"
@@ -192,6 +193,7 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
     bool listsModified = false;
     QStringList confirmed;
     QStringList stayedOpen;
+    TReopenedOrder62 reopened;
     QStringList leftWaiting;
     Walk([&](TfrmMain&) {
         const TLoadedOrder62 loaded = LoadOrder62(db(), order62, "E-62");
@@ -266,9 +268,11 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
             editorOpened = Answered<TfrmO62_OwnerList>(inEditor, [&] { page.btShowRegisterList->click(); });
         };
         copy = InCopyOnPage(loaded.doc, onPage, [this] { return MessageTexts(); }, stayedOpen);
-        leftWaiting = watch.closed;
-        if (copy)
+        if (copy) {
             DocToXMLFile(copy, written, false, QStringLiteral("XML"));
+            reopened = ReopenedOrder62(copy);
+        }
+        leftWaiting = watch.closed;
     });
     ASSERT_TRUE(loadFailure.isEmpty()) << loadFailure.toStdString();
     EXPECT_EQ(leftWaiting, QStringList());
@@ -300,6 +304,27 @@ TEST_F(OwnerListEncumbranceJourney, AnEncumbranceWithItsPledgeeAndAPartInDeliver
                    .arg(copy));
     EXPECT_EQ(rows, QStringLiteral("BLK:40:COLO:АО \"Залогодержатель\":LEGL:1027700000001:-,FRZ:10:-:-:-:-:R-1"))
         << rows.toStdString();
+    // Opened again, the saved order shows its rest of SEC62, all of it
+    // disclosed, and changes nothing.
+    EXPECT_TRUE(reopened.shown);
+    EXPECT_EQ(reopened.summary, QStringList{QStringLiteral("SEC62:0")})
+        << reopened.summary.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(reopened.modified);
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(s.proprietary_security_code || ':' || s.total_quantity, ',') "
+                                    "from ol_sec_balances s join ol_shareholders h on h.ol_shareholder_id = "
+                                    "s.ol_shareholder_id join ol_register_list r on r.ol_register_id = h.ol_register_id "
+                                    "where r.doc_id = %1")
+                         .arg(copy)),
+              QStringLiteral("SEC62:100"));
+    // The owner keeps his 100 securities through the choice of the account,
+    // and the file holds them with the encumbrance, its pledgee and the
+    // debit order of the part in delivery.
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = AnsiToUnicode(file.readAll()).simplified();
+    for (const char* shown : {"<units>100</units>", "<block_type_code>COLO</block_type_code>",
+                              "АО \"Залогодержатель\"", "<in_doc_num>R-1</in_doc_num>"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     TXMLParseError error;
     const std::shared_ptr<const TCompiledSchema> schema = CompileSchema(SchemaFile(503), error);
     ASSERT_TRUE(schema) << error.Reason.toStdString();

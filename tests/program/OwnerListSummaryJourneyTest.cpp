@@ -155,6 +155,8 @@ TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSa
     QString itemConfirmed = QStringLiteral("(not confirmed)");
     QStringList chosen;
     QString added;
+    QString whole;
+    TReopenedOrder62 reopened;
     QStringList asked;
     QStringList stayedOpen;
     QStringList leftWaiting;
@@ -199,9 +201,15 @@ TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSa
                 if (rests.Locate(QStringLiteral("security_code"), QStringLiteral("SEC62F")))
                     added = rests.FieldByName(QStringLiteral("state_regi")).AsString() + QLatin1Char(':') +
                             rests.FieldByName(QStringLiteral("total")).AsString();
+                if (rests.Locate(QStringLiteral("security_code"), QStringLiteral("SEC62")))
+                    whole = rests.FieldByName(QStringLiteral("rest")).AsString() + QLatin1Char(':') +
+                            rests.FieldByName(QStringLiteral("total")).AsString();
             },
             [this] { return MessageTexts(); }, stayedOpen);
         asked = MessageTexts().mid(shownBefore);
+        // The saved copy opened again from the list.
+        if (copy)
+            reopened = ReopenedOrder62(copy);
         leftWaiting = watch.closed;
         if (copy)
             DocToXMLFile(copy, written, false, QStringLiteral("XML"));
@@ -227,6 +235,16 @@ TEST_F(OwnerListSummaryJourney, TheSummaryShowsTheOtherOrdersTakesASecurityAndSa
                                              "\"20\" шт.?"))
         << asked.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(added, QStringLiteral("RN-62F:20")) << added.toStdString();
+    // 150 reported, 2 whole securities less for the 20 tenths, 40 disclosed
+    // by the other order and the owner's 100 by this one: 8 left undisclosed.
+    EXPECT_EQ(whole, QStringLiteral("148:8")) << whole.toStdString();
+    // Opened again, the summary shows the rests saved, and nothing has changed.
+    EXPECT_TRUE(reopened.shown);
+    EXPECT_EQ(reopened.summary, (QStringList{QStringLiteral("SEC62:8"), QStringLiteral("SEC62F:20")}))
+        << reopened.summary.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(reopened.modified);
+    EXPECT_EQ(Column(QStringLiteral("select total_rest from ol_order62 where doc_id = %1").arg(copy)),
+              QStringLiteral("SEC62 8, SEC62F 20"));
     // Saved: the rows the dialog added, with their totals.
     EXPECT_TRUE(Column(QStringLiteral("select string_agg(security_code || ':' || coalesce(rest, '-') || ':' || "
                                       "coalesce(total, '-'), ',' order by security_code) from ol_order62_rest where "

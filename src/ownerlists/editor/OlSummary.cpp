@@ -903,13 +903,20 @@ void TfrmOlSummary::RefreshCDSTotalModern()
             if (!rows->Locate(kSecurityCodeField, security.securityCode, loCaseInsensitive))
                 continue;
             const TBcd rested = SummaryRowDecimal(*rows, QStringLiteral("rest")) - opened;
+            const TBcd total =
+                rested - SummaryRowDecimal(*rows, QStringLiteral("added")) + SummaryRowDecimal(*rows, QStringLiteral("deleted"));
+            // A row whose values stand is left as it is: a document opened
+            // again is not changed by being shown.
+            const auto stands = [&rows](const char* field, const TBcd& value) {
+                const QString text = SummaryRowText(*rows, QLatin1String(field));
+                return !text.trimmed().isEmpty() && SummaryDecimalOf(text) == value;
+            };
+            if (stands("opened", opened) && stands("rested", rested) && stands("total", total))
+                continue;
             SummaryEditRow(*rows);
             rows->FieldByName(QStringLiteral("opened")).SetAsString(opened.toString());
             rows->FieldByName(QStringLiteral("rested")).SetAsString(rested.toString());
-            rows->FieldByName(QStringLiteral("total"))
-                .SetAsString((rested - SummaryRowDecimal(*rows, QStringLiteral("added")) +
-                              SummaryRowDecimal(*rows, QStringLiteral("deleted")))
-                                 .toString());
+            rows->FieldByName(QStringLiteral("total")).SetAsString(total.toString());
             SummaryPostRow(*rows);
         }
         if (rows->BookmarkValid(kept))

@@ -181,8 +181,11 @@ public:
     void ClearRestsFromCorpActions();
     // The rests of the account from the corporate action (of the securities of
     // one reference when given), else zero rests of the latest advice's
-    // securities; the shareholders then get a balance for every rest.
-    void RefreshRestsFromCorpActions(const QString& accountCode, const QString& securityReference, bool clearFrozBlock);
+    // securities; the shareholders then get a balance for every rest. With
+    // removeAbsentRest the balances of a security left without a rest go
+    // (those of a security with one keep their quantities); without it none.
+    void RefreshRestsFromCorpActions(const QString& accountCode, const QString& securityReference, bool clearFrozBlock,
+                                     bool removeAbsentRest = true);
     // Without clearFrozBlock the blocked and frozen rows stay; with
     // removeAbsentRest every balance of a security without a rest goes.
     void RefreshSecurityAfterChandeCorpAction(bool removeAbsentRest, bool clearFrozBlock);

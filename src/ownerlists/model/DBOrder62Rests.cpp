@@ -202,9 +202,8 @@ void TDBOrder62::ClearRestsFromCorpActions()
 }
 
 void TDBOrder62::RefreshRestsFromCorpActions(const QString& accountCode, const QString& securityReference,
-                                             bool clearFrozBlock)
+                                             bool clearFrozBlock, bool removeAbsentRest)
 {
-    Q_UNUSED(clearFrozBlock);
     if (!ThereIsCorpAction())
         return;
     TKVBADOClientDataSet& rests = tblOrderRest();
@@ -260,7 +259,7 @@ void TDBOrder62::RefreshRestsFromCorpActions(const QString& accountCode, const Q
             rests.Post();
         }
     }
-    RefreshSecurityAfterChandeCorpAction(true, clearFrozBlock);
+    RefreshSecurityAfterChandeCorpAction(removeAbsentRest, clearFrozBlock);
 }
 
 void TDBOrder62::RefreshSecurityAfterChandeCorpAction(bool removeAbsentRest, bool clearFrozBlock)
@@ -387,12 +386,22 @@ void TDBOrder62::CalcTotal(int& countAdd, int& countDel, int& countAddWithoutCHN
             const QString added = NormalizedQuantity(total.added, code);
             const QString deleted = NormalizedQuantity(total.deleted, code);
             const QString remaining = NormalizedQuantity(left, code);
+            const auto differs = [&rests](const char* field, const QString& value) {
+                return rests.FieldByName(QLatin1String(field)).IsNull() || RowQuantity(rests, field) != TBcd::parse(value);
+            };
+            // A row whose sums stand is left as it is: counting changes nothing.
+            const bool changeAdded = differs("added", added);
+            const bool changeDeleted = differs("deleted", deleted);
+            const bool changeTotal = differs("total", remaining);
+            if (!changeAdded && !changeDeleted && !changeTotal)
+                continue;
             rests.Edit();
-            if (RowQuantity(rests, "added") != total.added || rests.FieldByName(QStringLiteral("added")).IsNull())
+            if (changeAdded)
                 rests.FieldByName(QStringLiteral("added")).SetValue(added);
-            if (RowQuantity(rests, "deleted") != total.deleted || rests.FieldByName(QStringLiteral("deleted")).IsNull())
+            if (changeDeleted)
                 rests.FieldByName(QStringLiteral("deleted")).SetValue(deleted);
-            rests.FieldByName(QStringLiteral("total")).SetValue(remaining);
+            if (changeTotal)
+                rests.FieldByName(QStringLiteral("total")).SetValue(remaining);
             rests.Post();
         }
         rests.SetRecNo(recNo);
@@ -407,13 +416,19 @@ void TDBOrder62::RefreshTotalRest()
     TDataSet* header = FOrder62;
     if (!header || !header->FindField(QStringLiteral("total_rest")))
         return;
-    QStringList items;
+    // In the order of the rows' keys, as the rests are read back once saved:
+    // the text of a saved document opened again is the one it was saved with.
+    QMap<qint64, QStringList> byKey;
     TDataSetClone& rests = tblClone(o62OrderRest);
     for (rests.First(); !rests.Eof(); rests.Next()) {
         const QString total = RowText(rests, "total").trimmed();
-        items << RowText(rests, "security_code") + QLatin1Char(' ') +
-                     (total.isEmpty() ? QString() : TBcd::parse(total).toString());
+        byKey[RowText(rests, "ol_order62_rest_id").toLongLong()]
+            << RowText(rests, "security_code") + QLatin1Char(' ') +
+                   (total.isEmpty() ? QString() : TBcd::parse(total).toString());
     }
+    QStringList items;
+    for (const QStringList& item : std::as_const(byKey))
+        items << item;
     const QString text = items.join(QStringLiteral(", "));
     if (!header->CanModify() || header->IsEmpty() ||
         header->FieldByName(QStringLiteral("total_rest")).AsString() == text)

@@ -258,6 +258,7 @@ void TfrmOrder62View::ApplyCorpAction()
     } else {
         doc->SetThereIsCorpAction(false);
         doc->SetCorpActionId(-1);
+        FRestsTaken = false;
         FIsSecurityCorpAction = false;
         FGS161Mode = false;
         if (DocParamStore)
@@ -308,11 +309,24 @@ void TfrmOrder62View::FillFromCorpAction()
         }
         QString account = OwnerListBodyText(*this, QStringLiteral("account_code"));
         if (!CorpActionAccountHasRests(doc->CorpActionId(), account)) {
-            account = FIsSecurityCorpAction ? GetCorpActionSingleAdviceAccount(doc->CorpActionId(), SecurityReference())
-                                            : GetCorpActionSingleAccount(doc->CorpActionId());
-            SetOwnerListBodyValue(*this, QStringLiteral("account_code"), account);
+            const QString single = FIsSecurityCorpAction
+                                       ? GetCorpActionSingleAdviceAccount(doc->CorpActionId(), SecurityReference())
+                                       : GetCorpActionSingleAccount(doc->CorpActionId());
+            // A document being opened keeps its account unless the corporate
+            // action names the one account it is for.
+            if (!opening || !single.isEmpty()) {
+                account = single;
+                SetOwnerListBodyValue(*this, QStringLiteral("account_code"), account);
+            }
         }
-        doc->RefreshRestsFromCorpActions(account, SecurityReference(), !opening);
+        // A document being opened shows the rests it holds; one without any
+        // takes those of its account. Opening never takes a holding away:
+        // only the user's change of the corporate action or the account does.
+        if (!opening || doc->tblClone(o62OrderRest).IsEmpty()) {
+            doc->RefreshRestsFromCorpActions(account, SecurityReference(), !opening, !opening);
+            FRestsAccount = account;
+            FRestsTaken = true;
+        }
     } catch (...) {
         doc->EnableControls();
         throw;
@@ -465,9 +479,16 @@ void TfrmOrder62View::AccountChosen(TChangeCircumstances circumstances)
 {
     TDBOrder62* doc = CurrentDBOrder62();
     if (State() == ovsPresent && doc && (circumstances == ccAfterDialog || circumstances == ccOnExit)) {
-        if (doc->ThereIsCorpAction())
-            doc->RefreshRestsFromCorpActions(OwnerListBodyText(*this, QStringLiteral("account_code")),
-                                             SecurityReference(), true);
+        const QString account = OwnerListBodyText(*this, QStringLiteral("account_code"));
+        // The account whose rests the order already took, chosen again,
+        // keeps the list as it is: its encumbrances and parts in delivery are
+        // only cleared for another account.
+        const bool same = FRestsTaken && account == FRestsAccount;
+        if (doc->ThereIsCorpAction() && !same) {
+            doc->RefreshRestsFromCorpActions(account, SecurityReference(), true);
+            FRestsAccount = account;
+            FRestsTaken = true;
+        }
         RefreshTotals();
     }
     UpdateSectionCodeAvailability();
@@ -493,6 +514,8 @@ void TfrmOrder62View::SectionLeft()
     if (State() != ovsPresent || !doc || !doc->ThereIsCorpAction())
         return;
     doc->RefreshRestsFromCorpActions(OwnerListBodyText(*this, QStringLiteral("account_code")), SecurityReference(), true);
+    FRestsAccount = OwnerListBodyText(*this, QStringLiteral("account_code"));
+    FRestsTaken = true;
     RefreshTotals();
 }
 

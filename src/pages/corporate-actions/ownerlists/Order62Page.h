@@ -95,6 +95,10 @@ private:
     void RestoreReference();
 
     QString FRemembedReference;
+    // The account whose rests of the corporate action the page last took:
+    // that account chosen again changes nothing.
+    QString FRestsAccount;
+    bool FRestsTaken = false;
     bool FGS161Mode = false;
     bool FIsSecurityCorpAction = false;
     // The owner list this page made as the current one; one it found made by
