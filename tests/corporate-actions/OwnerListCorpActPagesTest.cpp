@@ -12,7 +12,9 @@
 #include "core/files/ZipUtils.h"
 #include "core/settings/ParamStores.h"
 #include "documents/files/StoredFiles.h"
+#include "documents/ports/ReportViews.h"
 #include "editing/controls/FilteredGrid.h"
+#include "ownerlists/editor/OlShareholderTable.h"
 #include "ownerlists/model/DBOrder62.h"
 #include "pages/corporate-actions/ownerlists/OwnerListCorpActPages.h"
 #include "pages/corporate-actions/ownerlists/OwnerListRestCorrection.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -45,6 +48,26 @@ void CorpActPicture(QWidget& page, const QString& name)
 }
 
 constexpr int kCorpActOrder62 = 503;
+
+// The report engine as the document manager calls it: what it was asked to
+// show, and whether as a preview or printed at once.
+class TRecordingReportViews final : public IReportViews
+{
+public:
+    void ShowReportFile(const QString& reportFile, const QString&, const QString&, bool preview, QObject*, bool,
+                        bool) override
+    {
+        calls << QStringLiteral("%1 preview=%2").arg(QFileInfo(reportFile).fileName()).arg(preview);
+    }
+    void ExportReportFile(const QString&, const QString&, const QString&, bool, bool) override {}
+    void OpenCA014Report(int) override {}
+    void OpenGS642Report(int) override {}
+    void OpenIS4A1Report(int, const QString&) override {}
+    void ShowTradeSessionReport(int, const QString&, int) override {}
+    void ShowGraphicDoc(const QString&) override {}
+    void ShowReestrReport(int) override {}
+    QStringList calls;
+};
 
 class OwnerListCorpActPagesTest : public OrderPageTest
 {
@@ -337,6 +360,76 @@ TEST_F(OwnerListCorpActPagesTest, RestsAreCorrectedOnlyFromANotificationRowAnswe
     EXPECT_EQ(messages.Texts().value(1), RestCorrectionRefusal());
     EXPECT_EQ(MainRests(), before);
     page->CloseData();
+}
+
+// Two lists registered for the corporate action: the account filter offers
+// both and starts on the one whose second character is "L"; the owners shown
+// follow the account chosen.
+TEST_F(OwnerListCorpActPagesTest, TwoRegisteredListsAreShownOneAccountAtATime)
+{
+    Exec(QStringLiteral("insert into ol_register_list (ol_register_id, doc_id, depo_acc_c, register_list_category) "
+                        "values (92101, %1, 'MS0000000002', 'ADD'), (92102, %1, 'ML0000000001', 'ADD');"
+                        "insert into ol_shareholders (ol_shareholder_id, ol_register_id, shareholder_category, "
+                        "shareholder_code, sh_dtl_code, name) values "
+                        "(92201, 92101, 'ADD', 'S-1', 'S-1', 'Петров'), (92202, 92101, 'ADD', 'S-2', 'S-2', 'Сидоров'), "
+                        "(92203, 92102, 'ADD', 'L-1', 'L-1', 'Иванов')")
+             .arg(caDoc));
+    auto page = Open<TfrmOLCorpActList>(QStringLiteral("ol_corpact_list"));
+    page->OnPageEnter();
+    ASSERT_NE(page->Document(), nullptr);
+    ASSERT_EQ(page->cbAccountFilter->count(), 2);
+    EXPECT_EQ(page->cbAccountFilter->itemText(0), QStringLiteral("ML0000000001"));
+    EXPECT_EQ(page->cbAccountFilter->itemText(1), QStringLiteral("MS0000000002"));
+    EXPECT_EQ(page->cbAccountFilter->currentText(), QStringLiteral("ML0000000001"));
+    const auto owners = [&] {
+        QStringList codes;
+        TDataSet* rows = page->frmShareholders->Tbl();
+        if (!rows)
+            return codes;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            codes << rows->FieldByName(QStringLiteral("shareholder_code")).AsString();
+        return codes;
+    };
+    EXPECT_EQ(owners(), QStringList{QStringLiteral("L-1")});
+    page->cbAccountFilter->setCurrentIndex(1);
+    page->AccountFilterChanged();
+    EXPECT_EQ(owners(), (QStringList{QStringLiteral("S-1"), QStringLiteral("S-2")}));
+    CorpActPicture(*page, QStringLiteral("ol_corpact_list.png"));
+    page->CloseData();
+}
+
+// Print and preview of the documents page: the notification's report goes
+// to the report engine printed at once or shown, and the list stays on it.
+TEST_F(OwnerListRestCorrectionTest, TheDocumentsPagePrintsAndPreviewsTheRowsDocument)
+{
+    ParamStore()->SetPBNS(QStringLiteral("report_templates"), work.filePath(QStringLiteral("templates")));
+    QDir().mkpath(work.filePath(QStringLiteral("work")));
+    QFile form(work.filePath(QStringLiteral("advice.rpt")));
+    ASSERT_TRUE(form.open(QIODevice::WriteOnly));
+    form.write("rpt");
+    form.close();
+    QFile archive(work.filePath(QStringLiteral("advice.zip")));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(form.open(QIODevice::ReadOnly));
+    ZipStream(form, QStringLiteral("advice.rpt"), archive);
+    archive.close();
+    const int file = AddToFiles(archive.fileName(), QStringLiteral("ZIP"), false, false);
+    Exec(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (%1, %2, 'REPORT')")
+             .arg(adviceDoc)
+             .arg(file));
+    TRecordingReportViews views;
+    IReportViews* before = SetReportViews(&views);
+    auto page = Open<TfrmOLCorpActDocs>(QStringLiteral("ol_corpact_docs"));
+    TKVBQuery* rows = page->List(QStringLiteral("grDocs"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(rows->Locate(QStringLiteral("doc_id"), adviceDoc));
+    page->PrintCurrent(false);
+    EXPECT_EQ(page->CurrentDocId(), adviceDoc) << "the list is found again on the row printed";
+    page->PrintCurrent(true);
+    EXPECT_EQ(page->CurrentDocId(), adviceDoc);
+    EXPECT_EQ(views.calls, (QStringList{QStringLiteral("advice.rpt preview=0"), QStringLiteral("advice.rpt preview=1")}));
+    page->CloseData();
+    SetReportViews(before);
 }
 
 } // namespace

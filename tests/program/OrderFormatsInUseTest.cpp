@@ -263,4 +263,69 @@ TEST_F(OrderFormatsInUse, TheRegistrarsOwnerListReachesOnlyWrittenFormsTemplates
     EXPECT_EQ(lacks, QStringList{});
 }
 
+// The owner-list notification (OLADVICE, descriptor 200) and the corporate
+// action (CORPACT, 201) at the current version: the pages, statements,
+// templates and print forms each descriptor reaches, and the list statements
+// of the categories their documents are listed in, each written. Neither
+// prints through a form of its own: the notification prints the report the
+// depository sent with it, and a corporate action is not printed; the
+// descriptors' form number 999 is the one every descriptor without a form of
+// its own carries, and no print reads it.
+TEST_F(OrderFormatsInUse, TheNotificationAndTheCorporateActionReachOnlyWrittenTexts)
+{
+    InstallProgram();
+    for (const int descriptor : {200, 201}) {
+        SCOPED_TRACE(descriptor);
+        EXPECT_EQ(Lacks(descriptor).join(QStringLiteral("; ")).toStdString(), "");
+    }
+    QStringList reached = Values(QStringLiteral(
+        "select concat_ws(' ', od.order_desc_id, 'page', v.editor_uid) from order_descriptors od join order_views v "
+        "on v.order_desc_id = od.order_desc_id where od.order_desc_id in (200, 201) order by od.order_desc_id, "
+        "v.page_number"));
+    reached << Values(QStringLiteral("select concat_ws(' ', order_desc_id, 'statement', sql_id, sql_type) from "
+                                     "sql_descriptors where order_desc_id in (200, 201) order by 1"));
+    reached << Values(QStringLiteral("select concat_ws(' ', od.order_desc_id, 'template', t.xml_template_name) from "
+                                     "order_descriptors od join xml_templates t on t.xml_template_id in "
+                                     "(od.xml_template_id, od.xml_print_template_id) where od.order_desc_id in (200, 201) "
+                                     "order by 1"));
+    reached << Values(QStringLiteral("select concat_ws(' ', order_desc_id, 'form', print_form_id) from rpt_rel_od "
+                                     "where order_desc_id in (200, 201) order by 1"));
+    reached << Values(QStringLiteral("select concat_ws(' ', order_desc_id, 'descriptor form', print_form_id, "
+                                     "case when exists (select from rpt_templates r where r.print_form_id = "
+                                     "od.print_form_id) then 'stored' else 'none stored' end) from order_descriptors od "
+                                     "where order_desc_id in (200, 201) order by 1"));
+    reached << Values(QStringLiteral("select concat_ws(' ', doc_type, 'list', caption) from doc_categories where "
+                                     "doc_type in ('OLADVICE', 'CORPACT') order by doc_type, caption"));
+    // Their pages; no statement, template or print form of their own; the
+    // form number no form is stored under; the two categories listing them.
+    EXPECT_EQ(reached.join(QLatin1Char('\n')).toStdString(),
+              QStringList({QStringLiteral("200 page ol_advice_title"), QStringLiteral("200 page ol_advice_rest"),
+                           QStringLiteral("200 page ol_advice_reqv"), QStringLiteral("200 page ol_advice_format"),
+                           QStringLiteral("201 page ol_corpact_title"), QStringLiteral("201 page ol_corpact_rest"),
+                           QStringLiteral("201 page ol_corpact_reqv"), QStringLiteral("201 page ol_corpact_format"),
+                           QStringLiteral("201 page ol_corpact_list"), QStringLiteral("201 page ol_corpact_unreg"),
+                           QStringLiteral("201 page ol_corpact_docs"),
+                           QStringLiteral("200 descriptor form 999 none stored"),
+                           QStringLiteral("201 descriptor form 999 none stored"),
+                           QStringLiteral("CORPACT list Сбор списка владельцев ценных бумаг"),
+                           QStringLiteral("OLADVICE list Уведомления (запросы по корпоративным действиям)")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+    // The categories' list statements are written and run on this database.
+    QStringList lacks;
+    for (const QString& id : Values(QStringLiteral("select doc_category_id from doc_categories where doc_type in "
+                                                   "('OLADVICE', 'CORPACT') order by 1"))) {
+        const QStringList text = Values(QStringLiteral("select sql_str from doc_categories where doc_category_id = ?"), {id});
+        const QString lack = Lack(text);
+        if (!lack.isEmpty()) {
+            lacks << QStringLiteral("category %1 %2").arg(id, lack);
+            continue;
+        }
+        QSqlQuery run(db());
+        if (!run.exec(text.first()))
+            lacks << QStringLiteral("category %1 fails: %2").arg(id, run.lastError().text());
+    }
+    EXPECT_EQ(lacks.join(QStringLiteral("; ")).toStdString(), "");
+}
+
 } // namespace
