@@ -138,7 +138,7 @@ TEST_F(InformationRequestsFormatTest, EveryStatementOfTheRequestsRunsOverAReques
                 ADD_FAILURE() << e.message().toStdString();
             }
         }
-        const QString reports = Column(QStringLiteral("select string_agg(s.sql_str, '@@@' order by d.num) from sql_descriptors d "
+        const QString reports = Column(QStringLiteral("select coalesce(string_agg(s.sql_str, '@@@' order by d.num), '') from sql_descriptors d "
                                                       "join sqls s on s.sql_id = d.sql_id where d.order_desc_id = %1 and "
                                                       "d.sql_type = 'RPT'")
                                            .arg(c.descriptor));
@@ -150,8 +150,10 @@ TEST_F(InformationRequestsFormatTest, EveryStatementOfTheRequestsRunsOverAReques
 }
 
 // One request of each, written by its template, with the values of its rows,
-// keeps to the schema; the loader refuses requests and changes nothing.
-TEST_F(InformationRequestsFormatTest, EachWrittenRequestConformsToTheSchemaAndTheLoaderRefusesIt)
+// keeps to the schema. The loader refuses the requests the depository answers
+// and changes nothing; a request 48 it reads back into a new order with the
+// same values.
+TEST_F(InformationRequestsFormatTest, EachWrittenRequestConformsToTheSchemaAndOnlyARequest48IsReadBack)
 {
     const struct
     {
@@ -167,10 +169,11 @@ TEST_F(InformationRequestsFormatTest, EachWrittenRequestConformsToTheSchemaAndTh
         {"order42_5", kOrder42_5,
          "<IF444><rep_form>8</rep_form><type_form>N</type_form><on_finish>N</on_finish>"
          "<end_date>2026-12-01</end_date><person_c>DEPN00004205</person_c><open_close>1</open_close>"
-         "<acc_with_sec>Y</acc_with_sec><depo_acc_c>MS0000004205</depo_acc_c></IF444>"},
+         "<acc_with_sec>Y</acc_with_sec><depo_acc_c>MS0000004205</depo_acc_c><zero_sec>N</zero_sec></IF444>"},
+        // Order 44 has no kind.
         {"order44_3", kOrder44_3,
-         "<type_form>Y</type_form><on_finish>N</on_finish><period>0</period><start_date>2026-11-01</start_date>"
-         "<end_date>2026-11-30</end_date><open_close>0</open_close><sec_c>01</sec_c></IF444>"},
+         "<IF444><type_form>Y</type_form><on_finish>N</on_finish><period>0</period><start_date>2026-11-01</start_date>"
+         "<end_date>2026-11-30</end_date><sec_c>01</sec_c><zero_sec>N</zero_sec></IF444>"},
         {"order48_1", kOrder48_1,
          "<IF048><rep_form>1</rep_form><type_form>N</type_form><start_date>2026-11-01</start_date>"
          "<end_date>2026-11-30</end_date><person_c>DEPN00004801</person_c><depo_acc_c>MS0000004801</depo_acc_c>"
@@ -196,6 +199,20 @@ TEST_F(InformationRequestsFormatTest, EachWrittenRequestConformsToTheSchemaAndTh
             LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
         } catch (const Exception& e) {
             refusal = e.message();
+        }
+        if (c.descriptor == kOrder48_1) {
+            EXPECT_EQ(refusal, QString());
+            const QString values = QStringLiteral(
+                "select concat_ws('|', o.order_desc_id, o.contrag_c, o.contr_d_id, b.rep_form, b.\"full\", b.start_date, "
+                "b.end_date, b.person_c, b.depo_acc_c, b.depos_code, b.security_c) from orders o join order40 b on "
+                "b.doc_id = o.doc_id where o.doc_id = %1");
+            const int loaded = Column(QStringLiteral("select max(doc_id) from orders")).toInt();
+            ASSERT_NE(loaded, doc);
+            EXPECT_EQ(Column(values.arg(loaded)), Column(values.arg(doc)));
+            EXPECT_EQ(Column(values.arg(doc)), QStringLiteral("65|MEMB00004801|RQ-48-1|1|N|2026-11-01 00:00:00|"
+                                                              "2026-11-30 00:00:00|DEPN00004801|MS0000004801|"
+                                                              "ISSR00004801|RU000A0JX0J2"));
+            continue;
         }
         EXPECT_TRUE(refusal.endsWith(QStringLiteral("не загружен в ПО ТАЛВ, так как формат данного сообщения не "
                                                     "поддерживается ПО ТАЛВ.")))
