@@ -436,3 +436,44 @@ TEST_F(RequestPagesTest, OrderFortyFourTakesTheExecutionAsItsPeriodAndChecksIt)
     EXPECT_EQ(ControlsOf(PeriodOrderMessage()), QStringLiteral("edSTART_DATE edEND_DATE"));
     EXPECT_EQ(ControlsOf(Order44SingleEndMessage()), QStringLiteral("<none>"));
 }
+
+// The account lookup of 41_4 and 42_3 lists every counterparty's accounts in
+// three columns; the fifth order-42 page names its deponents' dialog after
+// the receiver's branches and trustees, the fourth keeps the base caption.
+TEST_F(RequestPagesTest, TheLookupsOfTheLaterPagesShowTheirColumnsAndCaptions)
+{
+    const struct
+    {
+        const char* id;
+        const char* type;
+        const char* accountDialog;
+        const char* accountColumns;
+        const char* deponentDialog;
+    } cases[] = {
+        {"41_3", "41", "Счета депонента PART00000041", "", "Код депонента"},
+        {"41_4", "41", "Счета депонента PART00000041 и доверителей",
+         "account_code=Номер счета|description=Наименование|short_name=Наименование владельца счета", "Код депонента"},
+        {"42_3", "42", "Счета депонента PART00000041 и доверителей",
+         "account_code=Номер счета|description=Наименование|short_name=Наименование владельца счета", "Код депонента"},
+        {"42_4", "42", "Счета депонента PART00000041 и доверителей",
+         "account_code=Номер счета|description=Наименование|short_name=Наименование владельца счета", "Код депонента"},
+        {"42_5", "42", "Счета депонента PART00000041 и доверителей",
+         "account_code=Номер счета|description=Наименование|short_name=Наименование владельца счета",
+         "Филиалы и доверители"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto page = Open(AddEditOrder(193, QLatin1String(c.type)), c.id);
+        auto* account = page->Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C"));
+        EXPECT_EQ(account->CaptionDialog, QString::fromUtf8(c.accountDialog));
+        if (*c.accountColumns) {
+            QStringList columns;
+            for (int i = 0; i < account->Columns.Count(); ++i)
+                columns << account->Columns.GetColumn(i).FieldName() + QLatin1Char('=') +
+                               account->Columns.GetColumn(i).Caption();
+            EXPECT_EQ(columns.join(QLatin1Char('|')), QString::fromUtf8(c.accountColumns));
+        }
+        EXPECT_EQ(page->Control<TDBCodeEdit>(QStringLiteral("edPERSON_C"))->CaptionDialog,
+                  QString::fromUtf8(c.deponentDialog));
+    }
+}

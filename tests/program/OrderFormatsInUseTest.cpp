@@ -247,10 +247,10 @@ TEST_F(OrderFormatsInUse, TheNewestFormatsOfTheInformationRequestsReachOnlyWritt
     } newest[] = {{"41", 194}, {"42", 531}, {"43", 344}, {"44", 345}, {"48", 65}, {"4C", 517}};
     for (const auto& n : newest) {
         SCOPED_TRACE(std::string("order ") + n.order);
-        EXPECT_EQ(Values(QStringLiteral("select max(order_desc_id) filter (where isactive = 'Y') from order_descriptors "
-                                        "where order_type_id = ?"),
+        EXPECT_EQ(Values(QStringLiteral("select count(*) from order_descriptors where order_type_id = ? and "
+                                        "isactive = 'Y'"),
                          {QString::fromLatin1(n.order)}),
-                  QStringList{QString()});
+                  QStringList{QStringLiteral("0")});
         EXPECT_EQ(Lacks(n.descriptor), QStringList{});
     }
     EXPECT_EQ(Values(QStringLiteral("select string_agg(distinct editor_uid, ',' order by editor_uid) from order_views "

@@ -12,6 +12,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/forms/PageRowList.h"
 #include "editing/window/OrderViewList.h"
 #include "pages/orders-operations/requests/Order40Pages.h"
@@ -330,11 +331,17 @@ void TfrmOrder40BaseView::OnPageEnter()
                                                "join q_contrag qc on qc.person_code = a.person_code left join "
                                                "account_types at on a.account_type = at.account_type"),
                                 {});
+        PageBuilder::SetLookupColumns(*account, {{.field = "account_code", .caption = "Номер счета"},
+                                                 {.field = "description", .caption = "Наименование"},
+                                                 {.field = "short_name", .caption = "Наименование владельца счета"}});
         account->CaptionDialog = QStringLiteral("Счета депонента %1 и доверителей").arg(initiator);
     } else if (FVersion == 0 || !Is40()) {
         account->SetBoundLookup(QStringLiteral("select * from accounts where person_code = :p0"), {initiator});
         account->CaptionDialog = QStringLiteral("Счета депонента %1").arg(initiator);
     }
+    // The fifth order-42 page looks its deponents up among the receiver's branches and trustees.
+    if (Is42() && FVersion >= 5)
+        Control<TDBCodeEdit>(QStringLiteral("edPERSON_C"))->CaptionDialog = QStringLiteral("Филиалы и доверители");
     RzPanel1()->setEnabled(!OrderReadOnly());
     AdjustReportPeriod();
 }
