@@ -256,7 +256,7 @@ TEST_F(CopiesRequestPageTest, TheThirdVersionChecksItsAddresses)
         OrderSyntaxChecker().BeginChecking();
         page->SyntaxCheck(doc);
         const QString refusal = InvalidEmailMessage(QLatin1String(c.address));
-        EXPECT_EQ(Reported().contains(refusal), c.refused) << Reported().join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(Reported().contains(InvalidEmailMessage(QStringLiteral("archive@bank.ru"))));
+        EXPECT_EQ(!Reported().filter(refusal).isEmpty(), c.refused) << Reported().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Reported().filter(InvalidEmailMessage(QStringLiteral("archive@bank.ru"))).isEmpty());
     }
 }
