@@ -1,8 +1,8 @@
 // The request 48 through InstallProgram(): the chain leaves the request out
 // of use, so the installation's data puts its format in use with its pages;
 // created from the create menu's new-order dialog, it opens in the edit
-// window on "48_1", the kind, the period, the deponent and the account are
-// filled, the request is checked and saved, signed with the test PKI and
+// window on "48_1", the kind, the output form and the initiator's account
+// are filled, the request is checked and saved, signed with the test PKI and
 // sent over the exchange folder in a package whose XML keeps to the orders'
 // schema.
 #include "OrderJourney.h"
@@ -28,8 +28,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // What an installation that sends the request holds and the chain
-        // lacks: the format in use with its pages, the request's kind, the
-        // deponent and the account.
+        // lacks: the format in use with its pages, the request's kind and an
+        // account of the initiator.
         PutInUse(QStringLiteral("48"), QStringLiteral("Запрос на получение информации о ценных бумагах"));
         Exec(QStringLiteral(
             "update order_descriptors set isactive = 'Y' where order_desc_id = %1;"
@@ -38,17 +38,15 @@ protected:
             "order_views where order_desc_id = 193 and not exists (select from order_views where order_desc_id = %1);"
             "insert into o_rep_forms (rep_form, order_type, description) select '1', '48', 'О ценных бумагах на счете' "
             "where not exists (select from o_rep_forms where rep_form = '1' and order_type = '48');"
-            "insert into persons (person_code, short_name, name) select 'DEPN00004801', 'Депонент 48', 'Депонент 48' "
-            "where not exists (select from persons where person_code = 'DEPN00004801');"
-            "insert into accounts (account_code, person_code, account_type) select 'MS0000004801', 'DEPN00004801', 'MS' "
-            "where not exists (select from accounts where account_code = 'MS0000004801')")
-                 .arg(kOrder48));
+            "insert into accounts (account_code, person_code, account_type) select 'MS000000480C', '%2', 'MS' "
+            "where not exists (select from accounts where account_code = 'MS000000480C')")
+                 .arg(kOrder48)
+                 .arg(kJourneyOwnCode));
     }
 
     QString Stored(int doc)
     {
-        return Column(QStringLiteral("select concat_ws('/', o.order_desc_id, b.rep_form, b.\"full\", b.start_date::date = "
-                                     "current_date - 30, b.end_date::date = current_date - 1, b.person_c, b.depo_acc_c) "
+        return Column(QStringLiteral("select concat_ws('/', o.order_desc_id, b.rep_form, b.\"full\", b.depo_acc_c) "
                                      "from orders o join order40 b on b.doc_id = o.doc_id where o.doc_id = %1")
                           .arg(doc));
     }
@@ -102,13 +100,9 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
                 Type(*page->edREP_FORM, QStringLiteral("1"));
                 page->rgFULL->Button(oiPaper)->click();
                 QApplication::processEvents();
-                TypeLine(*page->Control<QLineEdit>(QStringLiteral("edSTART_DATE")),
-                         QDate::currentDate().addDays(-30).toString(QStringLiteral("dd.MM.yyyy")));
-                TypeLine(*page->Control<QLineEdit>(QStringLiteral("edEND_DATE")),
-                         QDate::currentDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
-                Type(*page->Control<TDBCodeEdit>(QStringLiteral("edPERSON_C")), QStringLiteral("DEPN00004801"));
+                // No deponent: the initiator's own account.
                 page->AccountEntered();
-                Type(*page->Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C")), QStringLiteral("MS0000004801"));
+                Type(*page->Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C")), QStringLiteral("MS000000480C"));
                 Picture(*edit, QStringLiteral("order48_1-journey-filled.png"));
                 checked = CheckAndSave(*edit);
                 errorLines = OrderSyntaxChecker().ErrorLines();
@@ -130,12 +124,12 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
     EXPECT_EQ(pageId, QStringLiteral("48_1"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")})
         << errorLines.join(QLatin1Char('\n')).toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(Stored(docId).toStdString(), "65/1/N/t/t/DEPN00004801/MS0000004801");
+    EXPECT_EQ(Stored(docId).toStdString(), "65/1/N/MS000000480C");
     EXPECT_EQ(sent.size(), 1) << statuses.join(QLatin1Char(' ')).toStdString() << "\n"
                               << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
-    for (const char* part : {"<IF048><rep_form>1</rep_form>", "<type_form>N</type_form>", "<person_c>DEPN00004801</person_c>",
-                             "<depo_acc_c>MS0000004801</depo_acc_c>"})
+    for (const char* part : {"<IF048><rep_form>1</rep_form>", "<type_form>N</type_form>",
+                             "<depo_acc_c>MS000000480C</depo_acc_c>"})
         EXPECT_TRUE(orderXml.contains(QString::fromUtf8(part))) << part << "\n" << orderXml.toStdString();
 }
 
