@@ -49,6 +49,8 @@ public:
             view.RefreshSectionLookup();
         else if (control == QLatin1String("edDEPO_ACC_C") && event == TControlEvent::Entered)
             view.AccountEntered();
+        else if (control == QLatin1String("edSECURITY_C") && event == TControlEvent::Entered)
+            view.SecurityEntered();
         else if (control == QLatin1String("edClientName") && event == TControlEvent::CodeChosen
                  && (circumstances == ccAfterDialog || circumstances == ccOnExit))
             // Asked once the user is done with the name, not at every letter typed.
@@ -558,6 +560,16 @@ void TfrmOrder40BaseView::AccountEntered()
     auto* account = Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C"));
     account->SetBoundLookup(QStringLiteral("select * from accounts where person_code = :p0"), {deponent});
     account->CaptionDialog = QStringLiteral("Счета депонента %1").arg(deponent);
+}
+
+void TfrmOrder40BaseView::SecurityEntered()
+{
+    if (!Is41() || FVersion < 2)
+        return;
+    QString sql = QStringLiteral("select SECURITY_C, SHORT_NAME\nfrom securities\nwhere isactive = 'Y'");
+    if (BodyValue(QStringLiteral("SEC_LIST")) == QLatin1String("G"))
+        sql += QStringLiteral(" and sec_type_07 = '8' ");
+    Control<TDBCodeEdit>(QStringLiteral("edSECURITY_C"))->SetBoundLookup(sql, {});
 }
 
 void TfrmOrder40BaseView::RefreshSectionLookup()
