@@ -873,8 +873,9 @@ void walkForms(FormSink& sink)
         // security in the list); the transfers 16 and 16/1 of format 7 (143);
         // the moves between sections 20 and 20/2 of format 3 (132.4), the
         // intake and withdrawal 30 and 31 (29) and the requests for reports 40
-        // of formats 5 (123) and 6 (132.4), and the change of the way reports
-        // are sent 97 (123).
+        // of formats 5 (123) and 6 (132.4), the information requests 41 to 44
+        // and the request for copies 4C of their later formats, and the change
+        // of the way reports are sent 97 (123).
         struct OrdersSchemaGrant
         {
             const char* gate;
@@ -912,6 +913,10 @@ void walkForms(FormSink& sink)
             {"135", "235, 532", "18g"}, {"139.4", "250", "18c"}, {"142.1", "269", "18b"},
             // The requests for reports 40 of the fifth format (123) and the sixth (132.4).
             {"123", "514", "40_5"}, {"132.4", "193", "40"},
+            // The information requests 41 to 44 of their later formats and the
+            // request for copies 4C of the third.
+            {"90", "344, 345", "43_3"}, {"123", "515, 516, 517", "41_5"}, {"129", "531", "42_5"},
+            {"132.4", "194", "41_6"},
             // The change of the way reports are sent 97.
             {"123", "513", "97"},
         };

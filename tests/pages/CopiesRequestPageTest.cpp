@@ -233,3 +233,30 @@ TEST_F(CopiesRequestPageTest, LeavingEmailAsksOnceAndClearsTheAddressesOnlyOnYes
                          .arg(doc)),
               QStringLiteral("F/0"));
 }
+
+// 4C_3 checks its address list with the page: an address that is no address
+// is an error naming it, a list of good addresses gives none.
+TEST_F(CopiesRequestPageTest, TheThirdVersionChecksItsAddresses)
+{
+    const struct
+    {
+        const char* address;
+        bool refused;
+    } cases[] = {{"copies@bank.ru", false}, {"copies.bank.ru", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const int doc = StoreRequest(QStringLiteral("rep_form, local, inf_reps, third_person, reg_no, reg_date"),
+                                     QStringLiteral("'1', 'Y', 'N', 'N', 'R-1', timestamp '2026-12-01 00:00:00'"));
+        Exec(QStringLiteral("insert into order_emails (email_id, doc_id, email_name) values (%1, %2, 'archive@bank.ru'), "
+                            "(%1 + 1, %2, '%3')")
+                 .arg(doc * 10)
+                 .arg(doc)
+                 .arg(QLatin1String(c.address)));
+        auto page = Open(doc, "4C_3");
+        OrderSyntaxChecker().BeginChecking();
+        page->SyntaxCheck(doc);
+        const QString refusal = InvalidEmailMessage(QLatin1String(c.address));
+        EXPECT_EQ(!Reported().filter(refusal).isEmpty(), c.refused) << Reported().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Reported().filter(InvalidEmailMessage(QStringLiteral("archive@bank.ru"))).isEmpty());
+    }
+}

@@ -25,6 +25,7 @@
 #include <QDir>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -435,4 +436,77 @@ TEST_F(RequestPagesTest, OrderFortyFourTakesTheExecutionAsItsPeriodAndChecksIt)
     EXPECT_EQ(ControlsOf(Order44PeriodOrderMessage()), QStringLiteral("edSTART_DATE"));
     EXPECT_EQ(ControlsOf(PeriodOrderMessage()), QStringLiteral("edSTART_DATE edEND_DATE"));
     EXPECT_EQ(ControlsOf(Order44SingleEndMessage()), QStringLiteral("<none>"));
+}
+
+// The account lookup of 41_4 and 42_3 lists every counterparty's accounts in
+// three columns; the fifth order-42 page names its deponents' dialog after
+// the receiver's branches and trustees, the fourth keeps the base caption.
+TEST_F(RequestPagesTest, TheLookupsOfTheLaterPagesShowTheirColumnsAndCaptions)
+{
+    const struct
+    {
+        const char* id;
+        const char* type;
+        const char* accountDialog;
+        const char* accountColumns;
+        const char* deponentDialog;
+    } cases[] = {
+        {"41_3", "41", "Счета депонента PART00000041", "", "Код депонента"},
+        {"41_4", "41", "Счета депонента PART00000041 и доверителей",
+         "account_code=Номер счета|description=Наименование|short_name=Наименование владельца счета", "Код депонента"},
+        {"42_3", "42", "Счета депонента PART00000041 и доверителей",
+         "account_code=Номер счета|description=Наименование|short_name=Наименование владельца счета", "Код депонента"},
+        {"42_4", "42", "Счета депонента PART00000041 и доверителей",
+         "account_code=Номер счета|description=Наименование|short_name=Наименование владельца счета", "Код депонента"},
+        {"42_5", "42", "Счета депонента PART00000041 и доверителей",
+         "account_code=Номер счета|description=Наименование|short_name=Наименование владельца счета",
+         "Филиалы и доверители"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto page = Open(AddEditOrder(193, QLatin1String(c.type)), c.id);
+        auto* account = page->Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C"));
+        EXPECT_EQ(account->CaptionDialog, QString::fromUtf8(c.accountDialog));
+        if (*c.accountColumns) {
+            QStringList columns;
+            for (int i = 0; i < account->Columns.Count(); ++i)
+                columns << account->Columns.GetColumn(i).FieldName() + QLatin1Char('=') +
+                               account->Columns.GetColumn(i).Caption();
+            EXPECT_EQ(columns.join(QLatin1Char('|')), QString::fromUtf8(c.accountColumns));
+        }
+        EXPECT_EQ(page->Control<TDBCodeEdit>(QStringLiteral("edPERSON_C"))->CaptionDialog,
+                  QString::fromUtf8(c.deponentDialog));
+        if (QLatin1String(c.id) == QLatin1String("42_5")) {
+            page->resize(900, 1000);
+            EXPECT_TRUE(page->grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath())
+                                          + QStringLiteral("/order42_5.png")));
+        }
+    }
+}
+
+// From its second page order 41 offers for the list "G" only the securities
+// of type 8, for any other list every active security.
+TEST_F(RequestPagesTest, TheListGOffersOnlyTheSecuritiesOfTypeEight)
+{
+    Exec(QStringLiteral("insert into securities (security_c, short_name, isactive, sec_type_07) values "
+                        "('SEC41G8', 'Тип 8', 'Y', '8'), ('SEC41G1', 'Тип 1', 'Y', '1')"));
+    const struct
+    {
+        const char* id;
+        const char* list;
+        bool typeOneOffered;
+    } cases[] = {{"41_2", "G", false}, {"41_2", "A", true}, {"41_1", "G", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.list);
+        const int doc = StoreRequest(QStringLiteral("rep_form, sec_list"), QStringLiteral("'4', '%1'").arg(QLatin1String(c.list)));
+        auto page = Open(doc, c.id);
+        ASSERT_TRUE(page->BeginEditBody());
+        page->tblOrder().FieldByName(QStringLiteral("SEC_LIST")).SetAsString(QLatin1String(c.list));
+        page->SecurityEntered();
+        auto* security = page->Control<TDBCodeEdit>(QStringLiteral("edSECURITY_C"));
+        security->SetCodeStr(QStringLiteral("SEC41G8"));
+        EXPECT_TRUE(security->Found());
+        security->SetCodeStr(QStringLiteral("SEC41G1"));
+        EXPECT_EQ(security->Found(), c.typeOneOffered);
+    }
 }

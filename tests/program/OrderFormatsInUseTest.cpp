@@ -233,6 +233,30 @@ TEST_F(OrderFormatsInUse, EveryActiveDescriptorOfABuiltOrderReachesOnlyWrittenTe
     SetParamStore(nullptr);
 }
 
+// The information requests 41 to 44 and 48 and the request for copies 4C,
+// none of which the calendar makes active: the newest descriptor of each at
+// the current version reaches only written texts. Of their pages only 41_6
+// is named there (the others are named by installation data).
+TEST_F(OrderFormatsInUse, TheNewestFormatsOfTheInformationRequestsReachOnlyWrittenTexts)
+{
+    InstallProgram();
+    const struct
+    {
+        const char* order;
+        int descriptor;
+    } newest[] = {{"41", 194}, {"42", 531}, {"43", 344}, {"44", 345}, {"48", 65}, {"4C", 517}};
+    for (const auto& n : newest) {
+        SCOPED_TRACE(std::string("order ") + n.order);
+        EXPECT_EQ(Values(QStringLiteral("select count(*) from order_descriptors where order_type_id = ? and "
+                                        "isactive = 'Y'"),
+                         {QString::fromLatin1(n.order)}),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(Lacks(n.descriptor), QStringList{});
+    }
+    EXPECT_EQ(Values(QStringLiteral("select string_agg(distinct editor_uid, ',' order by editor_uid) from order_views "
+                                    "where order_desc_id in (194, 531, 344, 345, 65, 517) and editor_uid ~ '^4'")),
+              QStringList{QStringLiteral("41_6")});
+}
 
 // The registrar's owner list (4RESTR08, descriptor 335) at the current version:
 // the print forms of its document versions, its templates and statements,

@@ -157,7 +157,8 @@ TEST_F(Order40FormatTest, TheSchemaRefusesWhatTheRequestsColumnsAndCodesCannotHo
     ExpectSchemaCases(written, {
         {"as written", "", "", ""},
         {"a two-character kind", "<rep_form>1</rep_form>", "<rep_form>12</rep_form>", "rep_form"},
-        {"no kind", "<rep_form>1</rep_form>", "", "rep_form"},
+        // The requests 44 have no kind, and share the body.
+        {"no kind", "<rep_form>1</rep_form>", "", ""},
         {"a 13-character account", "<depo_acc_c>MS0000004006</depo_acc_c>", "<depo_acc_c>MS00000040060</depo_acc_c>",
          "depo_acc_c"},
         {"an unknown output form", "<type_form>Y</type_form>", "<type_form>E</type_form>", "type_form"},

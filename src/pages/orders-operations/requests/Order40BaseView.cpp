@@ -12,6 +12,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/forms/PageRowList.h"
 #include "editing/window/OrderViewList.h"
 #include "pages/orders-operations/requests/Order40Pages.h"
@@ -48,6 +49,8 @@ public:
             view.RefreshSectionLookup();
         else if (control == QLatin1String("edDEPO_ACC_C") && event == TControlEvent::Entered)
             view.AccountEntered();
+        else if (control == QLatin1String("edSECURITY_C") && event == TControlEvent::Entered)
+            view.SecurityEntered();
         else if (control == QLatin1String("edClientName") && event == TControlEvent::CodeChosen
                  && (circumstances == ccAfterDialog || circumstances == ccOnExit))
             // Asked once the user is done with the name, not at every letter typed.
@@ -330,11 +333,17 @@ void TfrmOrder40BaseView::OnPageEnter()
                                                "join q_contrag qc on qc.person_code = a.person_code left join "
                                                "account_types at on a.account_type = at.account_type"),
                                 {});
+        PageBuilder::SetLookupColumns(*account, {{.field = "account_code", .caption = "Номер счета"},
+                                                 {.field = "description", .caption = "Наименование"},
+                                                 {.field = "short_name", .caption = "Наименование владельца счета"}});
         account->CaptionDialog = QStringLiteral("Счета депонента %1 и доверителей").arg(initiator);
     } else if (FVersion == 0 || !Is40()) {
         account->SetBoundLookup(QStringLiteral("select * from accounts where person_code = :p0"), {initiator});
         account->CaptionDialog = QStringLiteral("Счета депонента %1").arg(initiator);
     }
+    // The fifth order-42 page looks its deponents up among the receiver's branches and trustees.
+    if (Is42() && FVersion >= 5)
+        Control<TDBCodeEdit>(QStringLiteral("edPERSON_C"))->CaptionDialog = QStringLiteral("Филиалы и доверители");
     RzPanel1()->setEnabled(!OrderReadOnly());
     AdjustReportPeriod();
 }
@@ -551,6 +560,16 @@ void TfrmOrder40BaseView::AccountEntered()
     auto* account = Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C"));
     account->SetBoundLookup(QStringLiteral("select * from accounts where person_code = :p0"), {deponent});
     account->CaptionDialog = QStringLiteral("Счета депонента %1").arg(deponent);
+}
+
+void TfrmOrder40BaseView::SecurityEntered()
+{
+    if (!Is41() || FVersion < 2)
+        return;
+    QString sql = QStringLiteral("select SECURITY_C, SHORT_NAME\nfrom securities\nwhere isactive = 'Y'");
+    if (BodyValue(QStringLiteral("SEC_LIST")) == QLatin1String("G"))
+        sql += QStringLiteral(" and sec_type_07 = '8' ");
+    Control<TDBCodeEdit>(QStringLiteral("edSECURITY_C"))->SetBoundLookup(sql, {});
 }
 
 void TfrmOrder40BaseView::RefreshSectionLookup()

@@ -52,6 +52,9 @@ public:
     void RefreshSectionLookup();
     // Entering the account: order 48 looks up the accounts of the deponent entered.
     void AccountEntered();
+    // Entering the security: from order 41's second page the list "G" offers
+    // only the securities of type 8.
+    void SecurityEntered();
     // The user's changes.
     void RequestKindChanged();
     void PeriodClicked();
