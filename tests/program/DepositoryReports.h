@@ -82,3 +82,68 @@ inline QByteArray ZippedFiles(const TReportFiles& files)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << archive.toStdString();
     return file.readAll();
 }
+
+// What the depository's notification of a corporate action (GS061) says of it.
+struct TNotifiedCorpAction
+{
+    QString reference;
+    QString corpActionType;
+    QDate recordDate;
+    QString issuerCode;
+    QString issuerName;
+    // The owner list's type ("VOLU" ...).
+    QString listType;
+    // The participant it is sent to.
+    QString person;
+    qint64 reportId = 0;
+};
+
+// A rest the notification declares: of the security on the participant's account.
+struct TNotifiedRest
+{
+    QString account;
+    QString security;
+    QString rest;
+};
+
+// The report archive's files of the notification: its header, the corporate
+// action, its securities and the declared rests, with the print form that
+// tells the notification's kind.
+inline TReportFiles OwnerListNotification(const TNotifiedCorpAction& a, const QList<TNotifiedRest>& rests)
+{
+    std::vector<QVector<QVariant>> restRows;
+    QStringList securities;
+    for (const TNotifiedRest& r : rests) {
+        restRows.push_back({QStringLiteral("1"), r.account, r.security, r.rest, QString(), QStringLiteral("O"), QString(),
+                            QString(), QString(), a.recordDate});
+        if (!securities.contains(r.security))
+            securities << r.security;
+    }
+    std::vector<QVector<QVariant>> securityRows;
+    for (const QString& security : securities)
+        securityRows.push_back({security, security});
+    return {ReportHeadTable({.form = QStringLiteral("GS061"), .reportId = a.reportId, .person = a.person,
+                             .orderTypeName = QStringLiteral("Уведомление о корпоративном действии")}),
+            {QStringLiteral("loadreg.dbf"),
+             DbfTable({QStringLiteral("REFERENCE;C;30;0"), QStringLiteral("C_T_CODE;C;7;0"),
+                       QStringLiteral("OUTER_REFE;C;30;0"), QStringLiteral("FIXING_DAT;D;8;0"),
+                       QStringLiteral("ISSUER_COD;C;12;0"), QStringLiteral("CURRENCY_C;C;3;0"),
+                       QStringLiteral("ADD_REP_NO;C;18;0"), QStringLiteral("REPORT_ID;N;15;0"),
+                       QStringLiteral("EVENT_DATE;D;8;0"), QStringLiteral("ISSUER_NAM;C;100;0"),
+                       QStringLiteral("R_D_CODE;C;4;0")},
+                      {{a.reference, a.corpActionType, QStringLiteral("OUT-") + a.reference, a.recordDate, a.issuerCode,
+                        QStringLiteral("RUB"), QString(), a.reportId, a.recordDate.addDays(35), a.issuerName,
+                        a.listType}})},
+            {QStringLiteral("crpfield.dbf"), DbfTable({QStringLiteral("BLOCK_NAME;C;100;0")}, {})},
+            {QStringLiteral("crpsecur.dbf"),
+             DbfTable({QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("SHORT_NAME;C;30;0")}, securityRows)},
+            {QStringLiteral("crpdetl.dbf"), DbfTable({QStringLiteral("C_T_CODE;C;7;0")}, {})},
+            {QStringLiteral("crprests.dbf"),
+             DbfTable({QStringLiteral("REST_TYPE;C;1;0"), QStringLiteral("DEPO_ACC_C;C;30;0"),
+                       QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("REST;C;39;0"),
+                       QStringLiteral("PROFIT_TYP;C;1;0"), QStringLiteral("PROVISION;C;1;0"),
+                       QStringLiteral("OPEN_REST;C;39;0"), QStringLiteral("DIFF_REST;C;39;0"),
+                       QStringLiteral("CONTR_D_ID;C;18;0"), QStringLiteral("CREATE_DAT;D;8;0")},
+                      restRows)},
+            {QStringLiteral("loadreg.rpt"), "print form"}};
+}

@@ -103,33 +103,11 @@ protected:
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
         QDir().mkpath(m_exchange.file(QStringLiteral("in")));
         QDir().mkpath(m_exchange.file(QStringLiteral("out")));
-        const TReportFiles notification{
-            ReportHeadTable({.form = QStringLiteral("GS061"), .reportId = 6301, .person = kJourneyOwnCode,
-                             .orderTypeName = QStringLiteral("Уведомление о корпоративном действии")}),
-            {QStringLiteral("loadreg.dbf"),
-             DbfTable({QStringLiteral("REFERENCE;C;30;0"), QStringLiteral("C_T_CODE;C;7;0"),
-                       QStringLiteral("OUTER_REFE;C;30;0"), QStringLiteral("FIXING_DAT;D;8;0"),
-                       QStringLiteral("ISSUER_COD;C;12;0"), QStringLiteral("CURRENCY_C;C;3;0"),
-                       QStringLiteral("ADD_REP_NO;C;18;0"), QStringLiteral("REPORT_ID;N;15;0"),
-                       QStringLiteral("EVENT_DATE;D;8;0"), QStringLiteral("ISSUER_NAM;C;100;0"),
-                       QStringLiteral("R_D_CODE;C;4;0")},
-                      {{reference, QStringLiteral("J63A"), QStringLiteral("OUT-63"), QDate(2026, 11, 15),
-                        QStringLiteral("ISS063"), QStringLiteral("RUB"), QString(), 6301, QDate(2026, 12, 20),
-                        QStringLiteral("АО Эмитент"), QStringLiteral("VOLU")}})},
-            {QStringLiteral("crpfield.dbf"), DbfTable({QStringLiteral("BLOCK_NAME;C;100;0")}, {})},
-            {QStringLiteral("crpsecur.dbf"),
-             DbfTable({QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("SHORT_NAME;C;30;0")},
-                      {{QStringLiteral("SEC063"), QStringLiteral("Акция")}})},
-            {QStringLiteral("crpdetl.dbf"), DbfTable({QStringLiteral("C_T_CODE;C;7;0")}, {})},
-            {QStringLiteral("crprests.dbf"),
-             DbfTable({QStringLiteral("REST_TYPE;C;1;0"), QStringLiteral("DEPO_ACC_C;C;30;0"),
-                       QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("REST;C;39;0"),
-                       QStringLiteral("PROFIT_TYP;C;1;0"), QStringLiteral("PROVISION;C;1;0"),
-                       QStringLiteral("OPEN_REST;C;39;0"), QStringLiteral("DIFF_REST;C;39;0"),
-                       QStringLiteral("CONTR_D_ID;C;18;0"), QStringLiteral("CREATE_DAT;D;8;0")},
-                      {{QStringLiteral("1"), QStringLiteral("ML0000000063"), QStringLiteral("SEC063"), QStringLiteral("100"),
-                        QString(), QStringLiteral("O"), QString(), QString(), QString(), QDate(2026, 11, 30)}})},
-            {QStringLiteral("loadreg.rpt"), "print form"}};
+        const TReportFiles notification = OwnerListNotification(
+            {.reference = reference, .corpActionType = QStringLiteral("J63A"), .recordDate = QDate(2026, 11, 15),
+             .issuerCode = QStringLiteral("ISS063"), .issuerName = QStringLiteral("АО Эмитент"),
+             .listType = QStringLiteral("VOLU"), .person = kJourneyOwnCode, .reportId = 6301},
+            {{QStringLiteral("ML0000000063"), QStringLiteral("SEC063"), QStringLiteral("100")}});
         WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/P0063.CRY")),
                                {{QStringLiteral("advice.zip"), ZippedFiles(notification)}});
         Trigger(window, "acReceiveDocs");
