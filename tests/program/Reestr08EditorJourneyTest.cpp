@@ -2,14 +2,18 @@
 // new-transit-document dialog makes a REESTR08 of format FCDR_13_01, which
 // opens on its transit page and its manual entry page; the header is filled,
 // "Список / изменения" opens the owner-list editor, where one owner comes
-// from the directory of owners through "Добавить" and others from a DBF file
-// through "Импорт списка"; once each owner's data is completed, the document
-// checks clean (the editor's check of every owner included), saves, is signed
-// with the test keys and sent, and its package's XML keeps to the list's
-// schema and names the three owners.
+// from the directory of owners through "Добавить", others from a DBF file
+// through "Импорт списка", and the registrar's delivered list is merged in
+// and one of its owners removed; once each owner's data is completed, the
+// document checks clean (the editor's check of every owner included), saves,
+// is signed with the test keys and sent, its package's XML keeping to the
+// list's schema and naming the owners kept. The program's clock is the
+// journey's.
 #include "OrderJourney.h"
 
+#include "core/Clock.h"
 #include "core/data/DataSet.h"
+#include "core/data/DataSetClone.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/dbf/HalcUtil.h"
 #include "editing/controls/CodeEdit.h"
@@ -29,6 +33,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QTabWidget>
 #include <QTreeView>
@@ -68,16 +73,19 @@ protected:
     {
         TDbfCreate create;
         create.CreateFields() = {QStringLiteral("OWNERID;C;12;0"), QStringLiteral("NAME;C;60;0"),
-                                 QStringLiteral("TYPE;C;1;0"),     QStringLiteral("SECURITYID;C;15;0"),
-                                 QStringLiteral("QUANTITY;N;12;0"), QStringLiteral("PLEDGE;C;5;0"),
-                                 QStringLiteral("FIRMID;C;12;0"),  QStringLiteral("FIXDATE;D;8;0")};
+                                 QStringLiteral("TYPE;C;1;0"),     QStringLiteral("REG_NUM;C;20;0"),
+                                 QStringLiteral("SEC_CLASS;C;4;0"), QStringLiteral("QUANTITY;N;12;0"),
+                                 QStringLiteral("PLEDGE;C;5;0"),   QStringLiteral("FIRMID;C;12;0"),
+                                 QStringLiteral("FIXDATE;D;8;0")};
         const QString path = m_exchange.file(QStringLiteral("owners.dbf"));
         const QDate fixed(2024, 1, 15);
         create.CreateTable(path, true,
                            {{QStringLiteral("OWN1"), QStringLiteral("Иванов Иван Иванович"), QStringLiteral("1"),
-                             QStringLiteral("1-01-00001-A"), 150, QString(), kJourneyOwnCode, fixed},
+                             QStringLiteral("1-01-00001-A"), QStringLiteral("MFUN"), 150, QString(), kJourneyOwnCode,
+                             fixed},
                             {QStringLiteral("OWN2"), QStringLiteral("ООО Ромашка"), QStringLiteral("2"),
-                             QStringLiteral("1-01-00001-A"), 70, QString(), kJourneyOwnCode, fixed}});
+                             QStringLiteral("1-01-00001-A"), QStringLiteral("MFUN"), 70, QString(), kJourneyOwnCode,
+                             fixed}});
         return path;
     }
 
@@ -87,6 +95,39 @@ protected:
         return Scalar(QStringLiteral("select greatest(coalesce(max(%2), 0), 1000000) + 1 from %1")
                           .arg(QLatin1String(table), QLatin1String(key)))
             .toInt();
+    }
+
+    // The registrar's list as it was delivered to the depository: two owners
+    // of the fund's units, known by name and kind only.
+    QString WriteDeliveredList()
+    {
+        const auto owner = [](const char* code, const char* name, const char* kind, int units) {
+            return QStringLiteral("<shareholder><shareholder_id><id>%1</id></shareholder_id><shareholder_info>"
+                                  "<shareholder_dtls><name>%2</name><individual_or_entity>%3</individual_or_entity>"
+                                  "</shareholder_dtls><postal_name><name>%2</name></postal_name></shareholder_info>"
+                                  "<security_balance><security><security_classification>MFUN"
+                                  "</security_classification><state_reg_num>1-01-00001-A</state_reg_num></security>"
+                                  "<total><units>%4</units></total></security_balance></shareholder>")
+                .arg(QLatin1String(code), QString::fromUtf8(name), QLatin1String(kind))
+                .arg(units);
+        };
+        const QString path = m_exchange.file(QStringLiteral("delivered.xml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(UnicodeToAnsi(
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><REGISTER_OF_SHAREHOLDERS><version>"
+                           "FCDR_12_02</version><header><link><out_doc_num>РЕГ-5</out_doc_num></link></header><issuer>"
+                           "<id><id>ISS-1</id></id><name>АО Эмитент-Фонды</name></issuer><corporate_action_code>DVCA"
+                           "</corporate_action_code><register_list>%1%2</register_list></REGISTER_OF_SHAREHOLDERS>")
+                .arg(owner("D1", "ООО Василёк", "LEGL", 30), owner("D2", "Петров Пётр Петрович", "INDV", 20))));
+        return path;
+    }
+
+    // The owner's node made current, as the user clicks it in the tree.
+    static void Focused(TfrmO62_OwnerList& editor, int shareholderId)
+    {
+        editor.OpenPage(shareholderId);
+        QApplication::processEvents();
     }
 
     // What the user completes of each owner on the editor's pages: a Russian
@@ -147,6 +188,16 @@ protected:
         }
     }
 
+    // The id of the owner of that name.
+    static int OwnerNamed(TDBOrder62& list, const QString& name)
+    {
+        TDataSetClone& holders = list.tblClone(o62Shareholders);
+        for (holders.First(); !holders.Eof(); holders.Next())
+            if (holders.FieldByName(QStringLiteral("name")).AsString() == name)
+                return holders.FieldByName(QStringLiteral("ol_shareholder_id")).AsInteger();
+        return 0;
+    }
+
     static void SetField(TDataSet& rows, const char* field, const QVariant& value)
     {
         if (rows.State() == dsBrowse)
@@ -158,7 +209,15 @@ protected:
 TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileIsCheckedSignedAndSent)
 {
     const QString dbf = WriteDbf();
+    const QString delivered = WriteDeliveredList();
+    // The program's clock stands still but for the journey's steps; the test
+    // keys are valid from the moment they were made.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(60);
+    ManualClock clock(QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())));
+    ScopedClock onClock(clock);
     int docId = 0;
+    bool merged = false;
+    bool removedGone = false;
     QStringList pages;
     QStringList tree;
     QStringList checked;
@@ -273,9 +332,8 @@ TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileI
                             wizard.done(QDialog::Accepted);
                         },
                         [&] { editor.tbImportList->trigger(); });
-                    if (list->tblOrderRest().IsEmpty())
-                        list->AddRestFromDBF(QString(), QStringLiteral("1-01-00001-A"), QDate(), QStringLiteral("EQUT"),
-                                             QString());
+                    // The file's security became the list's one rest.
+                    EXPECT_EQ(list->tblOrderRest().RecordCount(), 1) << Texts().join(QLatin1Char('/')).toStdString();
                     chosen = Answered<TfrmO62SelectFromDirectory>(
                         [&](TfrmO62SelectFromDirectory& dialog) {
                             dialog.edClientCode->SetText(QStringLiteral("C1"));
@@ -283,6 +341,21 @@ TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileI
                             dialog.btOkClick();
                         },
                         [&] { editor.btNew->trigger(); });
+                    // The registrar's delivered list merged in, then one of its
+                    // owners removed.
+                    clock.advanceMs(5 * 60 * 1000);
+                    dialogs.openFiles = {delivered};
+                    editor.tbImportList->trigger();
+                    QApplication::processEvents();
+                    const int gone = OwnerNamed(*list, QStringLiteral("Петров Пётр Петрович"));
+                    merged = gone != 0 && OwnerNamed(*list, QStringLiteral("ООО Василёк")) != 0;
+                    if (gone != 0) {
+                        Focused(editor, gone);
+                        journeyMessages.Answer(IDYES); // "Вы уверены, что хотите удалить запись?"
+                        editor.btDel->trigger();
+                        QApplication::processEvents();
+                    }
+                    removedGone = OwnerNamed(*list, QStringLiteral("Петров Пётр Петрович")) == 0;
                     Completed(*list);
                     editor.ShowTree();
                     const QAbstractItemModel* model = editor.tlClients->model();
@@ -305,6 +378,7 @@ TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileI
         docId = LastDocId() > before ? LastDocId() : 0;
         ASSERT_NE(docId, 0) << Texts().join(QLatin1Char('/')).toStdString();
         ASSERT_TRUE(ShowInList(window, docId, ListingCategory(docId)));
+        clock.advanceMs(30 * 60 * 1000);
         statuses = SignedAndSent(window, docId, script, sent);
         if (sent.size() != 1)
             return;
@@ -328,17 +402,21 @@ TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileI
     EXPECT_TRUE(editorOpened);
     EXPECT_TRUE(chosen) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(imported) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(merged) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(removedGone);
     tree.sort();
-    // The tree names each owner by his short name.
-    EXPECT_EQ(tree, (QStringList{QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ООО Новый"),
-                                 QStringLiteral("ООО Ромашка")}))
+    // The tree names each owner by his short name, a delivered one by his name.
+    EXPECT_EQ(tree, (QStringList{QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ООО Василёк"),
+                                 QStringLiteral("ООО Новый"), QStringLiteral("ООО Ромашка")}))
         << tree.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << checked.join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(statuses.join(QLatin1Char(' ')).contains(QStringLiteral("acSignDoc:SEND acSendDoc:")))
         << statuses.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(packageFault.toStdString(), std::string()) << packageXml.mid(packageXml.indexOf(QStringLiteral("<register_list>"))).toStdString();
-    for (const char* name : {"ООО Новый владелец", "Иванов Иван Иванович", "ООО Ромашка"})
+    for (const char* name : {"ООО Новый владелец", "Иванов Иван Иванович", "ООО Ромашка", "ООО Василёк"}) {
         EXPECT_TRUE(packageXml.contains(QString::fromUtf8(name))) << name;
+    }
+    EXPECT_FALSE(packageXml.contains(QStringLiteral("Петров"))) << "the removed owner is not sent";
 }
 
 } // namespace
