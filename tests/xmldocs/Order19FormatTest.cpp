@@ -21,8 +21,9 @@ const QString kBody_Order19FormatTest = QStringLiteral(
     "to_char(deal_date, 'YYYY-MM-DD'), place_of_trade, con_code, deal_type, clr_client_code, sen_acc, sen_bic, "
     "rec_acc, rec_bic, pay_sum, pay_curr, add_info, obligation_type, exposure_num, to_char(termntn_dt, 'YYYY-MM-DD'), "
     "annu_rate, base_rate, spread_rate, int_meth, threshold, without_suo, shift_term_dt, keep_bad_sec, "
-    "income_refund_code, reuse, economic_activity_code, pack_reference, pack_order_num, pack_order_count) "
-    "from order19 where doc_id = %1");
+    "income_refund_code, reuse, economic_activity_code, pack_reference, pack_order_num, pack_order_count, "
+    "pool_reference, pool_type, pool_order_num, pool_order_count, priority, parties_are_affiliated, uti, uti_gen_code, "
+    "uti_gen_lei, uti_gen_name) from order19 where doc_id = %1");
 const QString kBases_Order19FormatTest =
     QStringLiteral("select string_agg(concat_ws(':', kvb_code, partad_code, doc_name, ddoc_num, "
                    "to_char(ddoc_date, 'YYYY-MM-DD')), ',' order by ddoc_num) from order_doc_bases where doc_id = %1");
@@ -80,6 +81,13 @@ TEST_F(Order19FormatTest, TheSecondPartsOrderIsWrittenValidAndLoadsBackIntoTheSa
     EXPECT_TRUE(body.contains(QStringLiteral("<return_var>1</return_var><reuse>N</reuse><ved>A1</ved>")))
         << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral(
+        "<pack_order_count>1</pack_order_count><pool_reference>POOL19A</pool_reference><pool_type>DCR</pool_type>"
+        "<pool_order_num>1</pool_order_num><pool_order_count>2</pool_order_count><priority>2</priority>"
+        "<parties_are_affiliated>Y</parties_are_affiliated><uti>UTI19DEAL0001</uti><uti_gen_code>REPO00000019"
+        "</uti_gen_code><uti_gen_lei>5493001KJTIIGC8Y1R12</uti_gen_lei><uti_gen_name>ООО Репозитарный агент"
+        "</uti_gen_name>")))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral(
         "<security><security_c>SEC19A</security_c><security_q>1500</security_q><discount>12.5</discount></security>")))
         << body.toStdString();
     EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
@@ -120,6 +128,16 @@ TEST_F(Order19FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
         {"a date with its time", "<deal_date>2024-02-28</deal_date>", "<deal_date>2024-02-28 00:00:00</deal_date>",
          "deal_date"},
         {"a securities list without a security", "<securities>.*</securities>", "<securities/>", "securities"},
+        {"a pool type the format does not know", "<pool_type>DCR</pool_type>", "<pool_type>DVP</pool_type>",
+         "pool_type"},
+        {"the other pool type", "<pool_type>DCR</pool_type>", "<pool_type>RCD</pool_type>", ""},
+        {"a pool number with a hyphen", "<pool_reference>POOL19A</pool_reference>",
+         "<pool_reference>POOL-19</pool_reference>", "pool_reference"},
+        {"a priority beyond the list", "<priority>2</priority>", "<priority>4</priority>", "priority"},
+        {"a 21-character LEI", "<uti_gen_lei>5493001KJTIIGC8Y1R12</uti_gen_lei>",
+         "<uti_gen_lei>5493001KJTIIGC8Y1R12X</uti_gen_lei>", "uti_gen_lei"},
+        {"a 53-character UTI", "<uti>UTI19DEAL0001</uti>",
+         "<uti>UTI19DEAL0001UTI19DEAL0001UTI19DEAL0001UTI19DEAL00012</uti>", "uti"},
     };
     int n = 0;
     for (const auto& c : cases) {
