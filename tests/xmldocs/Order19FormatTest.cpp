@@ -58,7 +58,14 @@ protected:
 class Order199FormatTest : public Order19FormatTest
 {
 protected:
-    Order199FormatTest() : Order19FormatTest(211) {}
+    explicit Order199FormatTest(int descriptor = 211) : Order19FormatTest(descriptor) {}
+};
+
+// The withdrawal's first format (page 199_1).
+class Order199FirstFormatTest : public Order199FormatTest
+{
+protected:
+    Order199FirstFormatTest() : Order199FormatTest(353) {}
 };
 
 TEST_F(Order19FormatTest, TheDescriptorsTakeTheOrdersSchema)
@@ -66,6 +73,9 @@ TEST_F(Order19FormatTest, TheDescriptorsTakeTheOrdersSchema)
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || coalesce(xml_schema_id::text, '-') from "
                                     "order_descriptors where order_desc_id in (211, 273, 274, 275, 276) order by 1")),
               QStringLiteral("211:1,273:1,274:1,275:1,276:1"));
+    EXPECT_EQ(Column(QStringLiteral("select coalesce(xml_schema_id::text, '-') from order_descriptors where "
+                                    "order_desc_id = 353")),
+              QStringLiteral("1"));
 }
 
 TEST_F(Order19FormatTest, TheSecondPartsOrderIsWrittenValidAndLoadsBackIntoTheSameRows)
@@ -180,6 +190,34 @@ TEST_F(Order199FormatTest, TheWithdrawalIsWrittenValidAndLoadsBackIntoTheSameRow
     EXPECT_EQ(Column(columns.arg(copy)), Column(columns.arg(doc)));
     EXPECT_EQ(Column(columns.arg(doc)), QStringLiteral("N|0|044525225|40702840000000000001|5000.25|USD|US0012345678|"
                                                        "CHASUS33|ООО Получатель|7701234567|Возврат средств|PC-19"));
+}
+
+TEST_F(Order199FirstFormatTest, TheWithdrawalOfTheFirstFormatIsWrittenValidAndLoadsBackIntoTheSameRow)
+{
+    const QString columns = QStringLiteral(
+        "select concat_ws('|', on_finish, period, sen_bic, sen_acc, pay_sum, pay_curr, ow_acc, ow_swift, ow_acc_n1, "
+        "ow_acc_n2, ow_addr1, bank_acc_c, ow_b_swift, md_b_swift, add_info) from order199 where doc_id = %1");
+    const int doc = AddFixtureOrder(QStringLiteral("order19_9"));
+    // The first format has no taxpayer number, purpose or codes of the payment.
+    Exec(QStringLiteral("update order199 set ow_inn = null, purp_of_pay = null, payment_code = null, period = '1', "
+                        "on_finish = 'Y', ow_addr1 = 'New York', bank_acc_c = '0000123', ow_b_swift = 'IRVTUS3N', "
+                        "md_b_swift = 'SABRRUMM', add_info = 'Ежедневный вывод' where doc_id = %1")
+             .arg(doc));
+    const QString file = WrittenAs(doc);
+    const QString body = Body(file);
+    EXPECT_TRUE(body.contains(QStringLiteral("<MF199><on_finish>Y</on_finish><period>1</period><sen_bic>044525225"
+                                             "</sen_bic>")))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("<ow_inn>"))) << body.toStdString();
+    EXPECT_EQ(Checked(file), QStringLiteral("(valid)")) << body.toStdString();
+    const int copy = LoadedBack(file);
+    ASSERT_NE(copy, doc);
+    EXPECT_EQ(Column(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(copy)),
+              QStringLiteral("353"));
+    EXPECT_EQ(Column(columns.arg(copy)), Column(columns.arg(doc)));
+    EXPECT_EQ(Column(columns.arg(doc)),
+              QStringLiteral("Y|1|044525225|40702840000000000001|5000.25|USD|US0012345678|CHASUS33|ООО Получатель|"
+                             "New York|0000123|IRVTUS3N|SABRRUMM|Ежедневный вывод"));
 }
 
 } // namespace
