@@ -235,7 +235,7 @@ TEST_F(CatalogTest, StatementListFailsOnARecordWithoutItsText)
 
 TEST_F(CatalogTest, RunsCatalogsComeAndGoWithTheUpdateContext)
 {
-    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 226);
+    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 227);
     EXPECT_EQ(XmlTemplates().Templates().Count(), 478);
     DoneUpdateContext();
     EXPECT_THROW(SQLStatements(), EAssertionFailed);

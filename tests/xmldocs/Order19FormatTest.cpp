@@ -55,6 +55,12 @@ protected:
     Order190FormatTest() : Order19FormatTest(273) {}
 };
 
+class Order191FormatTest : public Order19FormatTest
+{
+protected:
+    Order191FormatTest() : Order19FormatTest(274) {}
+};
+
 class Order199FormatTest : public Order19FormatTest
 {
 protected:
@@ -174,6 +180,27 @@ TEST_F(Order190FormatTest, TheSendingSidesOrderIsWrittenValidAndLoadsBackIntoThe
     ASSERT_NE(copy, doc);
     EXPECT_EQ(Column(kBody_Order19FormatTest.arg(copy)), Column(kBody_Order19FormatTest.arg(doc)));
     EXPECT_EQ(Column(kBases_Order19FormatTest.arg(copy)), Column(kBases_Order19FormatTest.arg(doc)));
+    EXPECT_EQ(Column(kLines_Order19FormatTest.arg(copy)), QStringLiteral("N:SEC190:300"));
+}
+
+// The receiving side's order of the newest format in a pool of orders.
+TEST_F(Order191FormatTest, TheReceivingSidesOrderInAPoolIsWrittenValidAndLoadsBackIntoTheSameRows)
+{
+    const int doc = AddFixtureOrder(QStringLiteral("order19_0"));
+    Exec(QStringLiteral("update order19 set pool_reference = 'P19R2', pool_type = 'RCD', pool_order_num = '2', "
+                        "pool_order_count = '3', priority = '1' where doc_id = %1")
+             .arg(doc));
+    const QString file = WrittenAs(doc);
+    const QString body = Body(file);
+    EXPECT_TRUE(body.contains(QStringLiteral(
+        "<pool_reference>P19R2</pool_reference><pool_type>RCD</pool_type><pool_order_num>2</pool_order_num>"
+        "<pool_order_count>3</pool_order_count><priority>1</priority>")))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("<uti"))) << body.toStdString();
+    EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+    const int copy = LoadedBack(file);
+    ASSERT_NE(copy, doc);
+    EXPECT_EQ(Column(kBody_Order19FormatTest.arg(copy)), Column(kBody_Order19FormatTest.arg(doc)));
     EXPECT_EQ(Column(kLines_Order19FormatTest.arg(copy)), QStringLiteral("N:SEC190:300"));
 }
 
