@@ -254,8 +254,8 @@ TEST_F(StatementResourceTest, HoldsTheStatementRecordsWithDistinctKeysAndTheirDe
     // The statements, then the body copies the version steps store under their own ids.
     ASSERT_EQ(records.Count(), 227);
     EXPECT_EQ(records.Item(0).Sql_id(), QStringLiteral("rep62_1_v1"));
-    EXPECT_EQ(records.Item(209).Sql_id(), QStringLiteral("BOT_530_PR"));
-    EXPECT_EQ(records.Item(225).Sql_id(), QStringLiteral("order90_cpy4"));
+    EXPECT_EQ(records.Item(210).Sql_id(), QStringLiteral("BOT_530_PR"));
+    EXPECT_EQ(records.Item(226).Sql_id(), QStringLiteral("order90_cpy4"));
     QSet<QString> keys;
     QStringList described;
     for (int i = 0; i < records.Count(); ++i) {
