@@ -858,7 +858,7 @@ void walkForms(FormSink& sink)
         // orders 38 and 38/1 of pages 38_4 (43) and 38_5 (74), whose bodies the
         // schema takes in their earlier order;
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
-        // money withdrawal 19/9 (132.3); the special-type section opening 90/ECS
+        // money withdrawal 19/9 (132.3) and of its first format (101); the special-type section opening 90/ECS
         // (129), the account opening 01 and the section operator 03 of the third
         // format (36), the questionnaires 05 and 06 of the fifth format (101)
         // and 06 of the sixth (119), the section opening 90 of the fourth format
@@ -891,7 +891,7 @@ void walkForms(FormSink& sink)
             {"149", "423", "36_13"},
             // The crediting orders of page 35_3 and the debiting orders 38 and 38/1 of pages 38_4 and 38_5.
             {"32", "114, 115, 116", "35_3"}, {"43", "137, 138", "38_4"}, {"74", "154, 155", "38_5"},
-            {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
+            {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"}, {"101", "353", "199_1"},
             // The payment requisites 07 of format 6 and the money return 16/4.
             {"132.3", "210", "07"}, {"36", "117", "164"},
             // The owner lists of order 62 in their three versions.
@@ -936,7 +936,8 @@ void walkForms(FormSink& sink)
     // data (template MF026), the deals against payment 19/0 and 19/1 the
     // deals' print data in the form they share with 19/4 and 19/5 (which
     // imports the orders' common layout, linked to them as well), the money
-    // withdrawal 19/9 its exchange data, the transfers with a counterparty
+    // withdrawal 19/9 its exchange data (the first format's in a form of its own),
+    // the transfers with a counterparty
     // 16/2 and 16/3 of formats 6 and 7 theirs, the 17 family of its second format
     // theirs with the deal questionnaire, the payment requisites 07, the money
     // return 16/4, the questionnaire orders 01, 03, 05,
@@ -981,6 +982,7 @@ void walkForms(FormSink& sink)
         {"143", "190", "(273)", "MF190_PRINT", "7", "report190_7", 259, true},
         {"143", "191", "(274)", "MF190_PRINT", "8", "report190_8", 260, true},
         {"132.3", "199", "(211)", "MF199_3", "3", "report199_3", 210, false},
+        {"101", "199_1", "(353)", "MF199", "1", "report199_1", 89, false},
         {"132.3", "07", "(210)", "AF005_6_PRINT", "6", "report07_6", 129, true, true},
         {"36", "164", "(117)", "MF164_PRINT", "2", "report164_2", 41, true, true},
         {"143", "170", "(279), (280)", "MF170", "7", "report170_9", 263, false},

@@ -6,11 +6,18 @@
 // back into the same rows; and printed.
 #include "OrderJourney.h"
 
+#include "core/data/KVBBatchQuery.h"
+#include "editing/controls/BcdEdits.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/OrderDocBases.h"
 #include "editing/frames/SecList.h"
 #include "pages/orders-operations/Order199Page.h"
+#include "pages/orders-operations/Order199View1.h"
 #include "pages/orders-operations/Order19Page.h"
 #include "xml/docs/OrderLoader.h"
+
+#include <QComboBox>
 
 #include "QStringPrinter.h"
 
@@ -270,6 +277,116 @@ TEST_F(Order19Journey, TheWithdrawalIsOpenedFilledSavedWrittenLoadedBackAndPrint
     EXPECT_EQ(Column(columns.arg(copy)), expected);
     for (const char* part : {"Счет денежных средств отправителя", "40702840000000000001", "Сумма платежа", "5000.25",
                              "US0012345678", "Назначение платежа", "VOZVRAT", "1234567890123456789012345"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
+}
+
+// The money withdrawal of the first format (page 199_1): the new-order
+// dialog does not offer 19/9, so the order is made as the program makes one;
+// opened on its page, a daily withdrawal clears the amount and its currency
+// and is asked for at the end of the day; the sender's 8-character code is
+// a BIC, so the account is not checked against it. Checked, saved, signed
+// with the test PKI and sent over the exchange folder in a package whose XML
+// keeps to the orders' schema; its print form names its number.
+TEST_F(Order19Journey, TheFirstFormatsDailyWithdrawalIsFilledCheckedSignedSentAndPrinted)
+{
+    const QString columns = QStringLiteral(
+        "select concat_ws('/', period, on_finish, sen_acc, sen_bic, coalesce(pay_sum::text, '-'), "
+        "coalesce(pay_curr, '-'), ow_acc, ow_swift, ow_b_swift) from order199 where doc_id = %1");
+    bool offered = true;
+    QString pageId;
+    QString cleared;
+    QStringList checked;
+    QStringList errorLines;
+    QStringList statuses;
+    QStringList sent;
+    QString packageFault = QStringLiteral("(no package)");
+    QString orderXml;
+    QString printed;
+    PutInUse(QStringLiteral("19/9"), QStringLiteral("Вывод денежных средств с торгового счета"));
+    Exec(QStringLiteral("insert into currencies (currency_code, name) select 'USD', 'Доллар США' "
+                        "where not exists (select 1 from currencies where currency_code = 'USD')"));
+    const int docId = AddOrder(353, QStringLiteral("TR-199-1"));
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        // A workstation that still sends the withdrawal in its first format
+        // (an older format is converted before it is signed).
+        Exec(QStringLiteral("update order_descriptors set isactive = case when order_desc_id = 353 then 'Y' else 'N' "
+                            "end where order_type_id = '19/9'"));
+        ScopedDialogRunner runner([&](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                password->setText(kJourneyPassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        {
+            JourneyModalScript offer;
+            offer.Then([&](QWidget& modal) {
+                auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+                ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("19/9"));
+                offered = dialog->ed_ORDER_T_ID->Find();
+                dialog->reject();
+            });
+            Trigger(window, "acCreateNewOrder");
+            EXPECT_TRUE(offer.Done());
+        }
+        OpenInWindow(window, docId, [&](TfrmEditOrder& edit) {
+            auto* page = ShownPage<TfrmOrder199View1>(edit);
+            ASSERT_NE(page, nullptr);
+            pageId = page->Description().id;
+            TypeLine(*page->edSenBic, QStringLiteral("CHASUS33"));
+            TypeLine(*page->edSenAcc, QStringLiteral("40702840000000000001"));
+            TypeLine(*page->edPaySum, QStringLiteral("5000.25"));
+            Type(*page->ceCurrencyCode, QStringLiteral("USD"));
+            // Daily: the amount and its currency go, the end of the day is taken.
+            const int daily = page->rgPeriod->findText(QStringLiteral("Ежедневно"));
+            page->rgPeriod->setCurrentIndex(daily);
+            emit page->rgPeriod->activated(daily); // as the user's choice in the list
+            QApplication::processEvents();
+            TKVBBatchQuery& body = page->tblOrder();
+            cleared = QStringLiteral("%1/%2/%3").arg(body.FieldByName(QStringLiteral("pay_sum")).AsString(),
+                                                     body.FieldByName(QStringLiteral("pay_curr")).AsString(),
+                                                     body.FieldByName(QStringLiteral("on_finish")).AsString());
+            for (const auto& [column, value] :
+                 {std::pair{"ow_acc", "US0012345678"}, std::pair{"ow_swift", "CHASUS33"},
+                  std::pair{"ow_acc_n1", "JOHN SMITH"}, std::pair{"bank_acc_c", "0000123"},
+                  std::pair{"ow_b_swift", "IRVTUS3N"}, std::pair{"md_b_swift", "CHASUS33"}})
+                body.FieldByName(QString::fromLatin1(column)).SetAsString(QString::fromLatin1(value));
+            QApplication::processEvents();
+            Picture(edit, QStringLiteral("order199_1-journey-filled.png"));
+            checked = CheckAndSave(edit);
+            errorLines = OrderSyntaxChecker().ErrorLines();
+        });
+
+        const int category = ListingCategory(docId);
+        ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
+        JourneyModalScript script;
+        statuses = SignedAndSent(window, docId, script, sent);
+        ReadSentOrder(sent, 353, orderXml, packageFault);
+        ASSERT_TRUE(ShowInList(window, docId, category));
+        printed = PreviewedPdf(window, script, QStringLiteral("order199_1-journey.pdf"));
+    });
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(pageId, QStringLiteral("199_1"));
+    EXPECT_EQ(cleared, QStringLiteral("//Y"));
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")})
+        << errorLines.join(QLatin1Char('\n')).toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Column(columns.arg(docId)),
+              QStringLiteral("1/Y/40702840000000000001/CHASUS33/-/-/US0012345678/CHASUS33/IRVTUS3N"));
+    EXPECT_EQ(sent.size(), 1) << statuses.join(QLatin1Char(' ')).toStdString() << "\n"
+                              << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
+    for (const char* part : {"<MF199><on_finish>Y</on_finish><period>1</period><sen_bic>CHASUS33</sen_bic>",
+                             "<ow_acc>US0012345678</ow_acc>"})
+        EXPECT_TRUE(orderXml.contains(QString::fromUtf8(part))) << part << "\n" << orderXml.toStdString();
+    EXPECT_FALSE(orderXml.contains(QStringLiteral("<pay_sum>"))) << orderXml.toStdString();
+    for (const char* part : {"TR-199-1", "Ежедневно", "CHASUS33", "US0012345678"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << "\n" << printed.toStdString();
 }
 

@@ -258,6 +258,52 @@ TEST_F(OrderFormatsInUse, TheNewestFormatsOfTheInformationRequestsReachOnlyWritt
               QStringList{QStringLiteral("41_6")});
 }
 
+// The newest format of each obligation, deal and withdrawal order at the
+// current version, whether or not the start's switch makes it active: its
+// pages, statements, templates, print forms and schema, each written. The
+// withdrawal's first format (page 199_1) is listed with them.
+TEST_F(OrderFormatsInUse, TheNewestObligationDealAndWithdrawalFormatsReachOnlyWrittenTexts)
+{
+    InstallProgram();
+    const struct
+    {
+        int descriptor;
+        const char* reached; // its type, pages, templates and active print forms
+    } newest[] = {
+        {270, "18/4 18_6 MF018 8 MF018_print_4 8 forms 195,255"},
+        {271, "18/5 18_6 MF018 8 MF018_print_4 8 forms 195,255"},
+        {264, "18/54 1854_3 MF018 7 MF018_print_3 7 forms 195,258"},
+        {269, "18/BASK 18bask_3 MF18B 2 MF18B_PRINT 2 forms 195,254"},
+        {266, "18/Y 18y_2 MF018 7 MF018_print_3 7 forms 195,258"},
+        {265, "18/Z 18z_3 MF018 7 MF018_print_3 7 forms 195,258"},
+        {273, "19/0 190_4 MF190 10 MF190_PRINT 7 forms 195,259"},
+        {274, "19/1 191_3 MF190 11 MF190_PRINT 8 forms 195,260"},
+        {275, "19/4 194_7 MF190 12 MF190_PRINT 9 forms 195,261"},
+        {276, "19/5 194_7 MF190 12 MF190_PRINT 9 forms 195,261"},
+        {211, "19/9 199_3 MF199_3 3 MF199_3 3 forms 210"},
+        {353, "19/9 199_1 MF199 1 MF199 1 forms 89"},
+    };
+    for (const auto& n : newest) {
+        SCOPED_TRACE(n.descriptor);
+        const QStringList reached = Values(
+            QStringLiteral(
+                "select concat_ws(' ', od.order_type_id, (select string_agg(editor_uid, ',' order by editor_uid) from "
+                "order_views v where v.order_desc_id = od.order_desc_id and editor_uid not in ('regform', 'reports', "
+                "'history', 'files', 'matching')), t.xml_template_name, t.xml_version, p.xml_template_name, "
+                "p.xml_version, 'forms', (select string_agg(print_form_id::text, ',' order by print_form_id) from "
+                "rpt_rel_od r where r.order_desc_id = od.order_desc_id and r.isactive = 'Y')) from order_descriptors od "
+                "left join xml_templates t on t.xml_template_id = od.xml_template_id left join xml_templates p on "
+                "p.xml_template_id = od.xml_print_template_id where od.order_desc_id = ?"),
+            {n.descriptor});
+        EXPECT_EQ(reached.join(QString()), QString::fromLatin1(n.reached));
+        const QStringList lacks = Lacks(n.descriptor);
+        EXPECT_TRUE(lacks.isEmpty()) << lacks.join(QStringLiteral("; ")).toStdString();
+    }
+    // A statement of theirs back to the marker is named.
+    Exec(QStringLiteral("update sqls set sql_str = '@NOT_WRITTEN_YET@' where sql_id = 'report199_1'"));
+    EXPECT_EQ(Lacks(353), QStringList{QStringLiteral("statement report199_1 not written")});
+}
+
 // The registrar's owner list (4RESTR08, descriptor 335) at the current version:
 // the print forms of its document versions, its templates and statements,
 // each written; its page is another matter (it is not built yet).

@@ -235,7 +235,7 @@ TEST_F(CatalogTest, StatementListFailsOnARecordWithoutItsText)
 
 TEST_F(CatalogTest, RunsCatalogsComeAndGoWithTheUpdateContext)
 {
-    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 230);
+    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 231);
     EXPECT_EQ(XmlTemplates().Templates().Count(), 478);
     DoneUpdateContext();
     EXPECT_THROW(SQLStatements(), EAssertionFailed);

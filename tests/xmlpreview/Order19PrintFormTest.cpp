@@ -69,7 +69,12 @@ TEST_F(Order19PrintFormTest, ThePrintedDealShowsItsFieldsUnderThePagesCaptions)
              "Вторая часть сделки", "Код типа генерального соглашения (ГС) GMRA", "Референс обязательства EXPO19",
              "Дата исполнения обязательства 01.04.2024", "Годовая процентная ставка 7.25",
              "Код денежного индикатора RUONIA", "Метод расчета процентов ACT365", "Параметры СУО сделки",
-             "Максимальный процент отклонения 10", "Пакет № PACK19", "Документы основания", "G-19", "10.01.2024",
+             "Максимальный процент отклонения 10", "Пакет № PACK19", "Пул поручений", "Пул № POOL19A",
+             "Вид пула DCR", "Порядковый номер поручения в пуле 1", "Количество поручений в пуле 2", "Приоритет 2",
+             "Связанность (аффилированность) сторон Y", "Данные по UTI", "UTI UTI19DEAL0001",
+             "Лицо формирующее UTI (репозитарный код) REPO00000019",
+             "Лицо формирующее UTI (LEI-код) 5493001KJTIIGC8Y1R12",
+             "Лицо формирующее UTI (наименование) ООО Репозитарный агент", "Документы основания", "G-19", "10.01.2024",
              "Сумма сделки 1000000.5", "Валюта сделки RUB", "Ценные бумаги", "SEC19A", "1500", "12.5", "SEC19B",
              "-20", "Главный специалист", "Петров П. П."})
         EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
@@ -111,7 +116,7 @@ TEST_F(Order19PrintFormTest, TheEarlierDealsWithASecondPartPrintTheirPrintData)
 // The sending side's and the receiving side's orders (19/0, 19/1) print the
 // deal in the form the deals share, over the orders' common layout the
 // closing step links to them; the money withdrawal (19/9) prints its
-// requisites in its own form. Each descriptor's form is the one its print
+// requisites in its own form, and its first format in that format's form. Each descriptor's form is the one its print
 // data are made for.
 TEST_F(Order19PrintFormTest, TheOtherDealsAndTheWithdrawalPrintTheirKeyValues)
 {
@@ -134,6 +139,12 @@ TEST_F(Order19PrintFormTest, TheOtherDealsAndTheWithdrawalPrintTheirKeyValues)
           "БИК/BIC Банка отправителя 044525225", "Сумма платежа 5000.25", "Валюта платежа USD",
           "Номер счета/ Account US0012345678", "Код SWIFT (BIC/BEI) CHASUS33", "Наименование/ Name ООО Получатель",
           "ИНН получателя 7701234567", "Назначение платежа Возврат средств", "Код PC-19"}},
+        // The first format's form shows what that format carries.
+        {353, "89", "order19_9",
+         {"Поручение на вывод денежных средств", "Исходящий номер TR-19-9", "Периодичность запроса Единожды",
+          "Счет денежных средств отправителя 40702840000000000001", "БИК/BIC Банка отправителя 044525225",
+          "Сумма платежа 5000.25", "Валюта платежа USD", "Номер счета/ Account US0012345678",
+          "Код SWIFT (BIC/BEI) CHASUS33", "Наименование/ Name ООО Получатель"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.descriptor);
