@@ -854,9 +854,10 @@ void walkForms(FormSink& sink)
         // crediting orders: 35/1 (version 103), 35/2 (123), 35 and 37 of
         // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149);
         // the debiting orders: 36/2 and 36/35 (123), 36 of formats 10 (132.4),
-        // 11 (140) and 12 (149); the crediting orders of page 35_3 (32) and the
-        // orders 38 and 38/1 of pages 38_4 (43) and 38_5 (74), whose bodies the
-        // schema takes in their earlier order;
+        // 11 (140) and 12 (149); the crediting orders of page 35_3 (32), the
+        // orders 38 and 38/1 of pages 38_4 (43) and 38_5 (74) and the orders 35,
+        // 37, 35/1 and 36 of the same formats (pages 35_4 .. 36_4 and 35_5 ..
+        // 36_5), whose bodies the schema takes in their earlier order;
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
         // money withdrawal 19/9 (132.3); the special-type section opening 90/ECS
         // (129), the account opening 01 and the section operator 03 of the third
@@ -890,6 +891,9 @@ void walkForms(FormSink& sink)
             {"149", "423", "36_13"},
             // The crediting orders of page 35_3 and the debiting orders 38 and 38/1 of pages 38_4 and 38_5.
             {"32", "114, 115, 116", "35_3"}, {"43", "137, 138", "38_4"}, {"74", "154, 155", "38_5"},
+            // The crediting orders 35, 37 and 35/1 and the debiting order 36 of pages 35_4 .. 36_4 (43)
+            // and 35_5 .. 36_5 (74), in the formats of 38_4 and 38_5.
+            {"43", "133, 134, 135, 136", "35_4"}, {"74", "150, 151, 152, 153", "35_5"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"},
             // The payment requisites 07 of format 6 and the money return 16/4.
             {"132.3", "210", "07"}, {"36", "117", "164"},
