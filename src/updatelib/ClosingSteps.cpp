@@ -94,6 +94,35 @@ QString ownPrintTemplateRow(const char* name, const char* version)
     return QString();
 }
 
+// The insert of the statement catalog's statement of that id (its written
+// text) into a database that has no row of it, remembered as the catalog's as
+// the refresh remembers the texts it writes; empty when the catalog has no
+// written text of it.
+QString ownStatementRow(const char* sqlId)
+{
+    const QString wanted = QLatin1String(sqlId);
+    const TXMLTable_sqls records = SQLStatements().SqlStatements().Table_sqls();
+    for (int i = 0; i < records.Count(); ++i) {
+        const TXMLTable_sql record = records.Item(i);
+        if (record.Sql_id().compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString text = record.Statement();
+        if (text.isEmpty() || IsCatalogTextNotWritten(text))
+            return QString();
+        const QString digest = StoredTextDigest(text.toUtf8());
+        return QStringLiteral("insert into sqls (sql_id, sql_str) select %1, %2 where not exists (select from sqls "
+                              "where lower(sql_id) = lower(%1));"
+                              "create table if not exists zelt_stored_texts (kind text not null, record_key text "
+                              "not null, digest text not null, primary key (kind, record_key));"
+                              "insert into zelt_stored_texts (kind, record_key, digest) select 'sqls.sql_str', "
+                              "lower(sql_id), '%3' from sqls where lower(sql_id) = lower(%1) "
+                              "and encode(sha256(convert_to(sql_str, 'UTF8')), 'hex') = '%3' "
+                              "on conflict (kind, record_key) do nothing;")
+            .arg(literal(wanted), literal(text), digest);
+    }
+    return QString();
+}
+
 // Where one kind of form goes: the table, its key and the columns written.
 struct Target
 {
@@ -670,6 +699,23 @@ const PrintFormEntry kPrintForms[] = {
     {"139.3", rfForm, "ORDERS_BASE_XSL_FORM_v1", 195, false, false},
     {"139.3", rfBaseXsl, "", 0, false, false},
     {"139.3", rfIsoForms, "", 24, false, false},
+    // The crediting and debiting orders of the earlier formats print in the
+    // style of the newest ones, over the same common layout.
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 3, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 4, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 21, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 22, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 40, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 50, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 51, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 63, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 64, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 72, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 74, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 85, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 96, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 107, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 108, true, false},
     {"140.3", rfForm, "REPOZIT2_FORMS_v4_3", 257, false, false},
     {"140.3", rfArchived, "", 0, false, false},
     {"139.7", rfForm, "MF190_3", 251, false, false},
@@ -974,6 +1020,9 @@ void walkForms(FormSink& sink)
         bool ownTemplate = false;
         // A part of the print data of its own (version 1), made with it.
         const char* ownPart = nullptr;
+        // The statement is the program's own, made here from the statement
+        // catalog where the database has no row of it.
+        bool ownStatement = false;
     };
     static const PrintDataGrant kPrintDataGrants[] = {
         {"133", "26", "(217), (218)", "MF026", "1", "report26_1", 153, false},
@@ -1001,6 +1050,26 @@ void walkForms(FormSink& sink)
         {"135", "18m2", "(521)", "MF18M_print_1", "3", "report18m_2", 119, true},
         {"135.5", "13", "(123), (124)", "MF010_print_1", "1", "report10_5", 161, true, true},
         {"69", "AA", "(202)", "ASADVICE_PRINT", "1", "reportAA", 62, true, true},
+        // The crediting and debiting orders of the earlier formats: their
+        // exchange body between the header with the parties' names and the
+        // bottom with the registration and the signer, in the form of their
+        // format over the orders' common layout; the first formats' bodies
+        // with their three basis documents, the later ones with the identity
+        // and basis documents' lists.
+        {"139.3", "35v1", "(77), (78), (79)", "MF035_PRINT", "1", "print35_v1", 21, true, true, nullptr, true},
+        {"139.3", "35v2", "(114), (115), (116)", "MF035_PRINT", "2", "print35_v1", 40, true, true, nullptr, true},
+        {"139.3", "35v3", "(133), (134), (135)", "MF035_PRINT", "3", "print35_v3", 50, true, true, nullptr, true},
+        {"139.3", "35v5", "(150), (151), (152)", "MF035_PRINT", "5", "print35_v3", 63, true, true, nullptr, true},
+        {"139.3", "35v6", "(325), (326), (327)", "MF035_PRINT", "6", "print35_v3", 72, true, true, nullptr, true},
+        {"139.3", "35v7", "(398), (412)", "MF035_PRINT", "7", "print35_v3", 96, true, true, nullptr, true},
+        {"139.3", "35v8", "(505)", "MF035_PRINT", "8", "print35_v3", 108, true, true, nullptr, true},
+        {"139.3", "36v1", "(80)", "MF036_PRINT", "1", "print36_v1", 22, true, true, nullptr, true},
+        {"139.3", "38v1", "(81), (82)", "MF036_2_PRINT", "1", "print36_v1", 22, true, true, nullptr, true},
+        {"139.3", "36v2", "(136), (137), (138)", "MF036_PRINT", "2", "print36_v2", 51, true, true, nullptr, true},
+        {"139.3", "36v5", "(153)", "MF036_PRINT", "5", "print36_v2", 64, true, true, nullptr, true},
+        {"139.3", "36v6", "(330)", "MF036_PRINT", "6", "print36_v2", 74, true, true, nullptr, true},
+        {"139.3", "36v7", "(347), (400)", "MF036_PRINT", "7", "print36_v2", 85, true, true, nullptr, true},
+        {"139.3", "36v8", "(504)", "MF036_PRINT", "8", "print36_v2", 107, true, true, nullptr, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -1022,6 +1091,8 @@ void walkForms(FormSink& sink)
                                                 : QString();
         if (grant.ownPart)
             ownTemplate += ownPrintTemplateRow(grant.ownPart, "1");
+        if (grant.ownStatement)
+            ownTemplate += ownStatementRow(grant.statement);
         const QString rebound = grant.ownTemplate
                                     ? QStringLiteral("(od.xml_print_template_id is null or od.xml_print_template_id = "
                                                      "od.xml_template_id)")
