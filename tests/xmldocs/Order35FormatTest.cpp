@@ -97,6 +97,12 @@ TEST_F(Order35FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
                                     "order by 1")),
               QStringLiteral("187:1,189:1,259:1,399:1,422:1,424:1,518:1"));
     const int doc = AddOrder35();
+    // A second parameter of the directory, after the fixture's.
+    Exec(QStringLiteral("insert into order35_add_param (code, item_name, f_active, param_type, f_multi, "
+                        "f_check_swift_symb) select 'CNTR', 'Страна', '1', '2', '0', '1' where not exists (select "
+                        "from order35_add_param where code = 'CNTR'); insert into order35_36_add_info (add_info_id, "
+                        "param_code, param_name, param_value, doc_id) values (%1 * 10 + 2, 'CNTR', 'Страна', 'RU', %1)")
+             .arg(doc));
     const QString file = WrittenAs(doc);
     const QString body = Body(file);
     EXPECT_TRUE(body.contains(QStringLiteral(
@@ -117,8 +123,9 @@ TEST_F(Order35FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
         << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral(
         "<add_info_params><add_info_param><param_code>OTHR</param_code><param_name>Прочее</param_name>"
-        "<param_value>Сведения для места расчетов</param_value></add_info_param></add_info_params></MF035><GF034>"
-        "<encum_types><encum_type><encum_code>PLDG</encum_code>")))
+        "<param_value>Сведения для места расчетов</param_value></add_info_param><add_info_param>"
+        "<param_code>CNTR</param_code><param_name>Страна</param_name><param_value>RU</param_value></add_info_param>"
+        "</add_info_params></MF035><GF034><encum_types><encum_type><encum_code>PLDG</encum_code>")))
         << body.toStdString();
     EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
 
@@ -129,6 +136,8 @@ TEST_F(Order35FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
     EXPECT_EQ(Rows(copy), Rows(doc));
     EXPECT_EQ(Column(kBases_Order35FormatTest.arg(copy)),
               QStringLiteral("DOG:D1:Договор купли-продажи:Д-35/1:2024-02-20,ACT:A1:Акт приема-передачи:А-35/2:2024-02-21"));
+    EXPECT_EQ(Column(kAddInfo_Order35FormatTest.arg(copy)),
+              QStringLiteral("OTHR:Прочее:Сведения для места расчетов,CNTR:Страна:RU"));
 }
 
 // Every descriptor of the crediting orders writes its exchange file and its
