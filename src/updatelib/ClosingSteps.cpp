@@ -101,7 +101,8 @@ QString ownPrintTemplateRow(const char* name, const char* version)
 QString ownStatementRow(const char* sqlId)
 {
     const QString wanted = QLatin1String(sqlId);
-    const TXMLTable_sqls records = SQLStatements().SqlStatements().Table_sqls();
+    static const TSQLStatements catalog(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/SQL_STATEMENT"))));
+    const TXMLTable_sqls records = catalog.SqlStatements().Table_sqls();
     for (int i = 0; i < records.Count(); ++i) {
         const TXMLTable_sql record = records.Item(i);
         if (record.Sql_id().compare(wanted, Qt::CaseInsensitive) != 0)
@@ -110,7 +111,13 @@ QString ownStatementRow(const char* sqlId)
         if (text.isEmpty() || IsCatalogTextNotWritten(text))
             return QString();
         const QString digest = StoredTextDigest(text.toUtf8());
-        return QStringLiteral("insert into sqls (sql_id, sql_str) select %1, %2 where not exists (select from sqls "
+        // The line breaks go in as chr(10): the closing statements are run
+        // with their blanks collapsed, which would change the text.
+        QStringList lines;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            lines << literal(line);
+        return QStringLiteral("insert into sqls (sql_id, sql_str, description, sec_id) select %1, %2, '', '' "
+                              "where not exists (select from sqls "
                               "where lower(sql_id) = lower(%1));"
                               "create table if not exists zelt_stored_texts (kind text not null, record_key text "
                               "not null, digest text not null, primary key (kind, record_key));"
@@ -118,7 +125,7 @@ QString ownStatementRow(const char* sqlId)
                               "lower(sql_id), '%3' from sqls where lower(sql_id) = lower(%1) "
                               "and encode(sha256(convert_to(sql_str, 'UTF8')), 'hex') = '%3' "
                               "on conflict (kind, record_key) do nothing;")
-            .arg(literal(wanted), literal(text), digest);
+            .arg(literal(wanted), lines.join(QStringLiteral(" || chr(10) || ")), digest);
     }
     return QString();
 }

@@ -252,10 +252,10 @@ TEST_F(StatementResourceTest, HoldsTheStatementRecordsWithDistinctKeysAndTheirDe
 {
     const TXMLTable_sqls records = resource().Table_sqls();
     // The statements, then the body copies the version steps store under their own ids.
-    ASSERT_EQ(records.Count(), 226);
+    ASSERT_EQ(records.Count(), 230);
     EXPECT_EQ(records.Item(0).Sql_id(), QStringLiteral("rep62_1_v1"));
-    EXPECT_EQ(records.Item(209).Sql_id(), QStringLiteral("BOT_530_PR"));
-    EXPECT_EQ(records.Item(225).Sql_id(), QStringLiteral("order90_cpy4"));
+    EXPECT_EQ(records.Item(213).Sql_id(), QStringLiteral("BOT_530_PR"));
+    EXPECT_EQ(records.Item(229).Sql_id(), QStringLiteral("order90_cpy4"));
     QSet<QString> keys;
     QStringList described;
     for (int i = 0; i < records.Count(); ++i) {
