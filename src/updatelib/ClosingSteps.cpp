@@ -94,6 +94,42 @@ QString ownPrintTemplateRow(const char* name, const char* version)
     return QString();
 }
 
+// The insert of the statement catalog's statement of that id (its written
+// text) into a database that has no row of it, remembered as the catalog's as
+// the refresh remembers the texts it writes; empty when the catalog has no
+// written text of it.
+QString ownStatementRow(const char* sqlId)
+{
+    const QString wanted = QLatin1String(sqlId);
+    static const TSQLStatements catalog(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/SQL_STATEMENT"))));
+    const TXMLTable_sqls records = catalog.SqlStatements().Table_sqls();
+    for (int i = 0; i < records.Count(); ++i) {
+        const TXMLTable_sql record = records.Item(i);
+        if (record.Sql_id().compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString text = record.Statement();
+        if (text.isEmpty() || IsCatalogTextNotWritten(text))
+            return QString();
+        const QString digest = StoredTextDigest(text.toUtf8());
+        // The line breaks go in as chr(10): the closing statements are run
+        // with their blanks collapsed, which would change the text.
+        QStringList lines;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            lines << literal(line);
+        return QStringLiteral("insert into sqls (sql_id, sql_str, description, sec_id) select %1, %2, '', '' "
+                              "where not exists (select from sqls "
+                              "where lower(sql_id) = lower(%1));"
+                              "create table if not exists zelt_stored_texts (kind text not null, record_key text "
+                              "not null, digest text not null, primary key (kind, record_key));"
+                              "insert into zelt_stored_texts (kind, record_key, digest) select 'sqls.sql_str', "
+                              "lower(sql_id), '%3' from sqls where lower(sql_id) = lower(%1) "
+                              "and encode(sha256(convert_to(sql_str, 'UTF8')), 'hex') = '%3' "
+                              "on conflict (kind, record_key) do nothing;")
+            .arg(literal(wanted), lines.join(QStringLiteral(" || chr(10) || ")), digest);
+    }
+    return QString();
+}
+
 // Where one kind of form goes: the table, its key and the columns written.
 struct Target
 {
@@ -670,6 +706,23 @@ const PrintFormEntry kPrintForms[] = {
     {"139.3", rfForm, "ORDERS_BASE_XSL_FORM_v1", 195, false, false},
     {"139.3", rfBaseXsl, "", 0, false, false},
     {"139.3", rfIsoForms, "", 24, false, false},
+    // The crediting and debiting orders of the earlier formats print in the
+    // style of the newest ones, over the same common layout.
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 3, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 4, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 21, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 22, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 40, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 50, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 51, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 63, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 64, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 72, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 74, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 85, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 96, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 107, true, false},
+    {"139.3", rfForm, "ORDERS30_FORMS_CSS_v1", 108, true, false},
     {"140.3", rfForm, "REPOZIT2_FORMS_v4_3", 257, false, false},
     {"140.3", rfArchived, "", 0, false, false},
     {"139.7", rfForm, "MF190_3", 251, false, false},
@@ -854,9 +907,10 @@ void walkForms(FormSink& sink)
         // crediting orders: 35/1 (version 103), 35/2 (123), 35 and 37 of
         // format 10 (132.4), 37 of format 11 (140), 35 and 37 of format 12 (149);
         // the debiting orders: 36/2 and 36/35 (123), 36 of formats 10 (132.4),
-        // 11 (140) and 12 (149); the crediting orders of page 35_3 (32) and the
-        // orders 38 and 38/1 of pages 38_4 (43) and 38_5 (74), whose bodies the
-        // schema takes in their earlier order;
+        // 11 (140) and 12 (149); the crediting orders of page 35_3 (32), the
+        // orders 38 and 38/1 of pages 38_4 (43) and 38_5 (74) and the orders 35,
+        // 37, 35/1 and 36 of the same formats (pages 35_4 .. 36_4 and 35_5 ..
+        // 36_5), whose bodies the schema takes in their earlier order;
         // the deals against payment 19/0, 19/1, 19/4 and 19/5 (143) and the
         // money withdrawal 19/9 (132.3) and of its first format (101); the special-type section opening 90/ECS
         // (129), the account opening 01 and the section operator 03 of the third
@@ -891,6 +945,9 @@ void walkForms(FormSink& sink)
             {"149", "423", "36_13"},
             // The crediting orders of page 35_3 and the debiting orders 38 and 38/1 of pages 38_4 and 38_5.
             {"32", "114, 115, 116", "35_3"}, {"43", "137, 138", "38_4"}, {"74", "154, 155", "38_5"},
+            // The crediting orders 35, 37 and 35/1 and the debiting order 36 of pages 35_4 .. 36_4 (43)
+            // and 35_5 .. 36_5 (74), in the formats of 38_4 and 38_5.
+            {"43", "133, 134, 135, 136", "35_4"}, {"74", "150, 151, 152, 153", "35_5"},
             {"143", "273, 274, 275, 276", "19"}, {"132.3", "211", "199"}, {"101", "353", "199_1"},
             // The payment requisites 07 of format 6 and the money return 16/4.
             {"132.3", "210", "07"}, {"36", "117", "164"},
@@ -976,6 +1033,9 @@ void walkForms(FormSink& sink)
         bool ownTemplate = false;
         // A part of the print data of its own (version 1), made with it.
         const char* ownPart = nullptr;
+        // The statement is the program's own, made here from the statement
+        // catalog where the database has no row of it.
+        bool ownStatement = false;
     };
     static const PrintDataGrant kPrintDataGrants[] = {
         {"133", "26", "(217), (218)", "MF026", "1", "report26_1", 153, false},
@@ -1004,6 +1064,26 @@ void walkForms(FormSink& sink)
         {"135", "18m2", "(521)", "MF18M_print_1", "3", "report18m_2", 119, true},
         {"135.5", "13", "(123), (124)", "MF010_print_1", "1", "report10_5", 161, true, true},
         {"69", "AA", "(202)", "ASADVICE_PRINT", "1", "reportAA", 62, true, true},
+        // The crediting and debiting orders of the earlier formats: their
+        // exchange body between the header with the parties' names and the
+        // bottom with the registration and the signer, in the form of their
+        // format over the orders' common layout; the first formats' bodies
+        // with their three basis documents, the later ones with the identity
+        // and basis documents' lists.
+        {"139.3", "35v1", "(77), (78), (79)", "MF035_PRINT", "1", "print35_v1", 21, true, true, nullptr, true},
+        {"139.3", "35v2", "(114), (115), (116)", "MF035_PRINT", "2", "print35_v1", 40, true, true, nullptr, true},
+        {"139.3", "35v3", "(133), (134), (135)", "MF035_PRINT", "3", "print35_v3", 50, true, true, nullptr, true},
+        {"139.3", "35v5", "(150), (151), (152)", "MF035_PRINT", "5", "print35_v3", 63, true, true, nullptr, true},
+        {"139.3", "35v6", "(325), (326), (327)", "MF035_PRINT", "6", "print35_v3", 72, true, true, nullptr, true},
+        {"139.3", "35v7", "(398), (412)", "MF035_PRINT", "7", "print35_v3", 96, true, true, nullptr, true},
+        {"139.3", "35v8", "(505)", "MF035_PRINT", "8", "print35_v3", 108, true, true, nullptr, true},
+        {"139.3", "36v1", "(80)", "MF036_PRINT", "1", "print36_v1", 22, true, true, nullptr, true},
+        {"139.3", "38v1", "(81), (82)", "MF036_2_PRINT", "1", "print36_v1", 22, true, true, nullptr, true},
+        {"139.3", "36v2", "(136), (137), (138)", "MF036_PRINT", "2", "print36_v2", 51, true, true, nullptr, true},
+        {"139.3", "36v5", "(153)", "MF036_PRINT", "5", "print36_v2", 64, true, true, nullptr, true},
+        {"139.3", "36v6", "(330)", "MF036_PRINT", "6", "print36_v2", 74, true, true, nullptr, true},
+        {"139.3", "36v7", "(347), (400)", "MF036_PRINT", "7", "print36_v2", 85, true, true, nullptr, true},
+        {"139.3", "36v8", "(504)", "MF036_PRINT", "8", "print36_v2", 107, true, true, nullptr, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -1025,6 +1105,8 @@ void walkForms(FormSink& sink)
                                                 : QString();
         if (grant.ownPart)
             ownTemplate += ownPrintTemplateRow(grant.ownPart, "1");
+        if (grant.ownStatement)
+            ownTemplate += ownStatementRow(grant.statement);
         const QString rebound = grant.ownTemplate
                                     ? QStringLiteral("(od.xml_print_template_id is null or od.xml_print_template_id = "
                                                      "od.xml_template_id)")

@@ -2,7 +2,8 @@
 // current version before this build wrote their formats: the closing refresh
 // gives their descriptors the orders' schema, loads the crediting print forms
 // 160, 250 and 267 with their style sheets, and writes the exchange select of
-// order 35/1 that its version step stored as a marker.
+// order 35/1 that its version step stored as a marker; the earlier formats take
+// their print data and the orders 35 and 36 of pages 35_4 and 35_5 the schema.
 #include "ChainTemplates.h"
 #include "UpdateTestSupport.h"
 
@@ -94,6 +95,48 @@ TEST_F(CreditingFormatsRefreshTest, AnEarlierDatabaseTakesThemAtTheRefresh)
     EXPECT_EQ(Forms(), (QStringList{QStringLiteral("160:form:style"), QStringLiteral("250:form:style"),
                                     QStringLiteral("267:form:style")}));
     EXPECT_TRUE(Statement("xml35_v7").startsWith(QStringLiteral("select o.doc_id as id"))) << Statement("xml35_v7").toStdString();
+}
+
+// An earlier database without the earlier formats' print data, their print
+// statements and templates, their forms' texts and the schema of the orders 35
+// and 36 of pages 35_4 and 35_5: the refresh makes the statements and
+// templates from the catalogs and binds them; a descriptor given print data of
+// its own keeps it.
+TEST_F(CreditingFormatsRefreshTest, TheEarlierFormatsTakeTheirPrintDataAndSchemaAtTheRefresh)
+{
+    const QString printData = QStringLiteral(
+        "select string_agg(od.order_desc_id || ':' || coalesce(t.xml_template_name || ' ' || t.xml_version, '-') || ':' "
+        "|| coalesce((select string_agg(sd.sql_id, ',') from sql_descriptors sd where sd.order_desc_id = "
+        "od.order_desc_id and sd.sql_type = 'X_P'), '-') || ':' || coalesce(od.xml_schema_id::text, '-'), ' ' order by "
+        "od.order_desc_id) from order_descriptors od left join xml_templates t on t.xml_template_id = "
+        "od.xml_print_template_id where od.order_desc_id in (77, 80, 81, 133, 136, 150)");
+    const QString expected = QStringLiteral("77:MF035_PRINT 1:print35_v1:1 80:MF036_PRINT 1:print36_v1:1 "
+                                            "81:MF036_2_PRINT 1:print36_v1:1 133:MF035_PRINT 3:print35_v3:1 "
+                                            "136:MF036_PRINT 2:print36_v2:1 150:MF035_PRINT 5:print35_v3:1");
+    EXPECT_EQ(valueDirect(db(), printData).toString(), expected);
+
+    execDirect(db(), QStringLiteral(
+                         "update order_descriptors set xml_print_template_id = null where "
+                         "order_desc_id in (77, 81, 133, 136, 150); "
+                         "update order_descriptors set xml_schema_id = null where order_desc_id in (133, 136, 150); "
+                         "update order_descriptors set xml_print_template_id = (select xml_template_id from "
+                         "xml_templates where xml_template_name = 'MF036' and xml_version = '2') where order_desc_id = 80; "
+                         "delete from sql_descriptors where sql_type = 'X_P' and order_desc_id in (77, 81, 133, 136, 150); "
+                         "delete from sqls where sql_id in ('print35_v1', 'print35_v3', 'print36_v1', 'print36_v2'); "
+                         "delete from zelt_stored_texts where record_key like 'print3%' or record_key like 'mf03%_print:%'; "
+                         "update order_descriptors set xml_print_template_id = null where xml_print_template_id in "
+                         "(select xml_template_id from xml_templates where xml_template_name like 'MF03%\\_PRINT'); "
+                         "delete from xml_templates where xml_template_name like 'MF03%\\_PRINT'; "
+                         // The forms and the schema as a database before them held them: no text.
+                         "update rpt_templates set rpt_template = null, css_template = null where print_form_id in "
+                         "(21, 22, 40, 50, 51, 63); update xml_schemas set xml_schema = null where xml_schema_id = 1"));
+    RecordingMessageService messages;
+    const ScopedMessageService service(messages);
+    ASSERT_TRUE(RunClosingRefresh(db(), DefaultClosingSteps()));
+    EXPECT_EQ(valueDirect(db(), printData).toString(),
+              QString(expected).replace(QStringLiteral("80:MF036_PRINT 1:print36_v1"), QStringLiteral("80:MF036 2:print36_v1")));
+    for (const char* id : {"print35_v1", "print35_v3", "print36_v1", "print36_v2"})
+        EXPECT_TRUE(Statement(id).startsWith(QStringLiteral("select r.doc_id as id"))) << id;
 }
 
 } // namespace

@@ -97,6 +97,12 @@ TEST_F(Order35FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
                                     "order by 1")),
               QStringLiteral("187:1,189:1,259:1,399:1,422:1,424:1,518:1"));
     const int doc = AddOrder35();
+    // A second parameter of the directory, after the fixture's.
+    Exec(QStringLiteral("insert into order35_add_param (code, item_name, f_active, param_type, f_multi, "
+                        "f_check_swift_symb) select 'CNTR', 'Страна', '1', '2', '0', '1' where not exists (select "
+                        "from order35_add_param where code = 'CNTR'); insert into order35_36_add_info (add_info_id, "
+                        "param_code, param_name, param_value, doc_id) values (%1 * 10 + 2, 'CNTR', 'Страна', 'RU', %1)")
+             .arg(doc));
     const QString file = WrittenAs(doc);
     const QString body = Body(file);
     EXPECT_TRUE(body.contains(QStringLiteral(
@@ -117,8 +123,9 @@ TEST_F(Order35FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
         << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral(
         "<add_info_params><add_info_param><param_code>OTHR</param_code><param_name>Прочее</param_name>"
-        "<param_value>Сведения для места расчетов</param_value></add_info_param></add_info_params></MF035><GF034>"
-        "<encum_types><encum_type><encum_code>PLDG</encum_code>")))
+        "<param_value>Сведения для места расчетов</param_value></add_info_param><add_info_param>"
+        "<param_code>CNTR</param_code><param_name>Страна</param_name><param_value>RU</param_value></add_info_param>"
+        "</add_info_params></MF035><GF034><encum_types><encum_type><encum_code>PLDG</encum_code>")))
         << body.toStdString();
     EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
 
@@ -129,6 +136,8 @@ TEST_F(Order35FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
     EXPECT_EQ(Rows(copy), Rows(doc));
     EXPECT_EQ(Column(kBases_Order35FormatTest.arg(copy)),
               QStringLiteral("DOG:D1:Договор купли-продажи:Д-35/1:2024-02-20,ACT:A1:Акт приема-передачи:А-35/2:2024-02-21"));
+    EXPECT_EQ(Column(kAddInfo_Order35FormatTest.arg(copy)),
+              QStringLiteral("OTHR:Прочее:Сведения для места расчетов,CNTR:Страна:RU"));
 }
 
 // Every descriptor of the crediting orders writes its exchange file and its
@@ -284,6 +293,78 @@ TEST_F(Order35Format3Test, TheThirdPagesFormatConformsToTheOrdersSchemaAndLoadsB
         "reciv_payment, add_info, base_on, security_c, security_q, sec_price, curr_code) from order35 where doc_id = %1");
     EXPECT_EQ(Column(written.arg(copy)), Column(written.arg(doc)));
     EXPECT_TRUE(Column(written.arg(copy)).contains(QStringLiteral("Зачисление по договору|Приложение 1")));
+}
+
+// The first formats of the pages before 35_3 and after it: format 1 (orders
+// 35, 35/1 and 37 of pages 35_1, 351_1, 37_1) with its three basis documents
+// and the mode of execution, format 3 (page 35_4) with the sender's BIC and
+// client and the basis documents as a list, format 5 (page 35_5) with the
+// receiver's client. Each keeps to the orders' schema its descriptor holds
+// and comes back into the same columns of a copy on the same descriptor.
+TEST_F(Order35FormatTest, TheFirstFormatsConformToTheOrdersSchemaAndLoadBackIntoTheSameRows)
+{
+    // The columns each format writes, and so brings back.
+    const char* const format1 = "dep_acc_c, deponent_c, sec_c, client_cod, reestr_cod, reestr_bic, sender_cod, "
+                                "full_name, sr_acc_c, oper_mark, oper_num, oper_date, doc_type, doc_num, doc_date, "
+                                "doc2_num, doc2_date, doc3_num, doc3_date, oper_mode, need_cvit, add_info, base_on, "
+                                "security_c, security_q, sec_price, curr_code";
+    const char* const format3 = "dep_acc_c, deponent_c, sec_c, client_cod, reestr_cod, reestr_bic, sender_cod, "
+                                "full_name, person_bic, sr_acc_c, pr_client_code, pr_client_name, pr_client_bic, "
+                                "pr_client_acc, oper_mark, oper_num, oper_date, need_cvit, reciv_payment, add_info, "
+                                "base_on, security_c, security_q, sec_price, curr_code, deponent_bic, security_isin";
+    const char* const format5 = "client_name, client_bic, client_acc";
+    const struct
+    {
+        int descriptor;
+        QString columns;    // the body's columns the format writes
+        const char* xml;    // a part of the body as the format writes it
+        const char* notXml; // what the format does not write
+    } cases[] = {
+        {77, QLatin1String(format1), "<oper_date>2024-03-04</oper_date><doc_type>01</doc_type><doc_num>Д-35/1</doc_num>"
+             "<doc_date>2024-02-20</doc_date><doc2_num>А-35/2</doc2_num><doc2_date>2024-02-21</doc2_date>"
+             "<doc3_num>Б-35/3</doc3_num><doc3_date>2024-02-22</doc3_date><oper_mode>D</oper_mode>"
+             "<need_cvit>N</need_cvit><add_info>",
+         "<reciv_payment>"},
+        {78, QLatin1String(format1), "<sender_cod>SNDR00000035</sender_cod><full_name>", "<person_bic>"},
+        {79, QLatin1String(format1), "<curr_code>RUB</curr_code></MF035>", "<documents>"},
+        {133, QLatin1String(format3), "<full_name>ООО Отправитель</full_name><person_bic>", "<doc_type>"},
+        {150, QLatin1String(format3) + QStringLiteral(", ") + QLatin1String(format5), "<client_cod>CLNT00000035</client_cod><client_name>", "<oper_mode>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        EXPECT_EQ(Column(QStringLiteral("select coalesce(xml_schema_id::text, '-') from order_descriptors where "
+                                        "order_desc_id = %1")
+                             .arg(c.descriptor)),
+                  QStringLiteral("1"));
+        const int doc = AddOrder35();
+        Exec(QStringLiteral("update orders set order_desc_id = %1 where doc_id = %2; update order35 set "
+                            "doc_type = '01', doc_num = 'Д-35/1', doc_date = timestamp '2024-02-20 00:00:00', "
+                            "doc2_num = 'А-35/2', doc2_date = timestamp '2024-02-21 00:00:00', doc3_num = 'Б-35/3', "
+                            "doc3_date = timestamp '2024-02-22 00:00:00', oper_mode = 'D', need_cvit = 'N', "
+                            "full_name = 'ООО Отправитель' where doc_id = %2")
+                 .arg(c.descriptor)
+                 .arg(doc));
+        const QString file = WrittenAs(doc);
+        const QString body = Body(file);
+        EXPECT_TRUE(body.contains(QStringLiteral("<MF035><dep_acc_c>ACC000000035</dep_acc_c><deponent_c>DEPN00000035"
+                                                 "</deponent_c><sec_c>00000000000000035</sec_c><client_cod>")))
+            << body.toStdString();
+        EXPECT_TRUE(body.contains(QString::fromUtf8(c.xml))) << body.toStdString();
+        EXPECT_FALSE(body.contains(QLatin1String(c.notXml))) << body.toStdString();
+        EXPECT_FALSE(body.contains(QStringLiteral("<GF034>"))) << body.toStdString();
+        EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+
+        const int copy = LoadedBack(doc, file);
+        EXPECT_EQ(Column(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(copy)),
+                  QString::number(c.descriptor));
+        const QString written =
+            QStringLiteral("select concat_ws('|', %1) from order35 where doc_id = %2").arg(c.columns);
+        EXPECT_EQ(Column(written.arg(copy)), Column(written.arg(doc)));
+        EXPECT_TRUE(Column(written.arg(copy)).contains(QStringLiteral("Зачисление по договору|Приложение 1")));
+        if (c.descriptor >= 133)
+            EXPECT_EQ(Column(kBases_Order35FormatTest.arg(copy)), Column(kBases_Order35FormatTest.arg(doc)));
+        Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-copy' where doc_id = %1").arg(copy));
+    }
 }
 
 TEST_F(Order352FormatTest, TheWrittenAcquisitionConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)

@@ -244,6 +244,131 @@ TEST_F(Order36FormatTest, Order38OfItsFourthAndFifthPagesConformsToTheOrdersSche
     }
 }
 
+// The first formats: order 36 of page 36_1 (MF036 1) names whether the
+// receiver's account exists, and orders 38 and 38/1 of pages 38_1 and 381_1
+// (MF036_2 1) do not; both carry the receiver's identity document in the body,
+// three basis documents by kind, number and date and the mode of execution.
+// Order 36 of pages 36_4 and 36_5 writes the formats of 38_4 and 38_5. Each
+// keeps to the orders' schema its descriptor holds and comes back into the
+// same columns of a copy on the same descriptor.
+TEST_F(Order36FormatTest, TheFirstFormatsConformToTheOrdersSchemaAndLoadBackIntoTheSameRows)
+{
+    // The columns each format writes, and so brings back.
+    const char* const format1 = "dep_acc_c, deponent_c, sec_c, client_cod, reestr_cod, reestr_bic, acc_type, "
+                                "recv_acc_c, full_name, recv_name, recv_num, recv_part, recv_date, recv_organ, "
+                                "promise_ch, doc_type, doc_num, doc_date, doc2_num, doc2_date, doc3_num, doc3_date, "
+                                "oper_date, oper_mode, need_cvit, add_info, base_on, security_c, security_q, "
+                                "sec_price, curr_code";
+    const char* const format2 = "dep_acc_c, deponent_c, sec_c, client_cod, reestr_cod, reestr_bic, acc_type, "
+                                "pr_jur_or_ind, receiver_code, recv_acc_c, full_name, person_bic, pr_client_code, "
+                                "pr_client_name, pr_client_bic, pr_client_acc, promise_ch, oper_date, need_cvit, "
+                                "add_info, base_on, security_c, security_q, sec_price, curr_code, deponent_bic, "
+                                "security_isin";
+    const struct
+    {
+        int descriptor;
+        QString columns;    // the body's columns the format writes
+        const char* xml;    // a part of the body as the format writes it
+        const char* notXml; // what the format does not write
+    } cases[] = {
+        {80, QLatin1String(format1) + QStringLiteral(", is_account"),
+         "<reestr_bic>REGSRUMMXXX</reestr_bic><is_account>Y</is_account><acc_type>OW</acc_type>"
+         "<recv_acc_c>R-ACC-36</recv_acc_c><full_name>ООО \"Получатель\" &amp; Ко</full_name>"
+         "<recv_name>Паспорт гражданина</recv_name><recv_num>123456</recv_num><recv_part>45 01</recv_part>"
+         "<recv_date>2010-05-06</recv_date><recv_organ>ОВД района</recv_organ><promise_ch>Y</promise_ch>"
+         "<doc_type>01</doc_type><doc_num>Д-36/1</doc_num><doc_date>2024-02-20</doc_date>",
+         "<receiver_code>"},
+        {81, QLatin1String(format1),
+         "<reestr_bic>REGSRUMMXXX</reestr_bic><acc_type>OW</acc_type>",
+         "<is_account>"},
+        {82, QLatin1String(format1),
+         "<doc3_num>Б-36/3</doc3_num><doc3_date>2024-02-22</doc3_date><oper_date>2024-03-04</oper_date>"
+         "<oper_mode>D</oper_mode><need_cvit>N</need_cvit>",
+         "<person_documents>"},
+        {136, QLatin1String(format2), "<person_bic>RCVRRUMM</person_bic>", "<client_name>"},
+        {153, QLatin1String(format2) + QStringLiteral(", client_name, client_bic, client_acc"),
+         "<client_cod>CLNT00000036</client_cod><client_name>", "<oper_mode>"},
+    };
+    // The fixture order on the descriptor, with what only the first formats write.
+    const auto firstFormatOrder = [this](int descriptor) {
+        const int doc = AddFixtureOrder(QStringLiteral("order36"));
+        Exec(QStringLiteral("update orders set order_desc_id = %1 where doc_id = %2; update order36 set "
+                            "is_account = 'Y', recv_name = 'Паспорт гражданина', recv_num = '123456', "
+                            "recv_part = '45 01', recv_date = timestamp '2010-05-06 00:00:00', "
+                            "recv_organ = 'ОВД района', doc_type = '01', doc_num = 'Д-36/1', "
+                            "doc_date = timestamp '2024-02-20 00:00:00', doc2_num = 'А-36/2', "
+                            "doc2_date = timestamp '2024-02-21 00:00:00', doc3_num = 'Б-36/3', "
+                            "doc3_date = timestamp '2024-02-22 00:00:00', oper_mode = 'D' where doc_id = %2")
+                 .arg(descriptor)
+                 .arg(doc));
+        return doc;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        EXPECT_EQ(Column(QStringLiteral("select coalesce(xml_schema_id::text, '-') from order_descriptors where "
+                                        "order_desc_id = %1")
+                             .arg(c.descriptor)),
+                  QStringLiteral("1"));
+        const int doc = firstFormatOrder(c.descriptor);
+        const QString file = WrittenAs(doc);
+        const QString body = Body(file);
+        EXPECT_TRUE(body.contains(QStringLiteral("<MF036><dep_acc_c>ACC000000036</dep_acc_c><deponent_c>DEPN00000036"
+                                                 "</deponent_c><sec_c>00000000000000036</sec_c>")))
+            << body.toStdString();
+        EXPECT_TRUE(body.contains(QString::fromUtf8(c.xml))) << body.toStdString();
+        EXPECT_FALSE(body.contains(QLatin1String(c.notXml))) << body.toStdString();
+        EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+
+        const int copy = LoadedBack(doc, file);
+        EXPECT_EQ(Column(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(copy)),
+                  QString::number(c.descriptor));
+        const QString written =
+            QStringLiteral("select concat_ws('|', %1) from order36 where doc_id = %2").arg(c.columns);
+        EXPECT_EQ(Column(written.arg(copy)), Column(written.arg(doc)));
+        EXPECT_TRUE(Column(written.arg(copy)).contains(QStringLiteral("Списание по договору|Приложение 1")));
+        Exec(QStringLiteral("update orders set contr_d_id = contr_d_id || '-copy' where doc_id = %1").arg(copy));
+    }
+    // What the first format adds is held to its lengths and kinds as strictly as the rest.
+    ExpectVerdicts(WrittenText(firstFormatOrder(80)),
+                   {
+                       {"as written", "", "", ""},
+                       {"the account's existence other than Y or N", "<is_account>Y</is_account>",
+                        "<is_account>X</is_account>", "is_account"},
+                       {"an 11-character series of the identity document", "<recv_part>45 01</recv_part>",
+                        "<recv_part>45 01 123456</recv_part>", "recv_part"},
+                       {"the document's date as day.month.year", "<recv_date>2010-05-06</recv_date>",
+                        "<recv_date>06.05.2010</recv_date>", "recv_date"},
+                       {"a mode of execution of two letters", "<oper_mode>D</oper_mode>", "<oper_mode>DD</oper_mode>",
+                        "oper_mode"},
+                       {"the basis document's kind after its number", "<doc_type>01</doc_type><doc_num>Д-36/1</doc_num>",
+                        "<doc_num>Д-36/1</doc_num><doc_type>01</doc_type>", "doc_type"},
+                   });
+}
+
+// Order 36 of page "36_12" (the format of 36_13, on the descriptor before it):
+// the services of the higher-level depositories (pool identifier and
+// priority), the section's identifier, the parameters and the encumbrances
+// keep to the schema and come back into the same rows.
+TEST_F(Order36FormatTest, TheOrderOfPage36_12ConformsAndLoadsBackIntoTheSameRows)
+{
+    const int doc = AddFixtureOrder(QStringLiteral("order36"));
+    Exec(QStringLiteral("update orders set order_desc_id = 260 where doc_id = %1; update order36 set section_id = "
+                        "'12345678' where doc_id = %1")
+             .arg(doc));
+    const QString file = WrittenAs(doc);
+    const QString body = Body(file);
+    EXPECT_TRUE(body.contains(QStringLiteral("<sec_c>00000000000000036</sec_c><section_id>12345678</section_id>")))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("<pack_reference>POOL-36</pack_reference><prior_ind>0001</prior_ind>")))
+        << body.toStdString();
+    EXPECT_EQ(Checked(file), QStringLiteral("(valid)"));
+    // Pages 36_12 and 36_13 write the same format: its file is read onto the newer descriptor.
+    const int copy = LoadedBack(doc, file);
+    EXPECT_EQ(Column(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(copy)),
+              QStringLiteral("423"));
+    EXPECT_EQ(Rows(copy), Rows(doc));
+}
+
 TEST_F(Order36FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
 {
     ExpectVerdicts(
