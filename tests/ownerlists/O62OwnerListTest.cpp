@@ -9,6 +9,12 @@
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBClientDataSet.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "ownerlists/editor/OlTaxExempt.h"
+#include "ownerlists/editor/OlAnketa.h"
+#include "ownerlists/editor/OlAccount.h"
+#include "directories/requisites/ShareholderDtls.h"
+#include "directories/requisites/Phones.h"
+#include "directories/requisites/PersonRegDocs.h"
 #include "ownerlists/editor/O62OwnerList.h"
 #include "ownerlists/editor/OlShareholderTable.h"
 #include "ownerlists/model/ManualEdit.h"
@@ -24,6 +30,7 @@
 #include <QScrollArea>
 #include <QStandardItem>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -243,6 +250,43 @@ TEST_F(O62OwnerList, UntickingTheWarningSilencesItForTheProcess)
     ScopedMessageService service(messages);
     window.reset();
     EXPECT_EQ(messages.Texts(), QStringList{kManualEditCloseQuestion});
+}
+
+// Manual editing reaches the lists inside the person panel: an imported
+// owner's documents, phones, codes and tax exemptions can be added there,
+// and leaving the owner makes them view-only again.
+TEST_F(O62OwnerList, ManualEditingOpensThePersonPanelsListsAndCommittingClosesThem)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    const int list = AddList(docId, QStringLiteral("ADD"));
+    const int holder = AddShareholder(list, QStringLiteral("N1"), QStringLiteral("ADD"));
+    const int other = AddShareholder(list, QStringLiteral("N2"), QStringLiteral("ADD"));
+    Exec(QStringLiteral("update ol_shareholders set individual_or_entity = 'LEGL' where ol_register_id = %1").arg(list));
+    auto window = Open(docId, o62dNew);
+    window->OpenPage(holder);
+    const QList<TfrmCustomList*> lists{window->frmOLAnketa->frmPersonRegDocs, window->frmOLAnketa->frmPhones,
+                                       window->frmOLAnketa->frmShareholderDtls,
+                                       window->frmOlAccount->frmOlTaxExempt};
+    const auto addable = [&] {
+        QList<bool> states;
+        for (TfrmCustomList* list : lists)
+            states << (!list->ViewOnly() && list->bt_Add->isEnabled() && list->Panel5->isVisibleTo(list));
+        return states;
+    };
+    EXPECT_EQ(addable(), (QList<bool>{false, false, false, false}));
+    TdlgWarningEditArm::SetShowWarning(false);
+    window->tbEditMode->trigger();
+    TdlgWarningEditArm::SetShowWarning(true);
+    ASSERT_TRUE(window->ArmEditMode());
+    EXPECT_EQ(addable(), (QList<bool>{true, true, true, true}));
+
+    window->OpenPage(other);
+    EXPECT_FALSE(window->ArmEditMode());
+    EXPECT_EQ(addable(), (QList<bool>{false, false, false, false}));
+    RecordingMessageService messages;
+    messages.Answer(IDNO);
+    ScopedMessageService service(messages);
+    window.reset();
 }
 
 TEST_F(O62OwnerList, ACheckOfOnlyDeletedPersonsFindsNobodyDisclosed)

@@ -8,6 +8,9 @@
 #include "core/data/KVBClientDataSet.h"
 #include "core/locks/ZeltLocks.h"
 #include "directories/items/Reminder.h"
+#include "directories/requisites/PersonRegDocs.h"
+#include "directories/requisites/Phones.h"
+#include "directories/requisites/ShareholderDtls.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "ownerlists/DornelAddInfoF.h"
 #include "ownerlists/dbfimport/O62ImportDialog.h"
@@ -31,6 +34,7 @@
 #include "ownerlists/editor/OlSecBalances.h"
 #include "ownerlists/editor/OlShareholderTable.h"
 #include "ownerlists/editor/OlSummary.h"
+#include "ownerlists/editor/OlTaxExempt.h"
 #include "ownerlists/editor/OwnerListCheckRules.h"
 #include "ownerlists/editor/OwnerListImportRules.h"
 #include "ownerlists/editor/SelectFromDirectory.h"
@@ -411,6 +415,14 @@ void TfrmO62_OwnerList::SetPersonPanelReadOnly(bool readOnly)
         frame->SetReadOnly(readOnly);
     sbPersonInfo->widget()->setEnabled(!readOnly);
     frmOlAccount->SetViewOnly(readOnly);
+    // The frames' flag alone leaves their lists as they were made, view-only:
+    // the owner's documents, phones, codes and tax exemptions are edited
+    // through those lists' own buttons.
+    for (TfrmCustomList* list : {static_cast<TfrmCustomList*>(frmOLAnketa->frmPersonRegDocs),
+                                 static_cast<TfrmCustomList*>(frmOLAnketa->frmPhones),
+                                 static_cast<TfrmCustomList*>(frmOLAnketa->frmShareholderDtls),
+                                 static_cast<TfrmCustomList*>(frmOlAccount->frmOlTaxExempt)})
+        list->SetViewOnly(readOnly);
 }
 
 void TfrmO62_OwnerList::CommitPerson()
