@@ -252,6 +252,30 @@ TEST_F(O62OwnerList, UntickingTheWarningSilencesItForTheProcess)
     EXPECT_EQ(messages.Texts(), QStringList{kManualEditCloseQuestion});
 }
 
+// The pages check the list through a window they never show: it leaves the
+// manually edited owners to the window the user closes, and asks nothing.
+TEST_F(O62OwnerList, AWindowMadeOnlyToCheckTheListAsksNothingWhenItGoes)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    const int holder = AddShareholder(AddList(docId, QStringLiteral("ADD")), QStringLiteral("N1"), QStringLiteral("ADD"));
+    m_doc = std::make_unique<TDBOrder62>(docId);
+    m_doc->SetDestination(o62dNew);
+    SetCurrentDBOrder62(m_doc.get());
+    ASSERT_TRUE(m_doc->tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), holder));
+    m_doc->ManualEdit().MakeManualEdit();
+    ASSERT_TRUE(m_doc->ManualEdit().IsManualEdit());
+    RecordingMessageService messages;
+    messages.Answer(IDNO);
+    ScopedMessageService service(messages);
+    {
+        TfrmO62_OwnerList window;
+        OrderSyntaxChecker().BeginChecking();
+        window.CheckOnly();
+    }
+    EXPECT_FALSE(messages.Texts().contains(kManualEditCloseQuestion)) << messages.Texts().join(u'/').toStdString();
+    EXPECT_TRUE(m_doc->ManualEdit().IsManualEdit());
+}
+
 // Manual editing reaches the lists inside the person panel: an imported
 // owner's documents, phones, codes and tax exemptions can be added there,
 // and leaving the owner makes them view-only again.

@@ -124,7 +124,7 @@ TfrmO62_OwnerList::~TfrmO62_OwnerList()
     // Manually edited owners are offered to the directory before the list
     // goes, so that a later refresh from it does not lose them.
     try {
-        if (TDBOrder62* doc = CurrentDBOrder62(); doc && doc->ManualEdit().IsManualEdit()
+        if (TDBOrder62* doc = CurrentDBOrder62(); FShown && doc && doc->ManualEdit().IsManualEdit()
             && MsgYesNo(kManualEditCloseQuestion, this, MB_YESNO | MB_ICONWARNING)) {
             std::unique_ptr<TLock> lock;
             if (LockDirectoryOfOwners(lock))
@@ -329,6 +329,7 @@ void TfrmO62_OwnerList::InitializeForm()
 void TfrmO62_OwnerList::FormShow()
 {
     TfrmDirectoryItemBase::FormShow();
+    FShown = true;
     ShowTree();
     ShowFocusedNode();
     FReminder->Start();
