@@ -9,6 +9,12 @@
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBClientDataSet.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "ownerlists/editor/OlTaxExempt.h"
+#include "ownerlists/editor/OlAnketa.h"
+#include "ownerlists/editor/OlAccount.h"
+#include "directories/requisites/ShareholderDtls.h"
+#include "directories/requisites/Phones.h"
+#include "directories/requisites/PersonRegDocs.h"
 #include "ownerlists/editor/O62OwnerList.h"
 #include "ownerlists/editor/OlShareholderTable.h"
 #include "ownerlists/model/ManualEdit.h"
@@ -24,6 +30,7 @@
 #include <QScrollArea>
 #include <QStandardItem>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -243,6 +250,67 @@ TEST_F(O62OwnerList, UntickingTheWarningSilencesItForTheProcess)
     ScopedMessageService service(messages);
     window.reset();
     EXPECT_EQ(messages.Texts(), QStringList{kManualEditCloseQuestion});
+}
+
+// The pages check the list through a window they never show: it leaves the
+// manually edited owners to the window the user closes, and asks nothing.
+TEST_F(O62OwnerList, AWindowMadeOnlyToCheckTheListAsksNothingWhenItGoes)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    const int holder = AddShareholder(AddList(docId, QStringLiteral("ADD")), QStringLiteral("N1"), QStringLiteral("ADD"));
+    m_doc = std::make_unique<TDBOrder62>(docId);
+    m_doc->SetDestination(o62dNew);
+    SetCurrentDBOrder62(m_doc.get());
+    ASSERT_TRUE(m_doc->tblShareholders().Locate(QStringLiteral("ol_shareholder_id"), holder));
+    m_doc->ManualEdit().MakeManualEdit();
+    ASSERT_TRUE(m_doc->ManualEdit().IsManualEdit());
+    RecordingMessageService messages;
+    messages.Answer(IDNO);
+    ScopedMessageService service(messages);
+    {
+        TfrmO62_OwnerList window;
+        OrderSyntaxChecker().BeginChecking();
+        window.CheckOnly();
+    }
+    EXPECT_FALSE(messages.Texts().contains(kManualEditCloseQuestion)) << messages.Texts().join(u'/').toStdString();
+    EXPECT_TRUE(m_doc->ManualEdit().IsManualEdit());
+}
+
+// Manual editing reaches the lists inside the person panel: an imported
+// owner's documents, phones, codes and tax exemptions can be added there,
+// and leaving the owner makes them view-only again.
+TEST_F(O62OwnerList, ManualEditingOpensThePersonPanelsListsAndCommittingClosesThem)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    const int list = AddList(docId, QStringLiteral("ADD"));
+    const int holder = AddShareholder(list, QStringLiteral("N1"), QStringLiteral("ADD"));
+    const int other = AddShareholder(list, QStringLiteral("N2"), QStringLiteral("ADD"));
+    Exec(QStringLiteral("update ol_shareholders set individual_or_entity = 'LEGL' where ol_register_id = %1").arg(list));
+    auto window = Open(docId, o62dNew);
+    window->OpenPage(holder);
+    const QList<TfrmCustomList*> lists{window->frmOLAnketa->frmPersonRegDocs, window->frmOLAnketa->frmPhones,
+                                       window->frmOLAnketa->frmShareholderDtls,
+                                       window->frmOlAccount->frmOlTaxExempt};
+    const auto addable = [&] {
+        QList<bool> states;
+        for (TfrmCustomList* list : lists)
+            states << (!list->ViewOnly() && list->bt_Add->isEnabled() && list->Panel5->isVisibleTo(list));
+        return states;
+    };
+    EXPECT_EQ(addable(), (QList<bool>{false, false, false, false}));
+    TdlgWarningEditArm::SetShowWarning(false);
+    window->tbEditMode->trigger();
+    TdlgWarningEditArm::SetShowWarning(true);
+    ASSERT_TRUE(window->ArmEditMode());
+    EXPECT_EQ(addable(), (QList<bool>{true, true, true, true}));
+
+    window->OpenPage(other);
+    EXPECT_FALSE(window->ArmEditMode());
+    EXPECT_EQ(addable(), (QList<bool>{false, false, false, false}));
+    RecordingMessageService messages;
+    messages.Answer(IDNO);
+    ScopedMessageService service(messages);
+    window.reset();
 }
 
 TEST_F(O62OwnerList, ACheckOfOnlyDeletedPersonsFindsNobodyDisclosed)

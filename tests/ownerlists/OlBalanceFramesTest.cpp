@@ -164,6 +164,25 @@ TEST_F(OlBalanceFrames, CancellingTheQuantityDialogPutsTheOldQuantityBack)
     EXPECT_TRUE(frame.Modified());
 }
 
+// The balances of a client dialog are bound through the frame of all three
+// lists: "edit" there changes the quantity, keyed as the lists below it are.
+TEST_F(OlBalanceFrames, TheBalancesOfADocumentAreEditedThroughTheirButton)
+{
+    m_docId = AddDocument(QStringLiteral("ORDER"));
+    m_tree = AddHolderTree(m_docId, QStringLiteral("ACC1"));
+    TDBOrder62& doc = Open();
+    TframeOlAllSecBalancesF frame;
+    frame.SetDBOrder62(doc);
+    frame.SetViewOnly(false);
+    frame.frmOlSecBalances->RunQuantityDialog = [&](TfrmDirectoryItemBase&) {
+        doc.tblSecBalances().FieldByName(QStringLiteral("total_quantity")).SetAsString(QStringLiteral("25"));
+        return true;
+    };
+    frame.frmOlSecBalances->bt_EditClick();
+    EXPECT_EQ(doc.tblSecBalances().FieldByName(QStringLiteral("total_quantity")).AsFloat(), 25.0);
+    EXPECT_TRUE(frame.frmOlSecBalances->Modified());
+}
+
 TEST_F(OlBalanceFrames, ABlockedRowOfAnotherBalanceIsNotThisOnes)
 {
     m_docId = AddDocument(QStringLiteral("ORDER"));

@@ -4,11 +4,13 @@
 // "Список / изменения" opens the owner-list editor, where one owner comes
 // from the directory of owners through "Добавить", others from a DBF file
 // through "Импорт списка", and the registrar's delivered list is merged in
-// and one of its owners removed; once each owner's data is completed, the
-// document checks clean (the editor's check of every owner included), saves,
-// is signed with the test keys and sent, its package's XML keeping to the
-// list's schema and naming the owners kept. The program's clock is the
-// journey's.
+// and one of its owners removed; an imported owner gets his registration
+// document in manual editing and the directory's owner his quantity in his
+// client dialog, the rest of each owner's data is completed; the document
+// checks clean (the editor's check of every owner included), saves, is
+// signed with the test keys and sent, its package's XML keeping to the
+// list's schema and naming the owners kept, and its preview prints them.
+// The program's clock is the journey's.
 #include "OrderJourney.h"
 
 #include "core/Clock.h"
@@ -22,6 +24,16 @@
 #include "import/dialogs/NewTranzitDialog.h"
 #include "ownerlists/dbfimport/ImportSource.h"
 #include "ownerlists/dbfimport/O62ImportDialog.h"
+#include "directories/requisites/PersonRegDoc.h"
+#include "directories/requisites/PersonRegDocs.h"
+#include "ownerlists/editor/OISecBalancesTotaltem.h"
+#include "ownerlists/editor/OlAllSecBalances.h"
+#include "ownerlists/editor/OlAnketa.h"
+#include "ownerlists/editor/OlSecBalances.h"
+#include "ownerlists/editor/WarningDialog.h"
+#include "editing/controls/BcdEdits.h"
+#include "editing/controls/DateEdits.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "ownerlists/editor/O62OwnerList.h"
 #include "ownerlists/editor/SelectFromDirectory.h"
 #include "ownerlists/model/DBOrder62.h"
@@ -198,6 +210,19 @@ protected:
         return 0;
     }
 
+    // A column of the owner's rows of that table, as the list holds them.
+    static QStringList RowsOf(TDBOrder62& list, const char* table, int holder, const char* column)
+    {
+        const int set = QLatin1String(table) == QLatin1String("person_reg_docs") ? int(o62PersonRegDocs)
+                                                                                 : int(o62SecBalances);
+        QStringList values;
+        TDataSetClone& rows = list.tblClone(set);
+        for (rows.First(); !rows.Eof(); rows.Next())
+            if (rows.FieldByName(QStringLiteral("ol_shareholder_id")).AsInteger() == holder)
+                values << rows.FieldByName(QLatin1String(column)).AsString();
+        return values;
+    }
+
     static void SetField(TDataSet& rows, const char* field, const QVariant& value)
     {
         if (rows.State() == dsBrowse)
@@ -228,6 +253,11 @@ TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileI
     bool editorOpened = false;
     bool chosen = false;
     bool imported = false;
+    bool documentAdded = false;
+    bool balanceEdited = false;
+    QStringList addedDocuments;
+    QStringList quantities;
+    QString printed;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -356,6 +386,39 @@ TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileI
                         QApplication::processEvents();
                     }
                     removedGone = OwnerNamed(*list, QStringLiteral("Петров Пётр Петрович")) == 0;
+                    // The file's legal entity gets its registration document
+                    // in manual editing, through the documents list's "add".
+                    Focused(editor, OwnerNamed(*list, QStringLiteral("ООО Ромашка")));
+                    Answered<TdlgWarningEditArm>([](TdlgWarningEditArm& warning) { warning.BOk->click(); },
+                                                 [&] { editor.tbEditMode->trigger(); });
+                    documentAdded = Answered<TfrmPersonRegDoc>(
+                        [&](TfrmPersonRegDoc& item) {
+                            Type(*item.edLeglDocType, QStringLiteral("OGRN"));
+                            TypeLine(*item.edDocNumberLegl, QStringLiteral("1027700000022"));
+                            TypeLine(*item.edDocDateLegl, QStringLiteral("07.06.2005"));
+                            TypeLine(*item.edOrgLegl, QStringLiteral("ИФНС 2"));
+                            item.btOk->click();
+                        },
+                        [&] { editor.frmOLAnketa->frmPersonRegDocs->bt_Add->click(); });
+                    addedDocuments = RowsOf(*list, "person_reg_docs",
+                                       OwnerNamed(*list, QStringLiteral("ООО Ромашка")), "doc_num");
+                    // The directory's owner gets his quantity in his client
+                    // dialog, opened by "Изменить".
+                    Focused(editor, OwnerNamed(*list, QStringLiteral("ООО Новый владелец")));
+                    balanceEdited = Answered<TfrmO62SelectFromDirectory>(
+                        [&](TfrmO62SelectFromDirectory& dialog) {
+                            TfrmOlSecBalances& balances = *dialog.pnQuantity->frmOlSecBalances;
+                            Answered<TfrmOISecBalancesTotaltem>(
+                                [&](TfrmOISecBalancesTotaltem& item) {
+                                    TypeLine(*item.edQuantity, QStringLiteral("25"));
+                                    item.btOk->click();
+                                },
+                                [&] { balances.bt_Edit->click(); });
+                            dialog.btOkClick();
+                        },
+                        [&] { editor.btEdit->trigger(); });
+                    quantities = RowsOf(*list, "ol_sec_balances",
+                                        OwnerNamed(*list, QStringLiteral("ООО Новый владелец")), "total_quantity");
                     Completed(*list);
                     editor.ShowTree();
                     const QAbstractItemModel* model = editor.tlClients->model();
@@ -380,6 +443,11 @@ TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileI
         ASSERT_TRUE(ShowInList(window, docId, ListingCategory(docId)));
         clock.advanceMs(30 * 60 * 1000);
         statuses = SignedAndSent(window, docId, script, sent);
+        // "Просмотр" of the sent list, found again in its category; the
+        // journey's script, which watches every window, is the one that
+        // answers the preview.
+        if (ShowInList(window, docId, ListingCategory(docId)))
+            printed = PreviewedPdf(window, script, QStringLiteral("reestr08-made.pdf"));
         if (sent.size() != 1)
             return;
         const QMap<QString, QByteArray> opened = OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]);
@@ -404,6 +472,11 @@ TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileI
     EXPECT_TRUE(imported) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(merged) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(removedGone);
+    EXPECT_TRUE(documentAdded) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(addedDocuments, QStringList{QStringLiteral("1027700000022")});
+    EXPECT_TRUE(balanceEdited) << Texts().join(QLatin1Char('/')).toStdString();
+    ASSERT_EQ(quantities.size(), 1);
+    EXPECT_EQ(quantities[0].toDouble(), 25.0) << quantities[0].toStdString();
     tree.sort();
     // The tree names each owner by his short name, a delivered one by his name.
     EXPECT_EQ(tree, (QStringList{QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ООО Василёк"),
@@ -417,6 +490,9 @@ TEST_F(Reestr08EditorJourney, AListMadeByHandGetsOwnersFromTheDirectoryAndAFileI
         EXPECT_TRUE(packageXml.contains(QString::fromUtf8(name))) << name;
     }
     EXPECT_FALSE(packageXml.contains(QStringLiteral("Петров"))) << "the removed owner is not sent";
+    for (const char* name : {"ООО Новый владелец", "Иванов Иван Иванович", "ООО Ромашка", "ООО Василёк"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(name))) << name << "\n" << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Петров"))) << "the removed owner is not printed";
 }
 
 } // namespace

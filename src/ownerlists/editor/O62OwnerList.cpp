@@ -8,6 +8,9 @@
 #include "core/data/KVBClientDataSet.h"
 #include "core/locks/ZeltLocks.h"
 #include "directories/items/Reminder.h"
+#include "directories/requisites/PersonRegDocs.h"
+#include "directories/requisites/Phones.h"
+#include "directories/requisites/ShareholderDtls.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "ownerlists/DornelAddInfoF.h"
 #include "ownerlists/dbfimport/O62ImportDialog.h"
@@ -31,6 +34,7 @@
 #include "ownerlists/editor/OlSecBalances.h"
 #include "ownerlists/editor/OlShareholderTable.h"
 #include "ownerlists/editor/OlSummary.h"
+#include "ownerlists/editor/OlTaxExempt.h"
 #include "ownerlists/editor/OwnerListCheckRules.h"
 #include "ownerlists/editor/OwnerListImportRules.h"
 #include "ownerlists/editor/SelectFromDirectory.h"
@@ -120,7 +124,7 @@ TfrmO62_OwnerList::~TfrmO62_OwnerList()
     // Manually edited owners are offered to the directory before the list
     // goes, so that a later refresh from it does not lose them.
     try {
-        if (TDBOrder62* doc = CurrentDBOrder62(); doc && doc->ManualEdit().IsManualEdit()
+        if (TDBOrder62* doc = CurrentDBOrder62(); FShown && doc && doc->ManualEdit().IsManualEdit()
             && MsgYesNo(kManualEditCloseQuestion, this, MB_YESNO | MB_ICONWARNING)) {
             std::unique_ptr<TLock> lock;
             if (LockDirectoryOfOwners(lock))
@@ -325,6 +329,7 @@ void TfrmO62_OwnerList::InitializeForm()
 void TfrmO62_OwnerList::FormShow()
 {
     TfrmDirectoryItemBase::FormShow();
+    FShown = true;
     ShowTree();
     ShowFocusedNode();
     FReminder->Start();
@@ -411,6 +416,14 @@ void TfrmO62_OwnerList::SetPersonPanelReadOnly(bool readOnly)
         frame->SetReadOnly(readOnly);
     sbPersonInfo->widget()->setEnabled(!readOnly);
     frmOlAccount->SetViewOnly(readOnly);
+    // The frames' flag alone leaves their lists as they were made, view-only:
+    // the owner's documents, phones, codes and tax exemptions are edited
+    // through those lists' own buttons.
+    for (TfrmCustomList* list : {static_cast<TfrmCustomList*>(frmOLAnketa->frmPersonRegDocs),
+                                 static_cast<TfrmCustomList*>(frmOLAnketa->frmPhones),
+                                 static_cast<TfrmCustomList*>(frmOLAnketa->frmShareholderDtls),
+                                 static_cast<TfrmCustomList*>(frmOlAccount->frmOlTaxExempt)})
+        list->SetViewOnly(readOnly);
 }
 
 void TfrmO62_OwnerList::CommitPerson()

@@ -140,5 +140,7 @@ private:
     bool FFormReadOnly = false;
     QString FContragC;
     bool FArmEditMode = false;
+    // Shown to the user: a window made only to check the list asks nothing when it goes.
+    bool FShown = false;
     std::unique_ptr<TReminder> FReminder;
 };

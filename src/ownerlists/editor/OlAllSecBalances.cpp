@@ -31,7 +31,9 @@ TframeOlAllSecBalancesF::TframeOlAllSecBalancesF(QWidget* parent)
 
 void TframeOlAllSecBalancesF::SetDBOrder62(TDBOrder62& doc)
 {
-    for (TfrmCustomList* list : {static_cast<TfrmCustomList*>(frmOlBlocked), static_cast<TfrmCustomList*>(frmOlFrozen)})
+    // The balance being edited is the key its encumbrances and deliveries are kept under.
+    for (TfrmCustomList* list : {static_cast<TfrmCustomList*>(frmOlSecBalances), static_cast<TfrmCustomList*>(frmOlBlocked),
+                                 static_cast<TfrmCustomList*>(frmOlFrozen)})
         list->SetIndexList(&doc.IndexList());
     frmOlBlocked->SetDataSet(&doc.tbl(o62Blocked));
     frmOlFrozen->SetDataSet(&doc.tbl(o62Frozen));
