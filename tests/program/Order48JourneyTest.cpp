@@ -14,6 +14,7 @@
 #include "pages/orders-operations/requests/RequestRules.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 
 namespace {
 
@@ -46,7 +47,8 @@ protected:
 
     QString Stored(int doc)
     {
-        return Column(QStringLiteral("select concat_ws('/', o.order_desc_id, b.rep_form, b.\"full\", b.depo_acc_c) "
+        return Column(QStringLiteral("select concat_ws('/', o.order_desc_id, b.rep_form, b.\"full\", b.depo_acc_c, "
+                                     "b.start_date::date, b.end_date::date) "
                                      "from orders o join order40 b on b.doc_id = o.doc_id where o.doc_id = %1")
                           .arg(doc));
     }
@@ -103,6 +105,9 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
                 // No deponent: the initiator's own account.
                 page->AccountEntered();
                 Type(*page->Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C")), QStringLiteral("MS000000480C"));
+                // The period: no periodicity to choose, its dates typed.
+                TypeLine(*page->Control<QLineEdit>(QStringLiteral("edSTART_DATE")), QStringLiteral("01.11.2026"));
+                TypeLine(*page->Control<QLineEdit>(QStringLiteral("edEND_DATE")), QStringLiteral("30.11.2026"));
                 Picture(*edit, QStringLiteral("order48_1-journey-filled.png"));
                 checked = CheckAndSave(*edit);
                 errorLines = OrderSyntaxChecker().ErrorLines();
@@ -124,11 +129,12 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
     EXPECT_EQ(pageId, QStringLiteral("48_1"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")})
         << errorLines.join(QLatin1Char('\n')).toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(Stored(docId).toStdString(), "65/1/N/MS000000480C");
+    EXPECT_EQ(Stored(docId).toStdString(), "65/1/N/MS000000480C/2026-11-01/2026-11-30");
     EXPECT_EQ(sent.size(), 1) << statuses.join(QLatin1Char(' ')).toStdString() << "\n"
                               << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
     for (const char* part : {"<IF048><rep_form>1</rep_form>", "<type_form>N</type_form>",
+                             "<start_date>2026-11-01</start_date><end_date>2026-11-30</end_date>",
                              "<depo_acc_c>MS000000480C</depo_acc_c>"})
         EXPECT_TRUE(orderXml.contains(QString::fromUtf8(part))) << part << "\n" << orderXml.toStdString();
 }
