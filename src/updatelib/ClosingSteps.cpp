@@ -94,6 +94,35 @@ QString ownPrintTemplateRow(const char* name, const char* version)
     return QString();
 }
 
+// The insert of the statement catalog's statement of that key (its written
+// text) into a database that has no row of it, remembered as the catalog's
+// text as the catalog refresh remembers it; empty when the catalog has no
+// written text of it.
+QString ownStatementRow(const char* id)
+{
+    const QString wanted = QLatin1String(id);
+    const TXMLTable_sqls records = SQLStatements().SqlStatements().Table_sqls();
+    for (int i = 0; i < records.Count(); ++i) {
+        const TXMLTable_sql record = records.Item(i);
+        if (record.Sql_id().compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString text = record.Statement();
+        if (text.isEmpty() || IsCatalogTextNotWritten(text))
+            return QString();
+        const QString digest = StoredTextDigest(text.toUtf8());
+        return QStringLiteral("insert into sqls (sql_id, sql_str, description, sec_id) select %1, %2, '', '' "
+                              "where not exists (select from sqls where lower(sql_id) = lower(%1));"
+                              "create table if not exists zelt_stored_texts (kind text not null, record_key text "
+                              "not null, digest text not null, primary key (kind, record_key));"
+                              "insert into zelt_stored_texts (kind, record_key, digest) select 'sqls.sql_str', "
+                              "lower(sql_id), '%3' from sqls where lower(sql_id) = lower(%1) "
+                              "and encode(sha256(convert_to(sql_str, 'UTF8')), 'hex') = '%3' "
+                              "on conflict (kind, record_key) do nothing;")
+            .arg(literal(wanted), literal(text), digest);
+    }
+    return QString();
+}
+
 // Where one kind of form goes: the table, its key and the columns written.
 struct Target
 {
@@ -958,6 +987,9 @@ void walkForms(FormSink& sink)
     // notice of consent its header and reference over its print statement,
     // in its form over the orders' common layout (the notice is written
     // without the orders' batch header, so its print data carries its own).
+    // The request 48 its body with the parties' and the deponent's names over
+    // a print statement of its own, in its form (both made from the catalogs
+    // where the database lacks them).
     // A descriptor given print data of its own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
@@ -976,6 +1008,9 @@ void walkForms(FormSink& sink)
         bool ownTemplate = false;
         // A part of the print data of its own (version 1), made with it.
         const char* ownPart = nullptr;
+        // The print statement is the program's own, made here from the
+        // statement catalog where the database has no row of it.
+        bool ownStatement = false;
     };
     static const PrintDataGrant kPrintDataGrants[] = {
         {"133", "26", "(217), (218)", "MF026", "1", "report26_1", 153, false},
@@ -1004,6 +1039,7 @@ void walkForms(FormSink& sink)
         {"135", "18m2", "(521)", "MF18M_print_1", "3", "report18m_2", 119, true},
         {"135.5", "13", "(123), (124)", "MF010_print_1", "1", "report10_5", 161, true, true},
         {"69", "AA", "(202)", "ASADVICE_PRINT", "1", "reportAA", 62, true, true},
+        {"24", "48", "(65)", "IF048_print_1", "1", "xml_prn_48_1", 26, false, true, nullptr, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -1025,6 +1061,8 @@ void walkForms(FormSink& sink)
                                                 : QString();
         if (grant.ownPart)
             ownTemplate += ownPrintTemplateRow(grant.ownPart, "1");
+        if (grant.ownStatement && grant.statement)
+            ownTemplate += ownStatementRow(grant.statement);
         const QString rebound = grant.ownTemplate
                                     ? QStringLiteral("(od.xml_print_template_id is null or od.xml_print_template_id = "
                                                      "od.xml_template_id)")

@@ -4,7 +4,7 @@
 // window on "48_1", the kind, the output form and the initiator's account
 // are filled, the request is checked and saved, signed with the test PKI and
 // sent over the exchange folder in a package whose XML keeps to the orders'
-// schema.
+// schema, and printed from the list with its kind and period.
 #include "OrderJourney.h"
 
 #include "editing/controls/CodeEdit.h"
@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
+TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedSentAndPrinted)
 {
     const int before = LastDocId();
     QString pageId;
@@ -64,6 +65,7 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
     QStringList sent;
     QString packageFault = QStringLiteral("(no package)");
     QString orderXml;
+    QString printed;
     int docId = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
@@ -125,6 +127,10 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
         JourneyModalScript script;
         statuses = SignedAndSent(window, docId, script, sent);
         ReadSentOrder(sent, kOrder48, orderXml, packageFault);
+
+        // Printed from the list.
+        ASSERT_TRUE(ShowInList(window, docId, category));
+        printed = PreviewedPdf(window, script, QStringLiteral("order48-journey.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("48_1"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")})
@@ -137,6 +143,10 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
                              "<start_date>2026-11-01</start_date><end_date>2026-11-30</end_date>",
                              "<depo_acc_c>MS000000480C</depo_acc_c>"})
         EXPECT_TRUE(orderXml.contains(QString::fromUtf8(part))) << part << "\n" << orderXml.toStdString();
+    // The kind with its name and the period, however the PDF spaces its columns.
+    for (const char* part : {"Вид запроса\\s+1 О ценных бумагах на счете", "Форма выдачи отчета\\s+Бумажная",
+                             "Отчетный период c\\s+01.11.2026 по 30.11.2026", "MS000000480C"})
+        EXPECT_TRUE(printed.contains(QRegularExpression(QString::fromUtf8(part)))) << part << "\n" << printed.toStdString();
 }
 
 } // namespace

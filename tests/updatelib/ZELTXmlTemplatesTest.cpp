@@ -78,7 +78,7 @@ TEST(ZELTXmlTemplatesTest, ResourceHoldsEveryTemplateWithItsVersionsAndStatement
 {
     const TXMLIXmlTemplates templates =
         GetXmlTemplates(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/XML_TEMPLATES"))));
-    ASSERT_EQ(templates.Count(), 478);
+    ASSERT_EQ(templates.Count(), 479);
     QSet<QString> names;
     QSet<QString> keys;
     int sameXmlVersion = 0;
@@ -98,8 +98,8 @@ TEST(ZELTXmlTemplatesTest, ResourceHoldsEveryTemplateWithItsVersionsAndStatement
         else if (!t.Sql_id().isEmpty())
             sqlIds.insert(key, t.Sql_id());
     }
-    EXPECT_EQ(names.size(), 339);
-    EXPECT_EQ(sameXmlVersion, 453);
+    EXPECT_EQ(names.size(), 340);
+    EXPECT_EQ(sameXmlVersion, 454);
     EXPECT_EQ(withoutSqlId, (QStringList{QStringLiteral("DOCUM19_PRN 2"), QStringLiteral("SECUR19_PRN 3")}));
     EXPECT_EQ(sqlIds.size(), 20);
     EXPECT_EQ(sqlIds.value(QStringLiteral("PG_STATEMENT 1")), QStringLiteral("xml4RESTR02"));

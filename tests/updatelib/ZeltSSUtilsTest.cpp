@@ -235,8 +235,8 @@ TEST_F(CatalogTest, StatementListFailsOnARecordWithoutItsText)
 
 TEST_F(CatalogTest, RunsCatalogsComeAndGoWithTheUpdateContext)
 {
-    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 231);
-    EXPECT_EQ(XmlTemplates().Templates().Count(), 478);
+    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 232);
+    EXPECT_EQ(XmlTemplates().Templates().Count(), 479);
     DoneUpdateContext();
     EXPECT_THROW(SQLStatements(), EAssertionFailed);
     EXPECT_THROW(XmlTemplates(), EAssertionFailed);
