@@ -100,8 +100,9 @@ QString ownPrintTemplateRow(const char* name, const char* version)
 // written text of it.
 QString ownStatementRow(const char* id)
 {
+    static const TSQLStatements catalog(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/SQL_STATEMENT"))));
     const QString wanted = QLatin1String(id);
-    const TXMLTable_sqls records = SQLStatements().SqlStatements().Table_sqls();
+    const TXMLTable_sqls records = catalog.SqlStatements().Table_sqls();
     for (int i = 0; i < records.Count(); ++i) {
         const TXMLTable_sql record = records.Item(i);
         if (record.Sql_id().compare(wanted, Qt::CaseInsensitive) != 0)
@@ -110,7 +111,9 @@ QString ownStatementRow(const char* id)
         if (text.isEmpty() || IsCatalogTextNotWritten(text))
             return QString();
         const QString digest = StoredTextDigest(text.toUtf8());
-        return QStringLiteral("insert into sqls (sql_id, sql_str, description, sec_id) select %1, %2, '', '' "
+        // The text goes in as its bytes: its lines stay as the catalog writes them.
+        return QStringLiteral("insert into sqls (sql_id, sql_str, description, sec_id) select %1, "
+                              "convert_from(decode('%2', 'hex'), 'UTF8'), '', '' "
                               "where not exists (select from sqls where lower(sql_id) = lower(%1));"
                               "create table if not exists zelt_stored_texts (kind text not null, record_key text "
                               "not null, digest text not null, primary key (kind, record_key));"
@@ -118,7 +121,7 @@ QString ownStatementRow(const char* id)
                               "lower(sql_id), '%3' from sqls where lower(sql_id) = lower(%1) "
                               "and encode(sha256(convert_to(sql_str, 'UTF8')), 'hex') = '%3' "
                               "on conflict (kind, record_key) do nothing;")
-            .arg(literal(wanted), literal(text), digest);
+            .arg(literal(wanted), QString::fromLatin1(text.toUtf8().toHex()), digest);
     }
     return QString();
 }
