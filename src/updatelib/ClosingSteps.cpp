@@ -94,14 +94,14 @@ QString ownPrintTemplateRow(const char* name, const char* version)
     return QString();
 }
 
-// The insert of the statement catalog's statement of that id (its written
-// text) into a database that has no row of it, remembered as the catalog's as
-// the refresh remembers the texts it writes; empty when the catalog has no
+// The insert of the statement catalog's statement of that key (its written
+// text) into a database that has no row of it, remembered as the catalog's
+// text as the catalog refresh remembers it; empty when the catalog has no
 // written text of it.
-QString ownStatementRow(const char* sqlId)
+QString ownStatementRow(const char* id)
 {
-    const QString wanted = QLatin1String(sqlId);
     static const TSQLStatements catalog(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/SQL_STATEMENT"))));
+    const QString wanted = QLatin1String(id);
     const TXMLTable_sqls records = catalog.SqlStatements().Table_sqls();
     for (int i = 0; i < records.Count(); ++i) {
         const TXMLTable_sql record = records.Item(i);
@@ -111,21 +111,17 @@ QString ownStatementRow(const char* sqlId)
         if (text.isEmpty() || IsCatalogTextNotWritten(text))
             return QString();
         const QString digest = StoredTextDigest(text.toUtf8());
-        // The line breaks go in as chr(10): the closing statements are run
-        // with their blanks collapsed, which would change the text.
-        QStringList lines;
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            lines << literal(line);
-        return QStringLiteral("insert into sqls (sql_id, sql_str, description, sec_id) select %1, %2, '', '' "
-                              "where not exists (select from sqls "
-                              "where lower(sql_id) = lower(%1));"
+        // The text goes in as its bytes: its lines stay as the catalog writes them.
+        return QStringLiteral("insert into sqls (sql_id, sql_str, description, sec_id) select %1, "
+                              "convert_from(decode('%2', 'hex'), 'UTF8'), '', '' "
+                              "where not exists (select from sqls where lower(sql_id) = lower(%1));"
                               "create table if not exists zelt_stored_texts (kind text not null, record_key text "
                               "not null, digest text not null, primary key (kind, record_key));"
                               "insert into zelt_stored_texts (kind, record_key, digest) select 'sqls.sql_str', "
                               "lower(sql_id), '%3' from sqls where lower(sql_id) = lower(%1) "
                               "and encode(sha256(convert_to(sql_str, 'UTF8')), 'hex') = '%3' "
                               "on conflict (kind, record_key) do nothing;")
-            .arg(literal(wanted), lines.join(QStringLiteral(" || chr(10) || ")), digest);
+            .arg(literal(wanted), QString::fromLatin1(text.toUtf8().toHex()), digest);
     }
     return QString();
 }
@@ -1015,6 +1011,9 @@ void walkForms(FormSink& sink)
     // notice of consent its header and reference over its print statement,
     // in its form over the orders' common layout (the notice is written
     // without the orders' batch header, so its print data carries its own).
+    // The request 48 its body with the parties' and the deponent's names over
+    // a print statement of its own, in its form (both made from the catalogs
+    // where the database lacks them).
     // A descriptor given print data of its own keeps it. A database without the print data's tables has nothing
     // to give.
     struct PrintDataGrant
@@ -1033,8 +1032,8 @@ void walkForms(FormSink& sink)
         bool ownTemplate = false;
         // A part of the print data of its own (version 1), made with it.
         const char* ownPart = nullptr;
-        // The statement is the program's own, made here from the statement
-        // catalog where the database has no row of it.
+        // The print statement is the program's own, made here from the
+        // statement catalog where the database has no row of it.
         bool ownStatement = false;
     };
     static const PrintDataGrant kPrintDataGrants[] = {
@@ -1084,6 +1083,7 @@ void walkForms(FormSink& sink)
         {"139.3", "36v6", "(330)", "MF036_PRINT", "6", "print36_v2", 74, true, true, nullptr, true},
         {"139.3", "36v7", "(347), (400)", "MF036_PRINT", "7", "print36_v2", 85, true, true, nullptr, true},
         {"139.3", "36v8", "(504)", "MF036_PRINT", "8", "print36_v2", 107, true, true, nullptr, true},
+        {"24", "48", "(65)", "IF048_print_1", "1", "xml_prn_48_1", 26, false, true, nullptr, true},
     };
     for (const PrintDataGrant& grant : kPrintDataGrants) {
         if (!sink.passes(grant.gate))
@@ -1105,7 +1105,7 @@ void walkForms(FormSink& sink)
                                                 : QString();
         if (grant.ownPart)
             ownTemplate += ownPrintTemplateRow(grant.ownPart, "1");
-        if (grant.ownStatement)
+        if (grant.ownStatement && grant.statement)
             ownTemplate += ownStatementRow(grant.statement);
         const QString rebound = grant.ownTemplate
                                     ? QStringLiteral("(od.xml_print_template_id is null or od.xml_print_template_id = "

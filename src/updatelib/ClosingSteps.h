@@ -47,7 +47,8 @@ void RefreshCatalogTexts();
 // and 36/35. The deals against payment 19/0 and 19/1 are given their print
 // data (MF190_PRINT over report190_7 and report190_8) with the orders' common
 // layout their form imports, and the money withdrawal 19/9 its print data
-// (MF199_3 over report199_3).
+// (MF199_3 over report199_3). The request 48 is given its print data
+// (IF048_print_1 over xml_prn_48_1, both made where missing) for its form.
 void ReloadPrintForms();
 // Loads the print forms of the ISO 20022 notification types of the schema:
 // for each registered type with a message version for it, the resource

@@ -11,6 +11,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/KvbTable.h"
 #include "core/settings/ParamStores.h"
+#include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/window/OrderViewList.h"
@@ -299,6 +300,12 @@ TEST_F(RequestPagesTest, OrderFortyEightLooksUpTheAccountsOfTheDeponentEntered)
     for (const char* hidden : {"pnlPeriod", "pnlOpenClose", "pnlServicePlace", "pnlRazdel", "pnlRegDate", "pnlSecList"})
         EXPECT_FALSE(page->Control(QString::fromLatin1(hidden))->isVisibleTo(page.get())) << hidden;
     EXPECT_TRUE(page->Control(QStringLiteral("pnlEmitentCode"))->isVisibleTo(page.get()));
+    // No periodicity to choose: the period is given by its two dates, the end one required.
+    EXPECT_EQ(page->PeriodItem(), -1);
+    EXPECT_TRUE(Enabled(*page, "edSTART_DATE"));
+    EXPECT_TRUE(Enabled(*page, "edEND_DATE"));
+    Check(*page, doc);
+    EXPECT_EQ(ControlsOf(RequiredFieldMessage(QStringLiteral("Отчётный период, по"))), QStringLiteral("edEND_DATE"));
     auto* account = page->Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C"));
     auto finds = [&](const char* code) {
         account->SetCodeStr(QString::fromLatin1(code));
@@ -322,9 +329,14 @@ TEST_F(RequestPagesTest, OrderFortyEightLooksUpTheAccountsOfTheDeponentEntered)
     page->AccountEntered();
     EXPECT_EQ(account->CaptionDialog, QStringLiteral("Счета депонента DEP048A"));
     EXPECT_TRUE(finds("MS000000048A"));
+    page->tblOrder().FieldByName(QStringLiteral("START_DATE")).SetAsDateTime(QDateTime(QDate(2026, 11, 1), QTime(0, 0)));
+    page->tblOrder().FieldByName(QStringLiteral("END_DATE")).SetAsDateTime(QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
     Save(*page);
     page.reset();
     EXPECT_EQ(Stored(doc, "open_close"), QStringLiteral("<null>"));
+    EXPECT_EQ(Stored(doc, "start_date::date"), QStringLiteral("2026-11-01"));
+    EXPECT_EQ(Stored(doc, "end_date::date"), QStringLiteral("2026-11-30"));
+    EXPECT_EQ(Stored(doc, "period"), QStringLiteral("<null>"));
 }
 
 TEST_F(RequestPagesTest, OrderFortyTwoSavesNoPeriodAndAStartDateForRequisitesOnly)

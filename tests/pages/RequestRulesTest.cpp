@@ -238,6 +238,9 @@ TEST(RequestRulesTest, TheDeclaredChecksFollowKindPeriodAndVersion)
          "END_DATE+ REP_FORM+ SECTION_T-"},
         {"base daily", kBase, {.kind = K('1'), .periodItem = piDaily},
          "END_DATE- REP_FORM+ SECTION_T- START_DATE-"},
+        // Order 48 hides the periodicity: no item is ever selected, and both dates stay open.
+        {"48 no periodicity", {QStringLiteral("48"), 1}, {.kind = K('1'), .periodItem = -1},
+         "END_DATE+ REP_FORM+ SECTION_T-"},
         {"40_1 kind 1", V(1), {.kind = K('1'), .periodItem = piOnce},
          "END_DATE+ OPEN_CLOSE- PERSON_C- REP_FORM+ SECTION_C- SECTION_T- SECURITY_C- START_DATE-"},
         {"40_2 kind 8", V(2), {.kind = K('8'), .periodItem = piOnce},

@@ -4,7 +4,7 @@
 // window on "48_1", the kind, the output form and the initiator's account
 // are filled, the request is checked and saved, signed with the test PKI and
 // sent over the exchange folder in a package whose XML keeps to the orders'
-// schema.
+// schema, and printed from the list with its kind and period.
 #include "OrderJourney.h"
 
 #include "editing/controls/CodeEdit.h"
@@ -14,6 +14,8 @@
 #include "pages/orders-operations/requests/RequestRules.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -46,13 +48,14 @@ protected:
 
     QString Stored(int doc)
     {
-        return Column(QStringLiteral("select concat_ws('/', o.order_desc_id, b.rep_form, b.\"full\", b.depo_acc_c) "
+        return Column(QStringLiteral("select concat_ws('/', o.order_desc_id, b.rep_form, b.\"full\", b.depo_acc_c, "
+                                     "b.start_date::date, b.end_date::date) "
                                      "from orders o join order40 b on b.doc_id = o.doc_id where o.doc_id = %1")
                           .arg(doc));
     }
 };
 
-TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
+TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedSentAndPrinted)
 {
     const int before = LastDocId();
     QString pageId;
@@ -62,6 +65,7 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
     QStringList sent;
     QString packageFault = QStringLiteral("(no package)");
     QString orderXml;
+    QString printed;
     int docId = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
@@ -103,6 +107,9 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
                 // No deponent: the initiator's own account.
                 page->AccountEntered();
                 Type(*page->Control<TDBCodeEdit>(QStringLiteral("edDEPO_ACC_C")), QStringLiteral("MS000000480C"));
+                // The period: no periodicity to choose, its dates typed.
+                TypeLine(*page->Control<QLineEdit>(QStringLiteral("edSTART_DATE")), QStringLiteral("01.11.2026"));
+                TypeLine(*page->Control<QLineEdit>(QStringLiteral("edEND_DATE")), QStringLiteral("30.11.2026"));
                 Picture(*edit, QStringLiteral("order48_1-journey-filled.png"));
                 checked = CheckAndSave(*edit);
                 errorLines = OrderSyntaxChecker().ErrorLines();
@@ -120,17 +127,26 @@ TEST_F(Order48Journey, TheRequestIsCreatedFilledCheckedSignedAndSent)
         JourneyModalScript script;
         statuses = SignedAndSent(window, docId, script, sent);
         ReadSentOrder(sent, kOrder48, orderXml, packageFault);
+
+        // Printed from the list.
+        ASSERT_TRUE(ShowInList(window, docId, category));
+        printed = PreviewedPdf(window, script, QStringLiteral("order48-journey.pdf"));
     });
     EXPECT_EQ(pageId, QStringLiteral("48_1"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")})
         << errorLines.join(QLatin1Char('\n')).toStdString() << "\n" << Texts().join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(Stored(docId).toStdString(), "65/1/N/MS000000480C");
+    EXPECT_EQ(Stored(docId).toStdString(), "65/1/N/MS000000480C/2026-11-01/2026-11-30");
     EXPECT_EQ(sent.size(), 1) << statuses.join(QLatin1Char(' ')).toStdString() << "\n"
                               << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(packageFault, QString()) << orderXml.toStdString();
     for (const char* part : {"<IF048><rep_form>1</rep_form>", "<type_form>N</type_form>",
+                             "<start_date>2026-11-01</start_date><end_date>2026-11-30</end_date>",
                              "<depo_acc_c>MS000000480C</depo_acc_c>"})
         EXPECT_TRUE(orderXml.contains(QString::fromUtf8(part))) << part << "\n" << orderXml.toStdString();
+    // The kind with its name and the period, however the PDF spaces its columns.
+    for (const char* part : {"Вид запроса\\s+1 О ценных бумагах на счете", "Форма выдачи отчета\\s+Бумажная",
+                             "Отчетный период c\\s+01.11.2026 по 30.11.2026", "MS000000480C"})
+        EXPECT_TRUE(printed.contains(QRegularExpression(QString::fromUtf8(part)))) << part << "\n" << printed.toStdString();
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST(ZELTXmlTemplatesTest, ResourceHoldsEveryTemplateWithItsVersionsAndStatement
 {
     const TXMLIXmlTemplates templates =
         GetXmlTemplates(AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/XML_TEMPLATES"))));
-    ASSERT_EQ(templates.Count(), 492);
+    ASSERT_EQ(templates.Count(), 493);
     QSet<QString> names;
     QSet<QString> keys;
     int sameXmlVersion = 0;
@@ -98,8 +98,8 @@ TEST(ZELTXmlTemplatesTest, ResourceHoldsEveryTemplateWithItsVersionsAndStatement
         else if (!t.Sql_id().isEmpty())
             sqlIds.insert(key, t.Sql_id());
     }
-    EXPECT_EQ(names.size(), 342);
-    EXPECT_EQ(sameXmlVersion, 467);
+    EXPECT_EQ(names.size(), 343);
+    EXPECT_EQ(sameXmlVersion, 468);
     EXPECT_EQ(withoutSqlId, (QStringList{QStringLiteral("DOCUM19_PRN 2"), QStringLiteral("SECUR19_PRN 3")}));
     EXPECT_EQ(sqlIds.size(), 20);
     EXPECT_EQ(sqlIds.value(QStringLiteral("PG_STATEMENT 1")), QStringLiteral("xml4RESTR02"));

@@ -235,8 +235,8 @@ TEST_F(CatalogTest, StatementListFailsOnARecordWithoutItsText)
 
 TEST_F(CatalogTest, RunsCatalogsComeAndGoWithTheUpdateContext)
 {
-    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 235);
-    EXPECT_EQ(XmlTemplates().Templates().Count(), 492);
+    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 236);
+    EXPECT_EQ(XmlTemplates().Templates().Count(), 493);
     DoneUpdateContext();
     EXPECT_THROW(SQLStatements(), EAssertionFailed);
     EXPECT_THROW(XmlTemplates(), EAssertionFailed);

@@ -90,7 +90,7 @@ TEST_F(InformationRequestsFormatTest, TheNewestFormatsAreBoundToTheirTemplatesSt
         {kOrder42_5, "IF444_42_5|5|IF444_print_5|5|1", "CPY:copy42_v5,RPT:report42_v5,X_P:xml_prn_40_5,XML:xml42_v5"},
         {kOrder43_3, "IF444_44_3|3|IF444_print_5|5|1", "X_P:xml_prn_40_5,XML:xml43_3"},
         {kOrder44_3, "IF444_44_3|3|IF444_print_5|5|1", "X_P:xml_prn_40_5,XML:xml44_3"},
-        {kOrder48_1, "IF048|1|1", "XML:xml40"},
+        {kOrder48_1, "IF048|1|IF048_print_1|1|1", "X_P:xml_prn_48_1,XML:xml40"},
         {kOrder4C_3, "IF04C_3|3|IF04C_print_3|3|1", "CPY:copy4C_3,RPT:report4C_3,X_P:xml_prn_4C_3,XML:xml4C_3"},
     };
     for (const auto& c : cases) {

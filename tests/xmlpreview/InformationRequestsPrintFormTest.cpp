@@ -1,4 +1,4 @@
-// The print forms of the information requests 41, 42 and 44 and the request
+// The print forms of the information requests 41, 42, 44 and 48 and the request
 // for copies 4C in their newest formats on the chain's database: the
 // document manager writes the print data and the orders' forms the closing
 // step loaded, and the page rendered to PDF holds the request's kind and its
@@ -34,6 +34,11 @@ TEST_F(InformationRequestsPrintFormTest, EachPrintedRequestShowsItsKindAndItsFie
         {"order44_3", 345, "135", {"Поручение № RQ-44-3 от 03.12.2026", "Форма выдачи отчета Эл.почта",
                                    "Периодичность запроса Единожды", "Отчетный период c 01.11.2026 по 30.11.2026",
                                    "Тип раздела 01"}},
+        {"order48_1", 65, "26", {"Поручение № RQ-48-1 от 04.12.2026", "Инициатор MEMB00004801 Участник-заявитель 48",
+                                 "Вид запроса 1", "Форма выдачи отчета Бумажная",
+                                 "Отчетный период c 01.11.2026 по 30.11.2026", "Депонент DEPN00004801 Депонент 48",
+                                 "Номер счета депо MS0000004801", "Эмитент ISSR00004801",
+                                 "Код ценной бумаги RU000A0JX0J2", "Петров П. П."}},
         {"order4C_3", 517, "135,150", {"Поручение № RQ-4C-3 от 05.12.2026", "Вид запроса 4", "Форма отчета Эл.почта",
                                        "1 copies@member.ru", "2 archive@member.ru", "Период запроса 01.11.2026 - 30.11.2026",
                                        "Код операции 16", "Получатель отчета RECV0000004C Получатель копий",

@@ -538,6 +538,12 @@ std::vector<TRequestFieldCheck> RequestFieldChecks(const TRequestPage& page, con
     } else {
         checks.Set(QStringLiteral("END_DATE"), Disabled);
     }
+    if (page.orderType == QLatin1String("48")) {
+        // Order 48 asks for no periodicity: the request is a single one, and
+        // its period is the user's own, so both dates stay open, the end given.
+        checks.Drop(QStringLiteral("START_DATE"));
+        checks.Set(QStringLiteral("END_DATE"), Required, QStringLiteral("Отчётный период, по"));
+    }
     // Orders 43 and 44 keep the section type where the others keep the service place.
     const bool sectionType = page.orderType == QLatin1String("43") || page.orderType == QLatin1String("44");
     if (!sectionType || page.version < 1)
