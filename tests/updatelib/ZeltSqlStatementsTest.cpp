@@ -253,8 +253,6 @@ TEST_F(StatementResourceTest, HoldsTheStatementRecordsWithDistinctKeysAndTheirDe
     const TXMLTable_sqls records = resource().Table_sqls();
     // The statements, then the body copies and the exchange statements the
     // version steps store under their own ids.
-    // The statements, then the body copies and the exchange statements the
-    // version steps store under their own ids.
     ASSERT_EQ(records.Count(), 236);
     EXPECT_EQ(records.Item(0).Sql_id(), QStringLiteral("rep62_1_v1"));
     EXPECT_EQ(records.Item(215).Sql_id(), QStringLiteral("BOT_530_PR"));
