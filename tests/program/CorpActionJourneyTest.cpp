@@ -1,28 +1,20 @@
-// A corporate action through InstallProgram(): opened from the document list
-// in the edit window on its pages, its rests corrected from the notification
-// the depository sent with its tables, the window opened again on them, and
-// the data the depository refused shown with the refused owners' codes
-// published for the amending order.
+// A corporate action through InstallProgram(): the depository's notification
+// taken by the receive run, the corporate action it made opened from the
+// document list in the edit window on its pages, its rests corrected from the notification's
+// tables, the window opened again on them, and the data the depository
+// refused shown with the refused owners' codes published for the amending order.
+#include "DepositoryReports.h"
 #include "OrderJourney.h"
 
-#include "core/dbf/HalcUtil.h"
-#include "core/files/ZipUtils.h"
-#include "documents/files/StoredFiles.h"
 #include "documents/manager/DocManager.h"
 #include "editing/window/DescribedPage.h"
 #include "pages/corporate-actions/ownerlists/OwnerListCorpActPages.h"
-#include "pages/corporate-actions/ownerlists/OwnerListRestCorrection.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
-
-constexpr int kCorpAction_CorpActionJourney = 9161;
 
 class CorpActionJourney : public OrderJourney
 {
@@ -40,43 +32,37 @@ protected:
                             "insert into accounts (account_code, account_type, person_code) values "
                             "('ML0000000161', 'ML', '%1')")
                  .arg(kJourneyOwnCode));
-        caDoc = Doc(QStringLiteral("CORPACT"), QStringLiteral("OLNREQUIRED"), QStringLiteral("KD-161"));
-        adviceDoc = Doc(QStringLiteral("OLADVICE"), QStringLiteral("RCVD"), QStringLiteral("UV-161"));
-        Exec(QStringLiteral("insert into ol_corp_actions (corp_action_id, doc_id, order_desc_id, reference, "
-                            "corp_action_code, fixing_dat, issuer_cod, issuer_nam, r_d_code) values (%1, %2, 201, "
-                            "'CA-J161', 'DSCL', timestamp '2026-11-15 00:00:00', 'ISS161', 'АО Эмитент', 'VOLU');"
-                            "insert into ol_advice (doc_id, order_desc_id, corp_action_id, reference, c_t_code) values "
-                            "(%3, 200, %1, 'CA-J161', 'DSCL');"
-                            "insert into reports (doc_id, out_form) values (%3, 'GS001');"
-                            "insert into ol_corp_action_rests (ol_carest_id, corp_action_id, rest_type, depo_acc_c, "
-                            "security_c, rest) values (91611, %1, '1', 'ML0000000161', 'SEC161', '100')")
-                 .arg(kCorpAction_CorpActionJourney)
-                 .arg(caDoc)
-                 .arg(adviceDoc));
-        // The notification's archive: its rests and the provision of the list.
-        QTemporaryDir tables;
-        TDbfCreate rests;
-        rests.CreateFields() = {QStringLiteral("REST_TYPE;C;1;0"), QStringLiteral("DEPO_ACC_C;C;12;0"),
-                                QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("REST;C;39;0")};
-        rests.CreateTable(QDir(tables.path()).filePath(QStringLiteral("crprests.dbf")), true,
-                          {{QStringLiteral("1"), QStringLiteral("ML0000000161"), QStringLiteral("SEC161"),
-                            QStringLiteral("250")}});
-        TDbfCreate provision;
-        provision.CreateFields() = {QStringLiteral("PROVISION;C;1;0")};
-        provision.CreateTable(QDir(tables.path()).filePath(QStringLiteral("loadreg.dbf")), true, {{QStringLiteral("Y")}});
-        const QString archive = m_exchange.file(QStringLiteral("advice.zip"));
-        ZipFiles({QDir(tables.path()).filePath(QStringLiteral("crprests.dbf")),
-                  QDir(tables.path()).filePath(QStringLiteral("loadreg.dbf"))},
-                 archive);
     }
 
-    // The archive stored as the notification's report (the program's file store is open once it runs).
-    void AttachAdviceArchive()
+    // The depository's notification of the corporate action CA-J161 (the
+    // participant's declared rest of 100 SEC161) in a package of the exchange
+    // folder, taken by "Получить документы" as a user does; notes the
+    // corporate action and the notification the importer made.
+    void ReceiveNotification(TfrmMain& window)
     {
-        const int file = AddToFiles(m_exchange.file(QStringLiteral("advice.zip")), QStringLiteral("ZIP"), false, false);
-        Exec(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (%1, %2, 'REPORT')")
-                 .arg(adviceDoc)
-                 .arg(file));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        const TReportFiles notification = OwnerListNotification(
+            {.reference = QStringLiteral("CA-J161"), .corpActionType = QStringLiteral("DSCL"),
+             .recordDate = QDate(2026, 11, 15), .issuerCode = QStringLiteral("ISS161"),
+             .issuerName = QStringLiteral("АО Эмитент"), .listType = QStringLiteral("VOLU"), .person = kJourneyOwnCode,
+             .reportId = 16101},
+            {{QStringLiteral("ML0000000161"), QStringLiteral("SEC161"), QStringLiteral("100")}});
+        WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/P0161.CRY")),
+                               {{QStringLiteral("advice.zip"), ZippedFiles(notification)}});
+        Trigger(window, "acReceiveDocs");
+        corpAction =
+            Scalar(QStringLiteral("select coalesce(max(corp_action_id), 0) from ol_corp_actions where reference = 'CA-J161'"))
+                .toInt();
+        caDoc = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from ol_corp_actions where corp_action_id = %1")
+                           .arg(corpAction))
+                    .toInt();
+        adviceDoc = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from ol_advice where corp_action_id = %1")
+                               .arg(corpAction))
+                        .toInt();
     }
 
     int Doc(const QString& type, const QString& status, const QString& number)
@@ -115,7 +101,7 @@ protected:
             Exec(QStringLiteral("insert into ol_corp_action_cklst (corp_action_id, doc_id, ol_cacklst_id, report_id, "
                                 "result, shareholde, name, error_code, processed) values (%1, %2, %3, 9161, 'E', '%4', "
                                 "'Владелец %4', 7, 'N')")
-                     .arg(kCorpAction_CorpActionJourney)
+                     .arg(corpAction)
                      .arg(report)
                      .arg(91640 + ++row)
                      .arg(code));
@@ -156,7 +142,7 @@ protected:
     {
         return Values(QStringLiteral("select depo_acc_c || ':' || security_c || ':' || rest from ol_corp_action_rests "
                                      "where corp_action_id = %1 and rest_type = '1' order by 1")
-                          .arg(kCorpAction_CorpActionJourney));
+                          .arg(corpAction));
     }
 
     QStringList Values(const QString& sql)
@@ -169,23 +155,41 @@ protected:
         return values;
     }
 
+    int corpAction = 0;
     int caDoc = 0;
     int adviceDoc = 0;
 };
 
-TEST_F(CorpActionJourney, TheCorporateActionOpensOnItsPagesCorrectsItsRestsAndPublishesTheRefusedOwners)
+TEST_F(CorpActionJourney, TheReceivedNotificationMakesACorporateActionWhoseRestsAreCorrectedAndWhoseRefusedOwnersArePublished)
 {
     QStringList pages;
     QStringList reopenedPages;
     QStringList entries;
     QString codes;
     int order = 0;
+    // The package's key is opened with the participant's password.
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+            password->setText(kJourneyPassword);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        order = DocManager().CreateOrder62(kCorpAction_CorpActionJourney, QStringLiteral("ML0000000161"), QString());
+        ReceiveNotification(window);
+        ASSERT_GT(corpAction, 0) << Texts().join(QLatin1Char('/')).toStdString();
+        ASSERT_GT(adviceDoc, 0) << Texts().join(QLatin1Char('/')).toStdString();
+
+        // The rests went wrong after the notification was taken, and the
+        // corporate action was marked as needing no list.
+        Exec(QStringLiteral("update ol_corp_action_rests set rest = '90' where corp_action_id = %1 and rest_type = '1';"
+                            "update documents set doc_status = 'OLNREQUIRED' where doc_id = %2")
+                 .arg(corpAction)
+                 .arg(caDoc));
+        order = DocManager().CreateOrder62(corpAction, QStringLiteral("ML0000000161"), QString());
         ASSERT_GT(order, 0) << Texts().join(QLatin1Char('/')).toStdString();
         RefusedOwners(order, {QStringLiteral("123"), QStringLiteral("12")});
-        AttachAdviceArchive();
         ASSERT_TRUE(ShowInList(window, caDoc, ListingCategory(caDoc))) << caDoc;
         JourneyModalScript script;
         // The corporate action on its pages: the rests corrected from the notification's row, answered Yes.
@@ -238,7 +242,7 @@ TEST_F(CorpActionJourney, TheCorporateActionOpensOnItsPagesCorrectsItsRestsAndPu
                 edit->reject();
         });
         Trigger(window, "acOpenDoc");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 15000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000)) << Texts().join(QLatin1Char('/')).toStdString();
         QTest::qWait(200);
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
     });
@@ -248,7 +252,7 @@ TEST_F(CorpActionJourney, TheCorporateActionOpensOnItsPagesCorrectsItsRestsAndPu
                                   QStringLiteral("ol_corpact_docs")}))
         << pages.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(reopenedPages, pages);
-    EXPECT_EQ(MainRests(), QStringList{QStringLiteral("ML0000000161:SEC161:250")});
+    EXPECT_EQ(MainRests(), QStringList{QStringLiteral("ML0000000161:SEC161:100")});
     EXPECT_EQ(Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(caDoc)),
               QStringLiteral("OLNEW"));
     EXPECT_EQ(entries, QStringList{QStringLiteral("№ OUT-161 от 03.11.2026")});
