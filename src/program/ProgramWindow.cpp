@@ -19,9 +19,13 @@ TProgramWindow::TProgramWindow() : m_viewHost(m_window, [](int docId) { FillOrde
     // quit on the last window does not come when a window still shown at the
     // close (the action protocol) is hidden afterwards instead of closed. A
     // protocol line that comes late does not bring its window up again.
-    m_window.OnClosed = [] {
+    // Only the loop Exec runs is ended: asked with no loop running, the exit
+    // would stay pending and end at once every loop the process starts later,
+    // so that no modal window of a later session would open.
+    m_window.OnClosed = [this] {
         SetActionLogShowWindow(false);
-        QCoreApplication::exit(0);
+        if (m_runsLoop)
+            QCoreApplication::exit(0);
     };
     m_logShowsWindow = ActionLogShowWindow();
 }
@@ -31,6 +35,14 @@ TProgramWindow::~TProgramWindow()
     SetActionLogShowWindow(m_logShowsWindow);
     SetDocViewHost(nullptr);
     frmMain = nullptr;
+}
+
+int TProgramWindow::Exec()
+{
+    m_runsLoop = true;
+    const int code = QApplication::exec();
+    m_runsLoop = false;
+    return code;
 }
 
 int RunProgramWindow()
@@ -49,7 +61,7 @@ int RunProgramWindow()
                 window.setGeometry(screen->availableGeometry());
             window.showMaximized();
         }
-        code = QApplication::exec();
+        code = program.Exec();
     }
     ShutdownCleanup();
     return code;

@@ -15,11 +15,15 @@ public:
     TProgramWindow& operator=(const TProgramWindow&) = delete;
 
     TfrmMain& window() { return m_window; }
+    // Runs the application's event loop until the window closes.
+    int Exec();
 
 private:
     TfrmMain m_window;
     TMainWindowViewHost m_viewHost;
     bool m_logShowsWindow = true;
+    // Whether Exec runs the application's loop, the one the closing ends.
+    bool m_runsLoop = false;
 };
 
 // Runs the main window until it closes: published on the session bus in an

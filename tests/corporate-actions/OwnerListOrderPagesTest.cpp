@@ -520,6 +520,47 @@ TEST_F(Order62PageTest, TheSummaryShowsTheRestsTheOtherOrdersAndIsChecked)
         << all.toStdString();
 }
 
+// The owner list of another document that its window still holds as the
+// current one stays that window's: the page opens its own beside it, leaves
+// it alone while the holder makes another current, and on closing frees only
+// what it made. The holder then frees its own list itself.
+TEST_F(Order62PageTest, AnotherDocumentsOwnerListIsLeftToTheWindowThatHoldsIt)
+{
+    const int heldDoc = AddEditOrder(kOrder62, QStringLiteral("H62"));
+    const int doc = AddEditOrder(kOrder62, QStringLiteral("N62"));
+    auto held = std::make_unique<TDBOrder62>(heldDoc);
+    held->tblOrderRest().Append();
+    SetCurrentDBOrder62(held.get());
+    {
+        auto page = Open<TfrmOrder62View>(QStringLiteral("62_01"), doc);
+        ASSERT_NE(CurrentDBOrder62(), nullptr);
+        EXPECT_NE(CurrentDBOrder62(), held.get());
+        EXPECT_EQ(CurrentDBOrder62()->DocId(), doc);
+        // The held list is whole: its document and its unsaved row are there.
+        EXPECT_EQ(held->DocId(), heldDoc);
+        EXPECT_EQ(held->tblOrderRest().RecordCount(), 1);
+
+        // The holder makes its list current again while the page is open:
+        // the page's closing leaves it current.
+        SetCurrentDBOrder62(held.get());
+        page->CloseData();
+        EXPECT_EQ(CurrentDBOrder62(), held.get());
+    }
+    EXPECT_EQ(CurrentDBOrder62(), held.get());
+    EXPECT_EQ(held->DocId(), heldDoc);
+    EXPECT_EQ(held->tblOrderRest().RecordCount(), 1);
+
+    // A page that opens the held list's own document works on it and leaves it
+    // to its holder when it closes.
+    {
+        auto page = Open<TfrmOrder62View>(QStringLiteral("62_01"), heldDoc);
+        EXPECT_EQ(CurrentDBOrder62(), held.get());
+    }
+    EXPECT_EQ(CurrentDBOrder62(), held.get());
+    SetCurrentDBOrder62(nullptr);
+    held.reset();
+}
+
 TEST_F(Order62PageTest, TheSummaryOfADocumentOnlyLookedAtCannotBeChanged)
 {
     const int doc = AddEditOrder(kOrder62, QStringLiteral("N62"));

@@ -212,6 +212,35 @@ TEST_F(RegisterOfShareholdersPageTest, TheSecondVersionWantsTheFundsRulesOnEvery
     PagePicture(*m_page, QStringLiteral("pg_RegisterOfShareholders2.png"));
 }
 
+// The owner list of another document that its window still holds as the
+// current one stays that window's: the page opens its own beside it and its
+// closing frees only what it made, with the held list current again or not.
+TEST_F(RegisterOfShareholdersPageTest, AnotherDocumentsOwnerListIsLeftToTheWindowThatHoldsIt)
+{
+    const TransitDoc heldDoc = AddTransitDoc(Descriptor("pg_RegisterOfShareholders"));
+    const TransitDoc doc = AddTransitDoc(Descriptor("pg_RegisterOfShareholders"));
+    auto held = std::make_unique<TDBOrder62>(heldDoc.docId);
+    held->tblOrderRest().Append();
+    SetCurrentDBOrder62(held.get());
+
+    Open("pg_RegisterOfShareholders", doc).CloseData();
+    EXPECT_EQ(CurrentDBOrder62(), nullptr);
+    m_page.reset();
+
+    // The holder makes its list current again while the page is open.
+    SetCurrentDBOrder62(held.get());
+    Open("pg_RegisterOfShareholders", doc);
+    ASSERT_NE(CurrentDBOrder62(), nullptr);
+    EXPECT_NE(CurrentDBOrder62(), held.get());
+    EXPECT_EQ(CurrentDBOrder62()->DocId(), doc.docId);
+    SetCurrentDBOrder62(held.get());
+    m_page.reset();
+    EXPECT_EQ(CurrentDBOrder62(), held.get());
+    EXPECT_EQ(held->DocId(), heldDoc.docId);
+    EXPECT_EQ(held->tblOrderRest().RecordCount(), 1);
+    SetCurrentDBOrder62(nullptr);
+}
+
 TEST_F(RegisterOfShareholdersPageTest, BothPagesAreRegisteredAtStart)
 {
     RegisterOwnerListPages();

@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -78,6 +80,17 @@ TEST_F(ExchangeCommandsInProgram, ClosingTheWindowStopsARunningWorker)
     });
     EXPECT_FALSE(GetOnlineMonitor().Active());
     EXPECT_EQ(ModeLocks(), 0);
+}
+
+// The closed window ends its own session only: an event loop started
+// afterwards in the same process (a modal window of the next session) runs
+// until it is itself ended.
+TEST_F(ExchangeCommandsInProgram, ClosingTheWindowLeavesLaterEventLoopsRunning)
+{
+    Walk([&](TfrmMain& window) { window.close(); });
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&] { later.exit(7); });
+    EXPECT_EQ(later.exec(), 7);
 }
 
 // The command reaches the request files: without an order accepted for

@@ -118,10 +118,16 @@ TFrameRegisterOfShareholders::~TFrameRegisterOfShareholders()
     // The base's destructor closes only what the base opened: the owner list
     // this page made goes with it, or the next list opened would be shown
     // this one's owners.
-    if (TDBOrder62* doc = CurrentDBOrder62(); doc && doc->DocId() == DocID) {
+    FreeMadeOrder();
+}
+
+void TFrameRegisterOfShareholders::FreeMadeOrder()
+{
+    if (!FMadeOrder)
+        return;
+    if (CurrentDBOrder62() == FMadeOrder.get())
         SetCurrentDBOrder62(nullptr);
-        delete doc;
-    }
+    FMadeOrder.reset();
 }
 
 void TFrameRegisterOfShareholders::SetEditorShownHook(std::function<int(TfrmO62_OwnerList&)> hook)
@@ -138,17 +144,16 @@ QString TFrameRegisterOfShareholders::SetSqlOrder()
 void TFrameRegisterOfShareholders::OpenBodyOrder(int ADocID)
 {
     FTranzitDocId = PageTranzitDocId(DocParamStore, ADocID);
-    // An owner list left by a window that closed without freeing it is
-    // another document's: it is freed, never shown or saved as this one's.
-    if (TDBOrder62* left = CurrentDBOrder62(); left && left->DocId() != ADocID) {
-        SetCurrentDBOrder62(nullptr);
-        delete left;
-    }
-    if (!CurrentDBOrder62()) {
-        auto* doc = new TDBOrder62(ADocID);
-        SetCurrentDBOrder62(doc);
-        doc->SettblOrder62(&tblOrder());
-        doc->RESTRHeader().MainTable = &tblOrder();
+    // The current owner list of this document is worked on whoever made it.
+    // One of another document belongs to the window that made it and may
+    // still be in its hands: it is put aside, never shown, saved or freed
+    // here, and the page makes its own.
+    if (TDBOrder62* current = CurrentDBOrder62(); !current || current->DocId() != ADocID) {
+        FreeMadeOrder();
+        FMadeOrder = std::make_unique<TDBOrder62>(ADocID);
+        FMadeOrder->SettblOrder62(&tblOrder());
+        FMadeOrder->RESTRHeader().MainTable = &tblOrder();
+        SetCurrentDBOrder62(FMadeOrder.get());
     }
     TfrmDescribedPage::OpenBodyOrder(ADocID);
 }
@@ -249,9 +254,9 @@ bool TFrameRegisterOfShareholders::IsModified()
 
 void TFrameRegisterOfShareholders::CloseData()
 {
-    // The page frees the owner list whichever page made it.
-    delete CurrentDBOrder62();
-    SetCurrentDBOrder62(nullptr);
+    // The page frees the owner list it made; one another window made stays
+    // that window's to free.
+    FreeMadeOrder();
     TfrmDescribedPage::CloseData();
 }
 

@@ -65,6 +65,13 @@ protected:
 private:
     int FTranzitDocId = 0;
     std::unique_ptr<TIndexList> FIndexList;
+    // The owner list this page made and owns. One of this document found
+    // current, made by another window, is used but left to its maker; one of
+    // another document is never freed here.
+    std::unique_ptr<TDBOrder62> FMadeOrder;
+    // Frees the owner list this page made, taking it off as the current one
+    // when it still is.
+    void FreeMadeOrder();
 };
 
 // The second version: the issuer or the management company of a fund by its

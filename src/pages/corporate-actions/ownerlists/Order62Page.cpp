@@ -142,11 +142,11 @@ TfrmOrder62View::~TfrmOrder62View()
 
 void TfrmOrder62View::FreeMadeOrder()
 {
-    TDBOrder62* made = std::exchange(FMadeOrder, nullptr);
-    if (made && CurrentDBOrder62() == made) {
+    if (!FMadeOrder)
+        return;
+    if (CurrentDBOrder62() == FMadeOrder.get())
         SetCurrentDBOrder62(nullptr);
-        delete made;
-    }
+    FMadeOrder.reset();
 }
 
 void TfrmOrder62View::SetEditorShownHook(std::function<int(TfrmO62_OwnerList&)> hook)
@@ -166,19 +166,15 @@ QString TfrmOrder62View::SecurityReference()
 
 void TfrmOrder62View::OpenBodyOrder(int ADocID)
 {
-    // An owner list left by a window that closed without freeing it is
-    // another document's: it is freed, never shown or saved as this one's.
-    if (TDBOrder62* left = CurrentDBOrder62(); left && left->DocId() != ADocID) {
-        if (left == FMadeOrder)
-            FMadeOrder = nullptr;
-        SetCurrentDBOrder62(nullptr);
-        delete left;
-    }
-    if (!CurrentDBOrder62()) {
-        auto* doc = new TDBOrder62(ADocID);
-        SetCurrentDBOrder62(doc);
-        FMadeOrder = doc;
-        doc->SettblOrder62(&tblOrder());
+    // The current owner list of this document is worked on whoever made it.
+    // One of another document belongs to the window that made it and may
+    // still be in its hands: it is put aside, never shown, saved or freed
+    // here, and the page makes its own.
+    if (TDBOrder62* current = CurrentDBOrder62(); !current || current->DocId() != ADocID) {
+        FreeMadeOrder();
+        FMadeOrder = std::make_unique<TDBOrder62>(ADocID);
+        FMadeOrder->SettblOrder62(&tblOrder());
+        SetCurrentDBOrder62(FMadeOrder.get());
     }
     TfrmDescribedPage::OpenBodyOrder(ADocID);
 }

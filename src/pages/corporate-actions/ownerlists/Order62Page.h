@@ -4,6 +4,7 @@
 #include "pages/corporate-actions/ownerlists/OwnerListOrderRules.h"
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -101,9 +102,11 @@ private:
     bool FRestsTaken = false;
     bool FGS161Mode = false;
     bool FIsSecurityCorpAction = false;
-    // The owner list this page made as the current one; one it found made by
-    // another (a loader, a test) is used but left to its maker.
-    TDBOrder62* FMadeOrder = nullptr;
-    // Frees the current owner list when this page made it.
+    // The owner list this page made and owns. One of this document found
+    // current, made by another (a loader, a list page), is used but left to
+    // its maker; one of another document is never freed here.
+    std::unique_ptr<TDBOrder62> FMadeOrder;
+    // Frees the owner list this page made, taking it off as the current one
+    // when it still is.
     void FreeMadeOrder();
 };
