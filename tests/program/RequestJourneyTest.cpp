@@ -6,7 +6,7 @@
 // request is checked and saved, signed with the test PKI and sent over the
 // exchange folder in a package whose XML keeps to the orders' schema, and
 // printed from the list with its kind and addresses.
-#include "OrderJourney.h"
+#include "EmailRequestJourney.h"
 
 #include "core/data/KVBBatchQuery.h"
 #include "core/files/ZipUtils.h"
@@ -15,8 +15,6 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "pages/orders-operations/requests/Order40BaseView.h"
-#include "pages/orders-operations/requests/OrderEmailForm.h"
-#include "pages/orders-operations/requests/OrderEmailFrame.h"
 #include "pages/orders-operations/requests/RequestRadioGroup.h"
 #include "pages/orders-operations/requests/RequestRules.h"
 
@@ -55,12 +53,12 @@ void PrintTo(const TRequestCase& c, std::ostream* os)
     *os << "order " << c.type;
 }
 
-class RequestJourney : public OrderJourney, public ::testing::WithParamInterface<TRequestCase>
+class RequestJourney : public EmailRequestJourney, public ::testing::WithParamInterface<TRequestCase>
 {
 protected:
     void SetUp() override
     {
-        OrderJourney::SetUp();
+        EmailRequestJourney::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // What an installation holds and the chain may lack: the operation
@@ -81,29 +79,6 @@ protected:
                                      "(select string_agg(email_name, ',' order by email_id) from order_emails e where "
                                      "e.doc_id = b.doc_id)) from order40 b where doc_id = %1")
                           .arg(doc));
-    }
-
-    // The addresses typed into the list's editor, one "Добавить" each; what
-    // kept an editor from taking its address, by address.
-    QStringList AddAddresses(TfrmOrder40BaseView& page, const std::vector<const char*>& addresses)
-    {
-        QStringList refused;
-        for (const char* address : addresses) {
-            const bool answered = Answered<TOrderEmailForm>(
-                [&](TOrderEmailForm& editor) {
-                    if (editor.EmailEdit->ReadOnly())
-                        refused << QLatin1String(address) + QStringLiteral(": read-only");
-                    TypeLine(*editor.EmailEdit, QLatin1String(address));
-                    editor.btOk->click();
-                    QApplication::processEvents();
-                    if (editor.isVisible())
-                        refused << QLatin1String(address) + QStringLiteral(": ") + Texts().join(QLatin1Char('/'));
-                },
-                [&] { page.OrderEmailFrame->bt_Add->click(); });
-            if (!answered)
-                refused << QLatin1String(address) + QStringLiteral(": no editor");
-        }
-        return refused;
     }
 };
 
