@@ -76,8 +76,9 @@ protected:
     }
 };
 
-// The newest format of each request and what it names: its template, print
-// template, the orders' schema and its statements.
+// The newest format of each request (and of order 40 the one before) and
+// what it names: its template, print template, the orders' schema and its
+// statements.
 TEST_F(InformationRequestsFormatTest, TheNewestFormatsAreBoundToTheirTemplatesStatementsAndTheOrdersSchema)
 {
     const struct
@@ -86,6 +87,8 @@ TEST_F(InformationRequestsFormatTest, TheNewestFormatsAreBoundToTheirTemplatesSt
         const char* bound;
         const char* statements;
     } cases[] = {
+        {193, "IF444_40|6|IF444_print_6|6|1", "CPY:copy40_6,X_P:xml_prn_40_6,XML:xml40_6"},
+        {514, "IF444_40_5|5|IF444_print_5|5|1", "CPY:copy40_5,RPT:report40_5,X_P:xml_prn_40_5,XML:xml40_5"},
         {kOrder41_6, "IF444_41|6|IF444_print_6|6|1", "CPY:copy41_6,X_P:xml_prn_40_6,XML:xml41_6"},
         {kOrder42_5, "IF444_42_5|5|IF444_print_5|5|1", "CPY:copy42_v5,RPT:report42_v5,X_P:xml_prn_40_5,XML:xml42_v5"},
         {kOrder43_3, "IF444_44_3|3|IF444_print_5|5|1", "X_P:xml_prn_40_5,XML:xml43_3"},

@@ -31,33 +31,6 @@ protected:
     }
 };
 
-TEST_F(Order40FormatTest, BothFormatsAreBoundToTheirTemplatesStatementsAndTheOrdersSchema)
-{
-    const struct
-    {
-        int descriptor;
-        const char* bound;
-        const char* statements;
-    } cases[] = {
-        {kOrder40_6, "IF444_40|6|IF444_print_6|6|1", "CPY:copy40_6,X_P:xml_prn_40_6,XML:xml40_6"},
-        {kOrder40_5, "IF444_40_5|5|IF444_print_5|5|1", "CPY:copy40_5,X_P:xml_prn_40_5,XML:xml40_5"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.descriptor);
-        EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', t.xml_template_name, t.xml_version, "
-                                        "p.xml_template_name, p.xml_version, d.xml_schema_id) from "
-                                        "order_descriptors d join xml_templates t on t.xml_template_id = "
-                                        "d.xml_template_id left join xml_templates p on p.xml_template_id = "
-                                        "d.xml_print_template_id where d.order_desc_id = %1")
-                             .arg(c.descriptor)),
-                  QLatin1String(c.bound));
-        EXPECT_EQ(Column(QStringLiteral("select string_agg(sql_type || ':' || sql_id, ',' order by sql_type) from "
-                                        "sql_descriptors where order_desc_id = %1 and sql_type in ('XML', 'X_P', 'CPY')")
-                             .arg(c.descriptor)),
-                  QLatin1String(c.statements));
-    }
-}
-
 // Each statement of both formats runs over the request and gives the names its
 // template reads: the exchange file and the print data are written.
 TEST_F(Order40FormatTest, EveryStatementOfBothFormatsWritesItsFile)
