@@ -492,7 +492,8 @@ const PrintFormEntry kPrintForms[] = {
     {"24", rfForm, "SELLR2", 23, false, false},
     {"24", rfForm, "SELLC2", 24, false, false},
     {"24", rfForm, "LISTR", 25, false, false},
-    {"24", rfForm, "IF048", 26, false, false},
+    // The request 48 prints in the orders' form, under the form's own name.
+    {"24", rfForm, "ORDER_FORMS_v2_0", 26, false, true},
     {"25", rfForm, "REDEMPT", 30, false, false},
     {"25", rfForm, "AF001_2", 31, false, false},
     {"25", rfForm, "AF003_2", 32, false, false},
@@ -646,8 +647,11 @@ const PrintFormEntry kPrintForms[] = {
     {"127", rfArchived, "", 0, false, false},
     {"128.6", rfForm, "AF090_6", 134, false, false},
     {"128.6", rfForm, "IF444_9", 133, false, false},
-    {"129.1", rfForm, "ORDER_FORMS_CSS_v1_0", 135, true, false},
-    {"129.1", rfForm, "ORDER_FORMS_v1_0", 135, false, false},
+    // The first version of the orders' form, which the later requests' print
+    // templates (IF444_print_5, IF04C_print_3) bring: the same page as its
+    // successor, so that a request prints alike through either.
+    {"129.1", rfForm, "ORDER_FORMS_CSS_v2_0", 135, true, true},
+    {"129.1", rfForm, "ORDER_FORMS_v2_0", 135, false, true},
     {"129.7", rfForm, "REPOZIT2_FORMS_v3_6", 206, false, false},
     {"129", rfArchived, "", 0, false, false},
     {"135.1", rfForm, "FORMS_ISO_20022_v2_0", 151, false, false},
