@@ -253,10 +253,10 @@ TEST_F(StatementResourceTest, HoldsTheStatementRecordsWithDistinctKeysAndTheirDe
     const TXMLTable_sqls records = resource().Table_sqls();
     // The statements, then the body copies and the exchange statements the
     // version steps store under their own ids.
-    ASSERT_EQ(records.Count(), 236);
+    ASSERT_EQ(records.Count(), 238);
     EXPECT_EQ(records.Item(0).Sql_id(), QStringLiteral("rep62_1_v1"));
-    EXPECT_EQ(records.Item(215).Sql_id(), QStringLiteral("BOT_530_PR"));
-    EXPECT_EQ(records.Item(235).Sql_id(), QStringLiteral("order90_cpy4"));
+    EXPECT_EQ(records.Item(217).Sql_id(), QStringLiteral("BOT_530_PR"));
+    EXPECT_EQ(records.Item(237).Sql_id(), QStringLiteral("order90_cpy4"));
     QSet<QString> keys;
     QStringList described;
     for (int i = 0; i < records.Count(); ++i) {

@@ -8,6 +8,7 @@
 #include "updatelib/DocCategory.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/ZeltSSUtils.h"
 #include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/DatabaseRoutines.h"
@@ -188,20 +189,13 @@ void order36Texts()
     // oper_date of its own. The body's settlement date, place-of-settlement
     // BIC, counter-order flag and additional information stay in the text:
     // the first format's template writes them, and without them no order 36,
-    // 38 or 38/1 of that format could be written at all.
-    const QString order36 = QStringLiteral(
-        "select o.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, od.ORDER_TYPE_ID as ORDER_T_ID, "
-        "os.EXECUTE_DT, os.EXPIRAT_DT, os.REG_N, os.REG_DT, os.REJECTED, os.SIGNATUR, o.DEP_ACC_C, o.DEPONENT_C, o.SEC_C, "
-        "o.CLIENT_COD, o.REESTR_COD, o.FULL_NAME, o.IS_ACCOUNT, o.ACC_TYPE, o.RECV_ACC_C, o.RECV_NAME, o.RECV_NUM, "
-        "o.RECV_PART, o.RECV_DATE, o.RECV_ORGAN, o.PROMISE_CH, o.DOC_TYPE, o.DOC_NUM, o.DOC_DATE, o.DOC2_NUM, o.DOC2_DATE, "
-        "o.DOC3_NUM, o.DOC3_DATE, o.FAX, o.EMAIL, o.BASE_ON, o.SECURITY_C, o.SECURITY_Q, o.SEC_PRICE, o.CURR_CODE, "
-        "o.OPER_DATE, o.REESTR_BIC, o.NEED_CVIT, o.ADD_INFO, "
-        "case when o.OPER_MODE = 'X' then null else o.OPER_MODE end as OPER_MODE from orders os inner join order36 o on "
-        "o.DOC_ID = os.DOC_ID inner join order_descriptors od on od.order_desc_id = os.order_desc_id where o.DOC_ID = %d");
-    SetStoredSql(QStringLiteral("order36_2"), order36);
+    // 38 or 38/1 of that format could be written at all. The catalog holds
+    // the text, so that a database an earlier build brought here without
+    // them takes it at the closing refresh.
+    UpdateDocSqlFromCatalog(QStringLiteral("order36_2"));
     for (const char* id : {"report36_2", "report36_4", "report36_5", "report36_6"})
         SetStoredSqlIfWritten(QString::fromLatin1(id), NotWrittenText());
-    SetStoredSql(QStringLiteral("xml36"), order36);
+    UpdateDocSqlFromCatalog(QStringLiteral("xml36"));
     for (const char* id : {"xml36_v2", "xml36_v5", "xml36_v6"})
         SetStoredSqlIfWritten(QString::fromLatin1(id), NotWrittenText());
 }
