@@ -68,27 +68,39 @@ TEST_F(EarlierTextsRefreshTest, AnEarlierOrder36SelectTakesTheColumnsItsTemplate
 }
 
 
-// The newest deal formats' print data gained the pool of orders after a build
-// that had already brought databases to the current version: their earlier
-// print statement and template, which were those of the format before, are
-// the program's own and take the pool.
-TEST_F(EarlierTextsRefreshTest, TheNewestDealPrintDataOfAnEarlierBuildTakeThePool)
+// The deal formats' print data gained the pool of orders after a build that
+// had already brought databases to the current version. That build printed
+// the sending and receiving side's orders (19/0, 19/1) without the pool, and
+// the newest 19/4 and 19/5 through the same texts: all of them are the
+// program's own and take the pool.
+TEST_F(EarlierTextsRefreshTest, TheDealPrintDataOfAnEarlierBuildTakeThePool)
 {
-    const QString statement = Statement("report190_9");
-    const QString print = Template("MF190_PRINT", 9);
-    ASSERT_TRUE(statement.contains(QLatin1String("pool_reference")));
-    ASSERT_TRUE(print.contains(QLatin1String("pool_reference")));
-    // The earlier build wrote the texts of the format before.
-    execDirect(db(), QStringLiteral("update sqls set sql_str = (select sql_str from sqls where sql_id = 'report190_7') "
-                                    "where sql_id = 'report190_9'; update xml_templates set xml_template = (select "
-                                    "xml_template from xml_templates where xml_template_name = 'MF190_PRINT' and "
-                                    "xml_template_version = 7) where xml_template_name = 'MF190_PRINT' and "
-                                    "xml_template_version = 9; delete from zelt_stored_texts where record_key in "
-                                    "('report190_9', 'mf190_print:9')"));
+    const QString poolColumns =
+        QStringLiteral("  b.pool_reference, b.pool_type, b.pool_order_num, b.pool_order_count, b.priority,\n");
+    const QString poolTags =
+        QStringLiteral("<#pool_reference><#pool_type><#pool_order_num><#pool_order_count><#priority>");
+    const QString statements[] = {Statement("report190_7"), Statement("report190_8"), Statement("report190_9")};
+    const QString templates[] = {Template("MF190_PRINT", 7), Template("MF190_PRINT", 8), Template("MF190_PRINT", 9)};
+    ASSERT_TRUE(statements[0].contains(poolColumns));
+    ASSERT_TRUE(templates[0].contains(poolTags));
+    // The earlier build's texts: those of 19/0 without the pool, for all three.
+    execDirect(db(), QStringLiteral("update sqls set sql_str = (select replace(sql_str, '%1', '') from sqls where "
+                                    "sql_id = 'report190_7') where sql_id in ('report190_7', 'report190_8', "
+                                    "'report190_9'); update xml_templates set xml_template = (select "
+                                    "replace(xml_template, '%2', '') from xml_templates where xml_template_name = "
+                                    "'MF190_PRINT' and xml_template_version = 7) where xml_template_name = "
+                                    "'MF190_PRINT' and xml_template_version in (7, 8, 9); delete from "
+                                    "zelt_stored_texts where record_key in ('report190_7', 'report190_8', "
+                                    "'report190_9', 'mf190_print:7', 'mf190_print:8', 'mf190_print:9')")
+                         .arg(poolColumns, poolTags));
     ASSERT_FALSE(Statement("report190_9").contains(QLatin1String("pool_reference")));
     ASSERT_TRUE(Refresh());
-    EXPECT_EQ(Statement("report190_9"), statement);
-    EXPECT_EQ(Template("MF190_PRINT", 9), print);
+    EXPECT_EQ(Statement("report190_7"), statements[0]);
+    EXPECT_EQ(Statement("report190_8"), statements[1]);
+    EXPECT_EQ(Statement("report190_9"), statements[2]);
+    EXPECT_EQ(Template("MF190_PRINT", 7), templates[0]);
+    EXPECT_EQ(Template("MF190_PRINT", 8), templates[1]);
+    EXPECT_EQ(Template("MF190_PRINT", 9), templates[2]);
 }
 
 } // namespace

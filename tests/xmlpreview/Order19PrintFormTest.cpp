@@ -114,9 +114,10 @@ TEST_F(Order19PrintFormTest, TheEarlierDealsWithASecondPartPrintTheirPrintData)
 }
 
 // The sending side's and the receiving side's orders (19/0, 19/1) print the
-// deal in the form the deals share, over the orders' common layout the
-// closing step links to them; the money withdrawal (19/9) prints its
-// requisites in its own form, and its first format in that format's form. Each descriptor's form is the one its print
+// deal, with the pool of orders they are in, in the form the deals share,
+// over the orders' common layout the closing step links to them; the money
+// withdrawal (19/9) prints its requisites in its own form, and its first
+// format in that format's form. Each descriptor's form is the one its print
 // data are made for.
 TEST_F(Order19PrintFormTest, TheOtherDealsAndTheWithdrawalPrintTheirKeyValues)
 {
@@ -126,13 +127,21 @@ TEST_F(Order19PrintFormTest, TheOtherDealsAndTheWithdrawalPrintTheirKeyValues)
         const char* form;
         const char* fixture;
         std::vector<const char*> shown;
+        // The pool of orders the sending and receiving sides' orders are in.
+        const char* pool = nullptr;
     } cases[] = {
         {273, "259", "order19_0",
          {"Поручение № TR-19-0", "Со счета депо", "Счет депо ACC000000001", "На счет депо", "Счет депо ACC000000002",
           "Раздел счета депо 00000000000000002", "Сделка № DEAL190", "от 28.02.2024", "Тип расчетов DVP2",
           "Документы основания", "B-19", "Номер счета получателя денежных средств 40702810000000000002",
-          "Сумма сделки 250.75", "Ценные бумаги", "SEC190", "300", "Главный специалист", "Петров П. П."}},
-        {274, "260", "order19_0", {"Сделка № DEAL190", "Раздел счета депо 00000000000000001", "SEC190", "Петров П. П."}},
+          "Сумма сделки 250.75", "Ценные бумаги", "SEC190", "300", "Главный специалист", "Петров П. П.",
+          "Пул поручений", "Пул № POOL190S", "Вид пула DCR", "Порядковый номер поручения в пуле 1",
+          "Количество поручений в пуле 3", "Приоритет 2"},
+         "'POOL190S', 'DCR', '1', '3', '2'"},
+        {274, "260", "order19_0",
+         {"Сделка № DEAL190", "Раздел счета депо 00000000000000001", "SEC190", "Петров П. П.", "Пул № POOL190R",
+          "Вид пула RCD", "Порядковый номер поручения в пуле 2"},
+         "'POOL190R', 'RCD', '2', '3', '1'"},
         {211, "210", "order19_9",
          {"Поручение на вывод денежных средств", "Исходящий номер TR-19-9", "Периодичность запроса Единожды",
           "На конец операционного дня Нет", "Счет денежных средств отправителя 40702840000000000001",
@@ -156,6 +165,11 @@ TEST_F(Order19PrintFormTest, TheOtherDealsAndTheWithdrawalPrintTheirKeyValues)
         QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/%1/%1.sql").arg(QLatin1String(c.fixture)));
         ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
         Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
+        if (c.pool)
+            Exec(QStringLiteral("update order19 set (pool_reference, pool_type, pool_order_num, pool_order_count, "
+                                "priority) = (%1) where doc_id = %2")
+                     .arg(QLatin1String(c.pool))
+                     .arg(doc));
         m_previews.PdfFile = m_dir.file(QStringLiteral("order%1.pdf").arg(c.descriptor));
         TDocManager manager;
         manager.ShowXMLPrintForm(doc, true);
