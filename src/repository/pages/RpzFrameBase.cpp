@@ -1,5 +1,6 @@
 #include "repository/pages/RpzFrameBase.h"
 
+#include "core/data/DU.h"
 #include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
 #include "editing/controls/DateEdits.h"
@@ -83,6 +84,10 @@ bool TrpzFrameBase::IsModified()
 
 void TrpzFrameBase::OpenBodyOrder()
 {
+    // The frame reads and writes on the thread's main connection.
+    for (TKVBBatchQuery* q : std::as_const(FQueries))
+        if (!q->Active())
+            q->SetConnection(ThreadDU().prior());
     if (!ReadOnly())
         return;
     for (TKVBBatchQuery* q : std::as_const(FQueries))

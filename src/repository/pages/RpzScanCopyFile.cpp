@@ -1,6 +1,7 @@
 #include "repository/pages/RpzScanCopyFile.h"
 
 #include "core/Exceptions.h"
+#include "core/data/DU.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/PooledQuery.h"
 #include "core/data/KvbTable.h"
@@ -89,6 +90,7 @@ void TrpzFrameScanCopyFile::OpenBodyOrder(int docId, bool readOnly)
     FDeleteFileId.clear();
     m_newFile.clear();
     qrFile->Close();
+    qrFile->SetConnection(ThreadDU().prior());
     qrFile->SetSQLText(QStringLiteral("select f.file_id, f.file_name from files f join doc_file df on df.file_id = "
                                       "f.file_id where df.doc_id = :doc_id and df.relation_type = 'REPOZIT_FILE' and "
                                       "f.file_type = 'RPZT_SCN' order by f.file_id"));
