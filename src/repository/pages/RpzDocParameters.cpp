@@ -1,5 +1,6 @@
 #include "repository/pages/RpzDocParameters.h"
 
+#include "core/data/DU.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/PooledQuery.h"
 #include "editing/checks/CheckCollection.h"
@@ -228,6 +229,7 @@ void TrpzFrameDocParameters::UpdateEdit()
         if (number != q.OriginalValue(QStringLiteral("doc_num"))) {
             TPooledQuery pooled;
             TKVBQuery& update = pooled.Query();
+            update.SetConnection(ThreadDU().prior());
             update.Close();
             update.SetSQLText(QStringLiteral("update documents set doc_num = :num where doc_id = :id"));
             update.ParamByName(QStringLiteral("num")).Value = number;

@@ -192,6 +192,7 @@ void TrpzFrameScanCopyFile::UpdateEdit()
         return;
     TPooledQuery pooled;
     TKVBQuery& statement = pooled.Query();
+    statement.SetConnection(ThreadDU().prior());
     for (int fileId : std::as_const(FDeleteFileId)) {
         statement.Close();
         statement.SetSQLText(QStringLiteral("delete from doc_file where file_id = :file_id and doc_id = :doc_id and "
