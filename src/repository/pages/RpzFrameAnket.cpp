@@ -1,5 +1,6 @@
 #include "repository/pages/RpzFrameAnket.h"
 
+#include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "documents/codes/ZeltUtils.h"
 #include "documents/rows/DocumentRows.h"
@@ -142,8 +143,23 @@ void TrpzFrameAnket::OpenBodyOrder(int ADocID)
 
 void TrpzFrameAnket::UpdateEdit()
 {
+    // The frames write in the edit window's one transaction: when a later
+    // frame fails and everything is rolled back, the frames written before
+    // it get their pending changes back, so that nothing is lost for the
+    // next attempt.
+    std::vector<TKVBBatchQuery*> queries;
     for (TrpzFrameBase* frame : std::as_const(FDocumentFrames))
-        frame->UpdateEdit();
+        for (TKVBBatchQuery* q : frame->Queries())
+            if (q->Active())
+                queries.push_back(q);
+    TBatchState pending(queries);
+    try {
+        for (TrpzFrameBase* frame : std::as_const(FDocumentFrames))
+            frame->UpdateEdit();
+    } catch (...) {
+        pending.Restore();
+        throw;
+    }
 }
 
 TErrorType TrpzFrameAnket::SyntaxCheck(int)
