@@ -69,7 +69,7 @@ void TrpzFrameAgreementReporters::OpenBodyOrder()
     q.SetUniqueTable(QStringLiteral("rpz_persons"));
     SetDocIDParam(q);
     SetQueryParam(q, QStringLiteral("PartyType"), QStringLiteral("REPORTER"), ftString);
-    q.Open();
+    OpenQuery(q);
     if (!q.IsEmpty())
         FIndexList->SetIndex(QStringLiteral("person_id"), q.FBNI(QStringLiteral("person_id")));
     FIndexList->SetIndex(QStringLiteral("doc_id"), DocID());

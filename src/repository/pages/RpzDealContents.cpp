@@ -125,7 +125,7 @@ void TrpzFrameDealContents::OpenBodyOrder()
         q.Close();
         q.SetSQLText(GetContentsSQL());
         SetDocIDParam(q);
-        q.Open();
+        OpenQuery(q);
         if (q.LockType() != ltReadOnly && q.IsEmpty()) {
             const TNewContractRow row = NewContractRow(action, orderType);
             q.Append();
@@ -140,7 +140,7 @@ void TrpzFrameDealContents::OpenBodyOrder()
         info.Close();
         info.SetSQLText(QStringLiteral("select * from rpz_declaration_dtls where doc_id = :DocID"));
         SetDocIDParam(info);
-        info.Open();
+        OpenQuery(info);
         if (info.LockType() != ltReadOnly && info.IsEmpty()) {
             info.Append();
             info.FieldByName(QStringLiteral("doc_id")).SetAsInteger(DocID());

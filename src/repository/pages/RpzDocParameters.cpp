@@ -136,7 +136,7 @@ void TrpzFrameDocParameters::OpenBodyOrder()
     // The number and the date live in the document's row, written apart (UpdateEdit).
     q.SetUniqueTable(QStringLiteral("repozit_docs"));
     SetDocIDParam(q);
-    q.Open();
+    OpenQuery(q);
     GetOpenDocParam().SetPBNS(QStringLiteral("msgAction"), q.FBNS(QStringLiteral("msgAction")));
     FillFromDictionary(*ActionComboBox, QStringLiteral("action_et"), false);
     FillFromDictionary(*ReferencedDocumentActionComboBox, QStringLiteral("action_et"), true);

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QGroupBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TrpzFrameCustomList::TrpzFrameCustomList(QWidget* parent) : TfrmCustomList(parent) {}
@@ -24,15 +25,22 @@ TrpzFrameBase::TrpzFrameBase(QWidget* parent) : TFrameBaseTypeF(parent), m_query
     setMinimumWidth(520);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    BodyPanel = new QGroupBox(QStringLiteral("CaptionLabel"), this);
+    BodyPanel = new QGroupBox(this);
     BodyPanel->setObjectName(QStringLiteral("BodyPanel"));
     // A top line with a bold caption rather than a box around the block.
     BodyPanel->setFlat(true);
-    QFont bold = BodyPanel->font();
-    bold.setBold(true);
-    BodyPanel->setFont(bold);
     outer->addWidget(BodyPanel);
     m_bodyLayout = new QVBoxLayout(BodyPanel);
+    m_caption = new QLabel(QStringLiteral("CaptionLabel"), BodyPanel);
+    m_caption->setObjectName(QStringLiteral("CaptionLabel"));
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
+    m_bodyLayout->addWidget(m_caption);
+    auto* line = new QFrame(BodyPanel);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    m_bodyLayout->addWidget(line);
     m_query->SetName(QStringLiteral("query"));
     m_query->SetLockType(ltBatchOptimistic);
     FQueries.append(m_query.get());
@@ -42,12 +50,12 @@ TrpzFrameBase::~TrpzFrameBase() = default;
 
 QString TrpzFrameBase::Caption() const
 {
-    return BodyPanel->title();
+    return m_caption->text();
 }
 
 void TrpzFrameBase::SetCaption(const QString& caption)
 {
-    BodyPanel->setTitle(caption);
+    m_caption->setText(caption);
 }
 
 TKVBBatchQuery& TrpzFrameBase::AddQuery(const QString& name)
@@ -84,10 +92,6 @@ bool TrpzFrameBase::IsModified()
 
 void TrpzFrameBase::OpenBodyOrder()
 {
-    // The frame reads and writes on the thread's main connection.
-    for (TKVBBatchQuery* q : std::as_const(FQueries))
-        if (!q->Active())
-            q->SetConnection(ThreadDU().prior());
     if (!ReadOnly())
         return;
     for (TKVBBatchQuery* q : std::as_const(FQueries))
@@ -101,6 +105,13 @@ void TrpzFrameBase::UpdateEdit()
     for (TKVBBatchQuery* q : std::as_const(FQueries))
         if (q->Active() && q->LockType() != ltReadOnly)
             q->UpdateBatch(arAll);
+}
+
+void TrpzFrameBase::OpenQuery(TKVBBatchQuery& q)
+{
+    // The frame reads and writes on the thread's main connection.
+    q.SetConnection(ThreadDU().prior());
+    q.Open();
 }
 
 void TrpzFrameBase::SetDocIDParam(TKVBBatchQuery& q) const

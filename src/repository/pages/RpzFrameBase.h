@@ -12,6 +12,7 @@
 #include <memory>
 
 class QGroupBox;
+class QLabel;
 class QVBoxLayout;
 class TKVBBatchQuery;
 class TkvbDateEdit;
@@ -78,6 +79,8 @@ public:
     // Every open query that is not read-only writes its pending changes.
     virtual void UpdateEdit();
 
+    // Opens the query on the thread's main connection.
+    static void OpenQuery(TKVBBatchQuery& q);
     // The query's parameter "DocID" takes the frame's document as an integer.
     void SetDocIDParam(TKVBBatchQuery& q) const;
     void SetQueryParam(TKVBBatchQuery& q, const QString& name, const QVariant& value, TFieldType dataType) const;
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<TKVBBatchQuery> m_query;
     std::vector<std::unique_ptr<TKVBBatchQuery>> m_ownQueries;
     QVBoxLayout* m_bodyLayout = nullptr;
+    QLabel* m_caption = nullptr;
 };
 
 // Makes a frame of a class for a page (the page is the parent).

@@ -7,6 +7,7 @@
 #include "../../program/ProgramWalkSupport.h"
 
 #include "core/data/KVBBatchQuery.h"
+#include "documents/ports/EditOrderRuler.h"
 #include "editing/window/EditOrder.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "repository/pages/RpzAgreementReporters.h"
@@ -107,11 +108,11 @@ protected:
                  .arg(descriptor));
     }
 
-    // The document opened from its list in the edit window; the handler runs there.
-    void OpenInEditWindow(TfrmMain& window, const std::function<void(TfrmEditOrder&, TrpzFrameAnket&)>& inWindow)
+    // The document opened in the installed edit window; the handler runs there.
+    // (The document manager still shows a repository document as its print
+    // form: the questionnaire pages that open it for editing come later.)
+    void OpenInEditWindow(TfrmMain&, const std::function<void(TfrmEditOrder&, TrpzFrameAnket&)>& inWindow)
     {
-        const int category = ListingCategory(docId);
-        ASSERT_TRUE(ShowInList(window, docId, category)) << "category " << category;
         ModalScript script;
         script.Then([&](QWidget& modal) {
             auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
@@ -125,7 +126,7 @@ protected:
             if (edit->isVisible())
                 edit->QDialog::done(QDialog::Rejected);
         });
-        Trigger(window, "acOpenDoc");
+        EditOrderRuler().ViewOrderForm(docId, false);
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000)) << MessageTexts().join('/').toStdString();
     }
 
@@ -138,7 +139,7 @@ protected:
         TKVBBatchQuery& info = contents->GeneralInfoQuery();
         info.SetFBN(QStringLiteral("dealDate"), QDateTime(QDate(2026, 3, 2), QTime()));
         info.SetFBN(QStringLiteral("effectiveDate"), QDateTime(QDate(2026, 3, 3), QTime()));
-        info.SetFBN(QStringLiteral("dealStatus"), QStringLiteral("N"));
+        info.SetFBN(QStringLiteral("dealStatus"), QStringLiteral("O"));
         info.SetFBN(QStringLiteral("reconciliation_type"), QStringLiteral("FULL"));
         info.Post();
         reporters->FramePersonList->AddRecordWithKeys();
@@ -190,8 +191,8 @@ TEST_F(RpzQuestionnaireJourney, AQuestionnaireIsEditedCheckedSavedAndReopenedInT
               QStringLiteral("Frame000:Параметры документа|Frame001:Содержание договора|"
                              "Frame002:Информирующие лица по договору"));
     EXPECT_TRUE(saved) << MessageTexts().join('/').toStdString();
-    EXPECT_EQ(Stored(), QStringLiteral("NONREF/NONREF/2026-03-02/N/CLI1:REPORTER"));
-    EXPECT_EQ(reopened, QStringLiteral("NONREF/N/Клиент один"));
+    EXPECT_EQ(Stored(), QStringLiteral("NONREF/NONREF/2026-03-02/O/CLI1:REPORTER"));
+    EXPECT_EQ(reopened, QStringLiteral("NONREF/O/Клиент один"));
 }
 
 TEST_F(RpzQuestionnaireJourney, AFailureInTheLastFramesSaveLeavesEveryTableAsItWas)
