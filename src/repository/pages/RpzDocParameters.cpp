@@ -2,6 +2,7 @@
 
 #include "core/data/DU.h"
 #include "core/data/KVBBatchQuery.h"
+#include "core/data/KvbTable.h"
 #include "core/data/PooledQuery.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"

@@ -14,6 +14,7 @@
 #include "repository/pages/QuestionnaireRules.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 

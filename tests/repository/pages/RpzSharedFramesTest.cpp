@@ -14,6 +14,7 @@
 #include "documents/ports/FileDialogs.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/DateEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "repository/pages/QuestionnaireRules.h"
 
