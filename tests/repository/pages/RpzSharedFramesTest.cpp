@@ -187,6 +187,56 @@ TEST(RpzAgreementKeysTest, AnAgreementNumberIsUniqueWithinItsDealOnly)
     EXPECT_EQ(editor.ValidCheck(), QStringLiteral("Неуникальные значения в ключевых полях.\r"));
 }
 
+// --- a security of a basket ---
+
+TEST_F(RpzSharedFramesTest, TheIsinQuestionComesOnlyWhenAnotherSecurityHasAnotherIsin)
+{
+    Exec(QStringLiteral("insert into securities (security_id, security_c, short_name, isin_code, isactive) values "
+                        "(9901, 'SEC1', 'Бумага 1', 'RU0001', 'Y'), (9902, 'SEC2', 'Бумага 2', 'RU0002', 'Y'), "
+                        "(9903, 'SEC3', 'Бумага 3', 'RU0002', 'Y')"));
+    TKVBClientDataSet rows;
+    for (const char* name : {"baseAssetRepositoryCode", "baseAssetCode", "quantity", "unit_code"}) {
+        TFieldDef field;
+        field.name = QString::fromLatin1(name);
+        field.type = ftString;
+        field.size = 35;
+        rows.FieldDefs().push_back(field);
+    }
+    rows.CreateDataSet();
+    rows.Append();
+    rows.FieldByName(QStringLiteral("baseAssetRepositoryCode")).SetAsString(QStringLiteral("SEC1"));
+    rows.FieldByName(QStringLiteral("baseAssetCode")).SetAsString(QStringLiteral("RU0001"));
+    rows.Post();
+    rows.Edit();
+    TrpzAssetForm editor(nullptr);
+    editor.SetDataSet(&rows);
+    EXPECT_EQ(editor.AssetCode(), QStringLiteral("SEC1"));
+    auto choose = [&](const char* code) {
+        rows.FieldByName(QStringLiteral("baseAssetRepositoryCode")).SetAsString(QString::fromLatin1(code));
+        editor.AssetCodeEdit->SetCodeStr(QString::fromLatin1(code));
+        editor.AssetCodeEditCodeChange(ccAfterDialog);
+        return rows.FieldByName(QStringLiteral("baseAssetCode")).AsString();
+    };
+    // The same security again.
+    EXPECT_EQ(choose("SEC1"), QStringLiteral("RU0001"));
+    EXPECT_TRUE(messages.Texts().isEmpty());
+    // Another one with another ISIN: asked; No keeps the row's.
+    messages.Answer(IDNO);
+    EXPECT_EQ(choose("SEC2"), QStringLiteral("RU0001"));
+    EXPECT_EQ(messages.Texts(), QStringList{IsinQuestion()});
+    // Yes takes the security's.
+    messages.Answer(IDYES);
+    EXPECT_EQ(choose("SEC1"), QStringLiteral("RU0001"));
+    EXPECT_EQ(messages.Texts().size(), 1);
+    rows.FieldByName(QStringLiteral("baseAssetCode")).SetAsString(QStringLiteral("RU0009"));
+    messages.Answer(IDYES);
+    EXPECT_EQ(choose("SEC2"), QStringLiteral("RU0002"));
+    EXPECT_EQ(messages.Texts().size(), 2);
+    // Another one whose ISIN is the row's: nothing asked.
+    EXPECT_EQ(choose("SEC3"), QStringLiteral("RU0002"));
+    EXPECT_EQ(messages.Texts().size(), 2);
+}
+
 // --- scanned copy ---
 
 TEST_F(RpzSharedFramesTest, AReadOnlyScanFrameOffersOnlySaving)
