@@ -13,6 +13,7 @@
 #include "core/data/KVBClientDataSet.h"
 #include "documents/ports/FileDialogs.h"
 #include "editing/checks/CheckCollection.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
@@ -20,6 +21,7 @@
 
 #include "QuestionnaireTestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QSqlQuery>
 #include <QToolButton>
@@ -185,6 +187,65 @@ TEST(RpzAgreementKeysTest, AnAgreementNumberIsUniqueWithinItsDealOnly)
     editor.SetDataSet(&rows);
     EXPECT_FALSE(editor.IsKeyUnique());
     EXPECT_EQ(editor.ValidCheck(), QStringLiteral("Неуникальные значения в ключевых полях.\r"));
+}
+
+// A dataset of the columns, integers or texts.
+void MakeRows(TKVBClientDataSet& rows, std::initializer_list<std::pair<const char*, TFieldType>> columns)
+{
+    for (const auto& [name, type] : columns) {
+        TFieldDef field;
+        field.name = QString::fromLatin1(name);
+        field.type = type;
+        field.size = type == ftString ? 35 : 0;
+        rows.FieldDefs().push_back(field);
+    }
+    rows.CreateDataSet();
+}
+
+TEST_F(RpzSharedFramesTest, ANewAgreementNumberTakesItsKeysAndTheDocumentWhenItHasNone)
+{
+    TKVBClientDataSet rows;
+    MakeRows(rows, {{"com_agree_id", ftInteger}, {"com_deal_id", ftInteger}, {"doc_id", ftInteger},
+                    {"agree_id", ftString}});
+    TIndexList keys;
+    keys.SetIndex(QStringLiteral("com_deal_id"), 10);
+    TrpzFrameClearOffMarketAgreeList list;
+    list.SetIndexList(&keys);
+    list.DocID = 77;
+    list.SetDataSet(&rows);
+    EXPECT_EQ(list.CounterId(), QStringLiteral("RPZ_COM_AGREE_ID"));
+    list.AddRecordWithKeys();
+    EXPECT_GT(rows.FieldByName(QStringLiteral("com_agree_id")).AsInteger(), 0);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("com_deal_id")).AsInteger(), 10);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("doc_id")).AsInteger(), 77);
+    rows.Cancel();
+    // A document the keys already gave stays.
+    keys.SetIndex(QStringLiteral("doc_id"), 55);
+    list.AddRecordWithKeys();
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("doc_id")).AsInteger(), 55);
+    rows.Cancel();
+}
+
+TEST_F(RpzSharedFramesTest, TheClearingLinesShowTheirColumnsAsTheyAreCaptioned)
+{
+    TKVBClientDataSet rows;
+    MakeRows(rows, {{"ciom_id", ftInteger}, {"com_deal_id", ftInteger}, {"doc_id", ftInteger}, {"recipient", ftString},
+                    {"payer", ftString}, {"baseAssetCode", ftString}, {"total_amount", ftString},
+                    {"accum_amount", ftString}, {"estimated_date", ftDateTime}});
+    TrpzFrameClearOffMarketInfoList list;
+    TIndexList keys;
+    list.SetIndexList(&keys);
+    list.SetDataSet(&rows);
+    QStringList shown;
+    const QAbstractItemModel* model = list.GetGrid()->model();
+    for (int i = 0; i < model->columnCount(); ++i)
+        if (!list.GetGrid()->isColumnHidden(i))
+            shown << model->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(shown.join(QLatin1Char('|')),
+              QStringLiteral("Получатель маржевых сумм|Плательщик маржевых сумм|Код актива|Общая маржевая сумма|"
+                             "Накопленная  маржевая сумма|Дата оценк"));
+    EXPECT_EQ(list.IDFieldName(), QStringLiteral("ciom_id"));
+    EXPECT_EQ(list.CounterId(), QStringLiteral("RPZ_COM_INFO_ID"));
 }
 
 // --- a security of a basket ---
