@@ -170,6 +170,8 @@ void TrpzFrameDocParameters::DocumentOpened(QObject* sender)
 
 void TrpzFrameDocParameters::SetReferencedDocumentChecks()
 {
+    // Declared anew each time the reference changes.
+    DeleteChecksOfFields({QStringLiteral("ref_doc_num"), QStringLiteral("ref_doc_date"), QStringLiteral("ref_msg_action")});
     AddCheck(QStringLiteral("ref_msg_action"), QStringLiteral("Назначение связанного документа"), ctReadOnly);
     const TKVBBatchQuery& q = query();
     // The deal contents frame among the page's frames, if any.

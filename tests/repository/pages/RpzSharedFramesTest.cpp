@@ -472,6 +472,10 @@ TEST_F(RpzSharedFramesTest, ARegistrationWithoutMasterAgreementRequiresTheRefere
         auto* parameters = page->FindDocumentFrame<TrpzFrameDocParameters>();
         EXPECT_EQ(parameters->Checks().CheckIsDefine(QStringLiteral("ref_doc_num"), ctRequired), !withAgreement)
             << withAgreement;
+        // Declared again (the pages do when the reference changes), nothing doubles.
+        const int declared = parameters->Checks().Count();
+        parameters->SetReferencedDocumentChecks();
+        EXPECT_EQ(parameters->Checks().Count(), declared);
         EXPECT_TRUE(parameters->ReferenceShown());
     }
 }
