@@ -7,6 +7,7 @@
 
 #include "ErrorOf.h"
 #include "core/data/ZeltTrans.h"
+#include "documents/lookups/RepozitLookups.h"
 #include "unloaders/UnloaderTable.h"
 #include "unloaders/repository/RpzDocCopier.h"
 #include "unloaders/repository/RpzRF002Unloader.h"
@@ -368,7 +369,7 @@ TEST_F(RpzUnloaderTest, BadMessagesAreRefusedAndLeaveNoRow)
     const int doc = AddRpzDoc(QStringLiteral("TWICE"));
     Rf002()->LoadFromFile(file, doc, 0);
     EXPECT_EQ(Rows(doc), QStringLiteral("1/4"));
-    EXPECT_FALSE(ErrorOf([&] { Rf002()->LoadFromFile(file, doc, 0); }).isEmpty());
+    EXPECT_NE(ErrorOf([&] { Rf002()->LoadFromFile(file, doc, 0); }), QStringLiteral("(no error)"));
     EXPECT_EQ(Rows(doc), QStringLiteral("1/4"));
     EXPECT_EQ(ThreadTransaction().TransactionLevel(), 0);
 }
@@ -515,4 +516,91 @@ TEST_F(RpzUnloaderTest, RegistryRowsThirtyToThirtyNineTakeTheRepositoryFactories
     const QString file = WriteRf002(doc, QStringLiteral("registry.xml"));
     ASSERT_TRUE(registry.FindByFile(file, unloader));
     EXPECT_EQ(unloader->ClassName(), QStringLiteral("TrpzRF002Unloader"));
+}
+
+// The program's writer asks the registry by the descriptor's template name and
+// the document's format version (its document version's schema).
+TEST_F(RpzUnloaderTest, ProgramsWriterWritesTheQuestionnaireThroughTheRegistry)
+{
+    TUnloaderHooks hooks;
+    hooks.Fill(QStringLiteral("RegisterRpzUnloaders"), RpzUnloaderFactories());
+    const TUnloaderCollection registry(hooks.Apply(UnloaderRegistrationTable()));
+    const TUnloaderCollection* previous = SetDocToXMLUnloaders(&registry);
+    const int doc = AddRpzDoc();
+    Bound(QStringLiteral("update repozit_docs set order_desc_id = 355, doc_version_id = 66 where doc_id = ?"), {doc});
+    FillQuestionnaire(doc);
+    const QString file = m_dir.file(QStringLiteral("program.xml"));
+    const QString error = ErrorOf([&] { DocToXMLFile(doc, file, false, QStringLiteral("XML")); });
+    SetDocToXMLUnloaders(previous);
+    ASSERT_EQ(error, QStringLiteral("(no error)"));
+    EXPECT_EQ(SchemaVerdict(file, 14), QStringLiteral("(valid)"));
+    EXPECT_EQ(Body(file), Body(WriteRf002(doc, QStringLiteral("direct.xml"))));
+}
+
+// --- lookups ---
+
+TEST_F(RpzUnloaderTest, DocumentOrderTypeIsFoundThroughItsBodyRows)
+{
+    const int repo = AddRpzDoc();
+    Bound(QStringLiteral("insert into rpz_repo_request (doc_id) values (?)"), {repo});
+    EXPECT_EQ(GetRepozitDocOrderType(repo),
+              Bound(QStringLiteral("select min(order_type_id::text) from order_descriptors "
+                                   "where body_table = 'rpz_repo_request'"))
+                  .toString());
+    EXPECT_FALSE(GetRepozitDocOrderType(repo).isEmpty());
+    const int ma = AddRpzDoc();
+    FillQuestionnaire(ma);
+    EXPECT_EQ(GetRepozitDocOrderType(ma), QStringLiteral("RF002"));
+    EXPECT_EQ(GetRepozitDocOrderType(AddRpzDoc()), QString());
+    EXPECT_TRUE(RepozitDocBodyTables().contains(QStringLiteral("rpz_ma_reg_request"), Qt::CaseInsensitive));
+    for (const QString& table : RepozitDocBodyTables())
+        EXPECT_FALSE(table.contains(QStringLiteral("status_advice"), Qt::CaseInsensitive)) << table.toStdString();
+}
+
+TEST_F(RpzUnloaderTest, SmallLookupsAnswerTheirDefaultsWithoutARow)
+{
+    const int doc = AddRpzDoc();
+    EXPECT_EQ(GetRepozitMsgAction(doc), QStringLiteral("NEWM"));
+    EXPECT_EQ(GetRepozitMsgAction(AddDocument(QStringLiteral("REPOZIT"))), QStringLiteral("-1"));
+    EXPECT_TRUE(DocRowExists(QStringLiteral("select 1 from repozit_docs where doc_id = :P0"), doc));
+    EXPECT_FALSE(DocRowExists(QStringLiteral("select 1 from rpz_ma_reg_request where doc_id = :P0"), doc));
+    EXPECT_EQ(TRepozitAnketaDoc::GetRegisterDocId(doc), -1);
+    const int anketa = AddDocument(QStringLiteral("REPOZIT"));
+    Bound(QStringLiteral("insert into repozit_ankets (doc_id, register_doc_id) values (?, ?)"), {anketa, doc});
+    EXPECT_EQ(TRepozitAnketaDoc::GetRegisterDocId(anketa), doc);
+}
+
+TEST_F(RpzUnloaderTest, QuestionnaireChangesFollowTheirTables)
+{
+    const struct
+    {
+        int anketa;
+        int change;
+        const char* purpose;
+    } cases[] = {{355, 355, "RERE"}, {357, 361, "RERE"}, {359, 363, "RERE"}, {377, 377, "REGI"}, {385, 385, "RERE"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetAnketaChangeOrderType(c.anketa), c.change);
+        EXPECT_EQ(GetAnketaChangePurpose(c.change), QLatin1String(c.purpose));
+    }
+    EXPECT_EQ(ErrorOf([] { GetAnketaChangeOrderType(361); }),
+              QStringLiteral("Не удалось определить тип документа на изменение анкеты"));
+    EXPECT_EQ(ErrorOf([] { GetAnketaChangePurpose(357); }),
+              QStringLiteral("Не удалось определить назначение документа на изменение анкеты"));
+}
+
+TEST_F(RpzUnloaderTest, DictionaryListsGiveCodeAndTextAfterAnOptionalEmptyEntry)
+{
+    QStringList items{QStringLiteral("stale")};
+    QStringList values{QStringLiteral("stale")};
+    FillRepozitDictLists(items, values, QStringLiteral("match_type_et"), true);
+    ASSERT_GE(values.size(), 2);
+    EXPECT_EQ(items.first(), QString());
+    EXPECT_EQ(values.first(), QString());
+    EXPECT_EQ(values.size(), items.size());
+    EXPECT_TRUE(values.contains(QStringLiteral("MATH")));
+    const int math = int(values.indexOf(QStringLiteral("MATH")));
+    EXPECT_TRUE(items.at(math).startsWith(QStringLiteral("MATH - "))) << items.at(math).toStdString();
+    FillCodeLists(items, values, QStringLiteral("select 'X' as code, 'Икс' as display_value"), false);
+    EXPECT_EQ(items, QStringList{QStringLiteral("X - Икс")});
+    EXPECT_EQ(values, QStringList{QStringLiteral("X")});
 }
