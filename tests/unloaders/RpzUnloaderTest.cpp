@@ -604,3 +604,24 @@ TEST_F(RpzUnloaderTest, DictionaryListsGiveCodeAndTextAfterAnOptionalEmptyEntry)
     EXPECT_EQ(items, QStringList{QStringLiteral("X - Икс")});
     EXPECT_EQ(values, QStringList{QStringLiteral("X")});
 }
+
+// The stored print form shows the header and the questionnaire with the
+// parties' codes and names.
+TEST_F(RpzUnloaderTest, PrintFormShowsTheHeaderAndTheQuestionnaireWithTheirNames)
+{
+    const int doc = AddRpzDoc(QStringLiteral("MSG-PRINT"), QStringLiteral("PARTY2CODE02"));
+    FillQuestionnaire(doc);
+    const QString file = WriteRf002(doc, QStringLiteral("print.xml"));
+    const QString xsl = QString::fromUtf8(
+        Bound(QStringLiteral("select rpt_template from rpt_templates where print_form_id = 91")).toByteArray());
+    ASSERT_TRUE(xsl.contains(QStringLiteral("MA_REG_REQUEST"))) << xsl.left(200).toStdString();
+    TXMLDocHelper xml;
+    xml.LoadFromFile(file, true);
+    const QString html = xml.TransformWithXSL(xsl);
+    for (const char* text :
+         {"Анкета генерального соглашения № MSG-PRINT от 01.03.2024", "NDC000000000 НРД", "RPZSENDER001 ООО «Отправитель»",
+          "<td>PARTY2CODE02 АО Вторая</td>", "<td>NONREF</td>", "<td>15.01.2024</td>", "Примерные условия НАУФОР",
+          "<td>PARTY1CODE01 АО Первая</td>", "<td>REF-7</td>", "<td>Party1</td>"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text << "\n" << html.toStdString();
+    EXPECT_LT(html.indexOf(QStringLiteral("<td>REPO</td>")), html.indexOf(QStringLiteral("<td>SWAP</td>")));
+}
