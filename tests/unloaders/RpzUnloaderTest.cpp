@@ -284,6 +284,16 @@ TEST_F(RpzUnloaderTest, QuestionnaireIsWrittenValidAndReadBackIntoTheSameRows)
     EXPECT_FALSE(PersonRows(loaded).contains(QStringLiteral("АО"))); // names are not stored
     EXPECT_EQ(Bound(QStringLiteral("select file_name from files where file_id = ?"), {loadedScan}).toString(),
               QStringLiteral("agreement.pdf"));
+
+    // the same from a message the caller has parsed, which stays the caller's
+    TXMLDocHelper parsed;
+    parsed.LoadFromFile(file, true);
+    const int fromMemory = AddRpzDoc(QStringLiteral("MSG-MEMORY"));
+    Rf002()->LoadFromXMLDoc(parsed, fromMemory);
+    EXPECT_EQ(BodyRow(fromMemory), BodyRow(doc));
+    EXPECT_EQ(PersonRows(fromMemory), PersonRows(doc));
+    ASSERT_NE(parsed.Root(), nullptr);
+    EXPECT_EQ(parsed.GetText(parsed.Root(), QStringLiteral("ma_general/maId")), QStringLiteral("NONREF"));
 }
 
 TEST_F(RpzUnloaderTest, QuestionnaireCutsLongTextsAndReadsOnlyRepositoryIds)

@@ -5,6 +5,8 @@
 #include "core/data/KvbTable.h"
 #include "documents/reference/ParticipantLookups.h"
 
+#include <QRegularExpression>
+
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -33,8 +35,12 @@ const TRepozitDocBodyTableList& RepozitDocBodyTables()
 
 QString GetRepozitDocOrderType(int docId)
 {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     for (const QString& table : RepozitDocBodyTables()) {
-        // the table's name comes from the descriptors, never from a user
+        // The name is stored data that goes into the statement's text: only a
+        // plain identifier is taken.
+        if (!identifier.match(table).hasMatch())
+            continue;
         const int rows = GetParamValue(QStringLiteral("select count(*) from %1 where doc_id = :P0").arg(table), {docId},
                                        {ftInteger})
                              .toInt();
