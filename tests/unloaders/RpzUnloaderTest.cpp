@@ -635,3 +635,16 @@ TEST_F(RpzUnloaderTest, PrintFormShowsTheHeaderAndTheQuestionnaireWithTheirNames
         EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text << "\n" << html.toStdString();
     EXPECT_LT(html.indexOf(QStringLiteral("<td>REPO</td>")), html.indexOf(QStringLiteral("<td>SWAP</td>")));
 }
+
+// A stored scan name that would lead out of the copies' folder is refused
+// before anything is written there.
+TEST_F(RpzUnloaderTest, CopyBodyRefusesAScanNameWithAFolderPart)
+{
+    const int source = AddRpzDoc();
+    AddScan(source, QStringLiteral("../outside.pdf"), QByteArray("body"));
+    const int copy = AddDocument(QStringLiteral("REPOZIT"));
+    EXPECT_TRUE(ErrorOf([&] { Rf002()->CopyBody(source, copy); }).contains(QStringLiteral("../outside.pdf")));
+    EXPECT_FALSE(QFile::exists(StoreTempDir() + QStringLiteral("../outside.pdf")));
+    EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("outside.pdf"))));
+    EXPECT_TRUE(QDir(StoreTempDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).filter(QStringLiteral("RPZT_COPY")).isEmpty());
+}
