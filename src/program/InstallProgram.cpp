@@ -47,6 +47,7 @@
 #include "transit/creditdeals/CrediDealOrdersPort.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
+#include "unloaders/repository/RpzUnloaders.h"
 #include "core/startup/SchemaVersionCheck.h"
 #include "updatelib/InitialDatabase.h"
 #include "xml/docs/DocLoaderPorts.h"
@@ -76,6 +77,8 @@ void installOnce()
     InstallReestr08Unloaders();
     // The order-62 and order-63 exchange files of the owner-list subsystem.
     InstallOwnerListUnloaders();
+    // The fixed-format repository messages of the trade-repository subsystem.
+    RegisterRpzUnloaders();
     RegisterUnloaders();
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();

@@ -7,10 +7,13 @@
 #include "core/locks/CounterList.h"
 #include "core/log/ZeltLogFile.h"
 #include "documents/lookups/DocFormatLookups.h"
+#include "documents/lookups/RepozitTables.h"
 #include "documents/manager/DocNumberCounters.h"
 #include "documents/ports/OwnerLists.h"
 #include "documents/rows/DocumentRows.h"
 #include "documents/transit/TranzitUtils.h"
+
+#include <QStringList>
 
 #include <memory>
 
@@ -35,13 +38,12 @@ const char* const kTranzitTables[] = {
     "pg_ffm_email", "pg_ffm_phone", "pg_ffm_entity_reg_details", "pg_free_format_message",
     "tranzit_4fkotch_account_operations", "tranzit_4fkotch"};
 const char* const kSpvbRepoTables[] = {"clc_rmm_basket_liability", "clc_basket_calc"};
-const char* const kRepozitTables[] = {
-    "rpz_persons", "rpz_declaration_dtls", "rpz_prices", "rpz_baseassetinbasket", "rpz_change_rates",
-    "rpz_settlements", "rpz_settlement_amounts", "rpz_deals", "rpz_clearinfogroups", "rpz_margins",
-    "rpz_clear_info_off_markets", "rpz_clear_off_market_agrees", "rpz_clear_off_market_deals", "rpz_payments",
-    "rpz_ma_reg_request", "rpz_repo_request", "rpz_swapcurrency_request", "rpz_clt_ma_trade_status_advice",
-    "rpz_ma_trade_statement_request", "rpz_clear_off_market", "repozit_docs", "rpz_contract_info_list",
-    "rpz_liability_party_money", "rpz_liability_party_baseasset", "rpz2_docs"};
+// A fixed-format repository document's tables, and the table of the
+// schema-driven generation's header.
+QStringList RepozitTables()
+{
+    return RpzDocTables() + QStringList{QStringLiteral("rpz2_docs")};
+}
 
 // A delete whose failure (a table this database lacks, a row still referred
 // to) is logged and passed over; the savepoint keeps the erasure's
@@ -57,6 +59,12 @@ void TolerantDelete(const QString& sql, const QVariantList& values)
         ExecuteSQL(QStringLiteral("release savepoint erase_detail"));
         LogMsg(QStringLiteral("Удаление брошенного документа: ") + e.message());
     }
+}
+
+void EmptyTables(const QStringList& tables, const char* key, int id)
+{
+    for (const QString& table : tables)
+        TolerantDelete(QStringLiteral("delete from %1 where %2 = :P0").arg(table, QLatin1String(key)), {id});
 }
 
 template <std::size_t N>
@@ -202,7 +210,7 @@ void TDocManager::EraseAbandonedDocument(int DocId)
         case dtRepozit:
         case dtRepozit2:
             DeleteDocFiles(DocId);
-            EmptyTables(kRepozitTables, "doc_id", DocId);
+            EmptyTables(RepozitTables(), "doc_id", DocId);
             break;
         default:
             break;

@@ -11,6 +11,7 @@
 #include "documents/manager/DocNumberCounters.h"
 #include "documents/manager/NewDocExpiry.h"
 #include "documents/manager/OrderCopies.h"
+#include "documents/ports/UnloaderRegistry.h"
 #include "documents/rights/DocRights.h"
 #include "documents/rights/PermissionKeys.h"
 #include "documents/rows/ChangeLog.h"
@@ -94,7 +95,7 @@ bool TDocManager::CopyDoc(int DocID)
         if (!HasPermission(QLatin1String(PermissionKey::Create)))
             throw ENoPermission(QString::fromUtf8(kNoRightText));
         const TDocType kind = GetDocType(DocID);
-        if (kind != dtOrder && kind != dtPattern && kind != dtTranzit)
+        if (kind != dtOrder && kind != dtPattern && kind != dtTranzit && kind != dtRepozit)
             throw Exception(QStringLiteral("Такой тип документа не может быть скопирован"));
         return CopyDocument(DocID, kind);
     } catch (const Exception& e) {
@@ -140,6 +141,11 @@ void TDocManager::CopyDocumentRows(int DocID, TDocType kind, QString& number, in
             AddChangeLog(newDocID, LoggedInUserId(), QLatin1String(ChangeLogEvent::CreateDoc), QString::number(DocID));
             if (kind == dtTranzit)
                 CopyTranzitDoc(DocID, newDocID, format.OrderType, format.OrderDescId);
+            else if (kind == dtRepozit) {
+                // A repository message's rows are copied by its converter alone.
+                if (!UnloaderRegistry().CopyBody(format.OrderDescId, DocID, DocID, newDocID))
+                    throw Exception(QStringLiteral("Такой тип документа не может быть скопирован"));
+            }
             else if (IsIsoKind(ext))
                 CopyOrderRowAsNew(DocID, newDocID, number, format.OrderType, format.OrderDescId);
             else

@@ -16,8 +16,10 @@ QString DocNumberCounter(TNumberUse use, TDocType kind, TDocTypeExt ext, int ord
     case dteIsoUneditableOrderDocument:
     case dteIsoUneditableOrderDocumentWithAdd:
         return UnloaderRegistry().GetCounterName(orderDescId);
-    case dteRepozitReport:
     case dteRepozitDoc:
+        // a repository message copied by its converter is numbered as a new one
+        return QStringLiteral("REPOZIT_NUM");
+    case dteRepozitReport:
         if (use == TNumberUse::GiveBack)
             return QStringLiteral("REPOZIT_NUM");
         break;
