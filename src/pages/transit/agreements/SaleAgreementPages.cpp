@@ -3,10 +3,13 @@
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
+#include "core/data/KVBClientDataSet.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/PgParamStatement.h"
 #include "core/data/PooledQuery.h"
 #include "core/settings/ParamStores.h"
+#include "coreui/Progress.h"
+#include "coreui/WinWord.h"
 #include "documents/codes/ZeltUtils.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "documents/rights/DocRights.h"
@@ -374,6 +377,7 @@ TfrmTrzt_arg_textView::TfrmTrzt_arg_textView(TPageDescription description, QWidg
     btnToDirectory = Control<QPushButton>(QStringLiteral("btnToDirectory"));
     btnToDirectory->setEnabled(false);
     connect(btnToDirectory, &QPushButton::clicked, this, [this] { SaveTextToDirectory(); });
+    connect(btnView, &QPushButton::clicked, this, [this] { ViewText(); });
     TableName = QStringLiteral("tranzit_doc_agr_sell");
 }
 
@@ -427,7 +431,6 @@ void TfrmTrzt_arg_textView::OpenFrames(int)
                                    QLatin1String("Y"));
         DocParamStore->SetPBNI(QStringLiteral("TranzitDocID"), FTrztDocID);
     }
-    connect(btnView, &QPushButton::clicked, this, [this] { ShowDirectoryStatus(); }, Qt::UniqueConnection);
     SendTextChanged();
 }
 
@@ -539,6 +542,9 @@ void TfrmTrzt_arg_textView::AgreementCodeChanged()
     if (text.IsEmpty() || text.Fields(0).IsNull())
         throw Exception(QStringLiteral("Не смог скопировать BLOB!"));
     FTextBody = text.Fields(0).AsBytes();
+    TField& field = tblOrder().FieldByName(QStringLiteral("agrement_code"));
+    if (field.AsString().trimmed() != code)
+        field.SetAsString(code);
     FCompressed = true;
     FTextChanged = true;
     FFileIs = true;
@@ -546,6 +552,35 @@ void TfrmTrzt_arg_textView::AgreementCodeChanged()
     ShowDirectoryStatus();
     CheckCounterparty();
     FOldTextID = code;
+}
+
+void TfrmTrzt_arg_textView::ViewText()
+{
+    if (!FFileIs)
+        return;
+    // The text as the page holds it, saved or not, in a row of its own.
+    TKVBClientDataSet text;
+    text.FieldDefs().push_back(TFieldDef{.name = QStringLiteral("file_body"), .type = ftBlob});
+    text.CreateDataSet();
+    text.Append();
+    text.FieldByName(QStringLiteral("file_body")).SetAsBytes(FTextBody);
+    text.Post();
+    const QString caption = lvFiles->count() > 0 ? lvFiles->item(0)->text() : QString();
+    ShowProgress(0, QStringLiteral("Просмотр документа Word"));
+    btnView->setEnabled(false);
+    const auto done = [this] {
+        btnView->setEnabled(true);
+        HideProgress();
+    };
+    try {
+        EditWordDocInField(text, QStringLiteral("file_body"), caption + QStringLiteral(".doc"), true, true, false,
+                           FCompressed);
+    } catch (...) {
+        done();
+        throw;
+    }
+    done();
+    ShowDirectoryStatus();
 }
 
 void TfrmTrzt_arg_textView::SaveTextToDirectory()
@@ -570,10 +605,11 @@ void TfrmTrzt_arg_textView::SaveTextToDirectory()
         ExecPgStatement(QStringLiteral("update tranzit_agrement_text set file_text = $1 where agrement_code = $2"),
                         {FTextBody, code});
     } else {
+        // The directory names every text: an agreement without a name gives its code.
+        const QString name = tblOrder().FieldByName(QStringLiteral("agreement_name")).AsString().trimmed();
         ExecPgStatement(QStringLiteral("insert into tranzit_agrement_text (agrement_code, status, name, file_text) "
                                        "values ($1, 'A', $2, $3)"),
-                        {code, tblOrder().FieldByName(QStringLiteral("agreement_name")).AsString().trimmed(),
-                         FTextBody});
+                        {code, name.isEmpty() ? code : name, FTextBody});
         const bool ruble = DocParamStore && DocParamStore->GetPBNB(QStringLiteral("RubleAgr"));
         ExecPgStatement(QStringLiteral("insert into trzt_agr_order_rel (agrement_code, order_type_id, relation_type) "
                                        "values ($1, $2, $3)"),

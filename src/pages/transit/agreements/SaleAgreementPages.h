@@ -52,6 +52,9 @@ public:
     void RememberCode();
     // The code was chosen or left: a new code asks to take its text from the directory.
     void AgreementCodeChanged();
+    // The text shown read-only with the desktop's program under its caption
+    // (".doc"), until the user says it is done.
+    void ViewText();
     // "В справочник": the document's text into the directory.
     void SaveTextToDirectory();
 

@@ -1,0 +1,451 @@
+// The pages of a transit sale agreement on a copy of the chain's database:
+// the general agreement's text taken from the directory into the
+// document's own file and its statuses, an archived text brought back, the
+// text copied back into the directory, and the subject's defaults and
+// parties on the row the text page owns.
+#include "pages/transit/agreements/SaleAgreementPages.h"
+
+#include "core/data/KVBBatchQuery.h"
+#include "core/data/PgParamStatement.h"
+#include "core/files/ZipUtils.h"
+#include "coreui/ShellOpen.h"
+#include "core/settings/ParamStores.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/window/OrderViewList.h"
+
+#include "RegistrarPageTestSupport.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include "PagePicture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A general agreement's text, and that text as the directory keeps it: zipped.
+const char kRtfText[] = "{\\rtf1\\ansi Generalnoe soglashenie\\par}";
+
+QByteArray ZippedRtf()
+{
+    QBuffer source;
+    source.setData(QByteArray(kRtfText));
+    source.open(QIODevice::ReadOnly);
+    QBuffer archive;
+    archive.open(QIODevice::WriteOnly);
+    ZipStream(source, QStringLiteral("agreement.doc"), archive);
+    return archive.data();
+}
+
+class SaleAgreementPageTest : public RegistrarPageTest
+{
+protected:
+    void SetUp() override
+    {
+        RegistrarPageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetParamStore(std::make_unique<TZELTParamStore>(m_dir.filePath(QStringLiteral("zelt.ini")),
+                                                        QStringLiteral("Params")));
+        m_userId = Scalar(QStringLiteral("insert into s_users (user_code, user_name, user_status) values "
+                                         "('agr_tester', 'agr_tester', 'A') returning user_id"))
+                       .toInt();
+        ParamStore()->SetPBNI(QStringLiteral("UserID"), m_userId);
+    }
+
+    void TearDown() override
+    {
+        m_pages.clear();
+        SetParamStore(nullptr);
+        RegistrarPageTest::TearDown();
+    }
+
+    void GrantTextRight()
+    {
+        Exec(QStringLiteral("insert into s_permissions (code, name) select 'AGREMTEXT', 'AGREMTEXT' where not exists "
+                            "(select 1 from s_permissions where code = 'AGREMTEXT');"
+                            "insert into s_perm_items (user_id, permission_id) select %1, rec_id from s_permissions "
+                            "where code = 'AGREMTEXT'")
+                 .arg(m_userId));
+    }
+
+    // A directory text linked to the sale type.
+    void AddDirectoryText(const QString& code, const QString& name, const QString& orderType = "2SELL4RU")
+    {
+        ExecPgStatement(QStringLiteral("insert into tranzit_agrement_text (agrement_code, name, status, file_text) "
+                                       "values ($1, $2, 'A', $3)"),
+                        {code, name, m_zipped});
+        Exec(QStringLiteral("insert into trzt_agr_order_rel (agrement_code, order_type_id, relation_type) values "
+                            "('%1', '%2', 'RUB')")
+                 .arg(code, orderType));
+    }
+
+    // A sale agreement of the descriptor with its header's parties.
+    TransitDoc AddAgreement(int descriptor = 86, const QString& originator = "SELLER0001",
+                            const QString& recipient = "BUYER00001")
+    {
+        const TransitDoc doc = AddTransitDoc(descriptor);
+        Exec(QStringLiteral("update tranzit_docs set originator_code = '%1', recipient_code = '%2' "
+                            "where tranzit_doc_id = %3")
+                 .arg(originator, recipient)
+                 .arg(doc.tranzitId));
+        return doc;
+    }
+
+    // The document's parameters the header page publishes.
+    void Publish(const QString& orderType, const QString& status = "EDIT")
+    {
+        params.SetPBNS(QStringLiteral("OrderType"), orderType);
+        params.SetPBNS(QStringLiteral("TranzitType"), orderType);
+        params.SetPBNB(QStringLiteral("RubleAgr"), orderType.endsWith(QLatin1String("RU")));
+        params.SetPBNS(QStringLiteral("DocStatus"), status);
+        params.SetPBNS(QStringLiteral("Initiator"), QStringLiteral("SELLER0001"));
+        params.SetPBNS(QStringLiteral("Receiver"), QStringLiteral("BUYER00001"));
+    }
+
+    template <class Page>
+    Page& Add(std::unique_ptr<Page> page, const char* uid)
+    {
+        page->UID = QString::fromLatin1(uid);
+        page->BodyList = m_list.get();
+        Page& added = *page;
+        m_list->Add(page.get());
+        m_pages.push_back(std::move(page));
+        return added;
+    }
+
+    // The header (its row of tranzit_docs), the text page and, when asked, a subject page, as the window opens them.
+    TfrmTrzt_arg_textView& OpenText(const TransitDoc& doc, const QString& orderType = "2SELL4RU",
+                                    bool readOnly = false)
+    {
+        Publish(orderType);
+        // Each document opens in a window of its own.
+        m_list = std::make_unique<TOrderViewList>();
+        auto header = std::make_unique<TfrmBaseOrderView>();
+        header->TableName = QStringLiteral("tranzit_docs");
+        header->DocParamStore = &Params(doc, readOnly);
+        Add(std::move(header), "trz_stnd").OpenBodyOrder(doc.docId);
+        auto text = std::make_unique<TfrmTrzt_arg_textView>(AgreementTextDescription());
+        text->DocParamStore = &Params(doc, readOnly);
+        auto& page = Add(std::move(text), "trz_agr_text");
+        page.OpenBodyOrder(doc.docId);
+        return page;
+    }
+
+    TTrzt_Agreement_SellF& OpenSubject(const TransitDoc& doc, const TPageDescription& description,
+                                       const char* uid)
+    {
+        auto subject = std::make_unique<TTrzt_Agreement_SellF>(description);
+        subject->DocParamStore = &Params(doc);
+        auto& page = Add(std::move(subject), uid);
+        page.OpenBodyOrder(doc.docId);
+        return page;
+    }
+
+    static QString Value(TfrmBaseOrderView& page, const char* column)
+    {
+        return page.tblOrder().FieldByName(QString::fromLatin1(column)).AsString().trimmed();
+    }
+
+    // The user chooses the code in the code edit.
+    static void ChooseCode(TfrmTrzt_arg_textView& page, const QString& code)
+    {
+        TypeIntoEdit(page.ceAgrementCode, code);
+    }
+
+    std::unique_ptr<TOrderViewList> m_list = std::make_unique<TOrderViewList>();
+    std::vector<std::unique_ptr<TfrmBaseOrderView>> m_pages;
+    QTemporaryDir m_dir;
+    int m_userId = 0;
+    const QByteArray m_zipped = ZippedRtf();
+};
+
+TEST_F(SaleAgreementPageTest, ATextTakenFromTheDirectoryIsTheDocumentsOwnFileAndMatchesIt)
+{
+    AddDirectoryText(QStringLiteral("GA_T1"), QStringLiteral("Генеральное соглашение Т1"));
+    const TransitDoc doc = AddAgreement();
+    auto& page = OpenText(doc);
+    EXPECT_EQ(page.TabName, QStringLiteral("Ген.соглашение"));
+    EXPECT_EQ(Value(page, "tranzit_doc_id").toInt(), doc.tranzitId);
+    EXPECT_EQ(Value(page, "send_text_with_doc"), QStringLiteral("Y"));
+    EXPECT_FALSE(page.FileIs());
+    EXPECT_TRUE(page.ceAgrementCode->isEnabled());
+
+    messages.Answer(6);
+    ChooseCode(page, QStringLiteral("GA_T1"));
+    ASSERT_TRUE(messages.Texts().contains(
+        QStringLiteral("Вставить / обновить текст соглашения на основе данных из справочника?")))
+        << messages.Texts().join('\n').toStdString();
+    EXPECT_TRUE(page.FileIs());
+    EXPECT_EQ(page.TextBody(), m_zipped);
+    EXPECT_EQ(page.lbAccordDir->text(), QStringLiteral("Соответствует эталону \"GA_T1\""));
+    ASSERT_EQ(page.lvFiles->count(), 1);
+    EXPECT_EQ(page.lvFiles->item(0)->text(), QStringLiteral("Генеральное соглашение Т1"));
+    PagePicture(page, QStringLiteral("trz_agr_text.png"));
+
+    // Viewing opens the unzipped text read-only under the text's name, until the box is answered.
+    QString opened;
+    QByteArray seen;
+    bool writable = true;
+    const TShellOpener before = SetShellOpener([&](const QString& file, QString&) {
+        opened = QFileInfo(file).fileName();
+        QFile text(file);
+        writable = (QFileInfo(file).permissions() & QFileDevice::WriteOwner) != 0;
+        if (text.open(QIODevice::ReadOnly))
+            seen = text.readAll();
+        return true;
+    });
+    page.btnView->click();
+    SetShellOpener(before);
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("Генеральное соглашение Т1"))) << opened.toStdString();
+    EXPECT_TRUE(opened.endsWith(QStringLiteral(".doc"))) << opened.toStdString();
+    EXPECT_EQ(seen, QByteArray(kRtfText));
+    EXPECT_FALSE(writable);
+    EXPECT_TRUE(messages.Texts().last().startsWith(QStringLiteral("Документ открыт для просмотра.")));
+    EXPECT_TRUE(page.btnView->isEnabled());
+
+    page.UpdateEdit();
+    const int fileId = Value(page, "File_ID").toInt();
+    ASSERT_GT(fileId, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select file_type || '/' || compressed || '/' || "
+                                    "(file_body = (select file_text from tranzit_agrement_text where "
+                                    "agrement_code = 'GA_T1'))::text from files where file_id = %1")
+                         .arg(fileId))
+                  .toString(),
+              QStringLiteral("TRZT_WRD/Y/true"));
+    EXPECT_EQ(Scalar(QStringLiteral("select file_id from tranzit_doc_agr_sell where tranzit_doc_id = %1")
+                         .arg(doc.tranzitId))
+                  .toInt(),
+              fileId);
+}
+
+TEST_F(SaleAgreementPageTest, RefusingTheQuestionPutsTheFormerCodeBack)
+{
+    AddDirectoryText(QStringLiteral("GA_T2"), QStringLiteral("Т2"));
+    const TransitDoc doc = AddAgreement();
+    auto& page = OpenText(doc);
+    messages.Answer(7);
+    ChooseCode(page, QStringLiteral("GA_T2"));
+    EXPECT_EQ(Value(page, "agrement_code"), QString());
+    EXPECT_FALSE(page.FileIs());
+}
+
+TEST_F(SaleAgreementPageTest, TwoWorkstationsSavingNewTextsAtOnceEachGetTheirOwnFile)
+{
+    AddDirectoryText(QStringLiteral("GA_T3"), QStringLiteral("Т3"));
+    const TransitDoc first = AddAgreement();
+    const TransitDoc second = AddAgreement();
+    auto& one = OpenText(first);
+    messages.Answer(6);
+    ChooseCode(one, QStringLiteral("GA_T3"));
+    auto text = std::make_unique<TfrmTrzt_arg_textView>(AgreementTextDescription());
+    TParamStore otherParams;
+    otherParams.SetPBNS(QStringLiteral("TranzitType"), QStringLiteral("2SELL4RU"));
+    otherParams.SetPBNS(QStringLiteral("OrderType"), QStringLiteral("2SELL4RU"));
+    otherParams.SetPBNB(QStringLiteral("ReadOnly"), false);
+    text->DocParamStore = &otherParams;
+    text->OpenBodyOrder(second.docId);
+    messages.Answer(6);
+    ChooseCode(*text, QStringLiteral("GA_T3"));
+    // Both texts are new before either is written.
+    one.UpdateEdit();
+    text->UpdateEdit();
+    const int a = Value(one, "File_ID").toInt();
+    const int b = Value(*text, "File_ID").toInt();
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, 0);
+    EXPECT_NE(a, b);
+}
+
+TEST_F(SaleAgreementPageTest, TheStatusOfAnUnknownCodeAndOfATextNotIncluded)
+{
+    const TransitDoc doc = AddAgreement();
+    const int fileId = Scalar(QStringLiteral("insert into files (file_type, file_body, compressed, archived) values "
+                                             "('TRZT_WRD', 'x', 'N', 'N') returning file_id"))
+                           .toInt();
+    Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, agrement_code, file_id, "
+                        "send_text_with_doc) values (%1, 'GA_UNKNOWN', %2, 'Y')")
+             .arg(doc.tranzitId)
+             .arg(fileId));
+    auto& page = OpenText(doc);
+    EXPECT_TRUE(page.FileIs());
+    EXPECT_EQ(page.lbAccordDir->text(), QStringLiteral("Текст в справочнике и документе расходится"));
+    EXPECT_TRUE(page.lbAccordDir->styleSheet().contains(QStringLiteral("red")));
+    EXPECT_EQ(page.lvFiles->item(0)->text(), QStringLiteral("Не опознанный документ"));
+
+    page.cbSendText->click();
+    EXPECT_EQ(Value(page, "send_text_with_doc"), QStringLiteral("N"));
+    EXPECT_FALSE(page.ceAgrementCode->isEnabled());
+    EXPECT_EQ(page.lvFiles->item(0)->text(), QStringLiteral("Соглашение не будет отправлено"));
+}
+
+TEST_F(SaleAgreementPageTest, AnArchivedTextIsBroughtBackOnOpeningAndAMissingOneStopsIt)
+{
+    const TransitDoc doc = AddAgreement();
+    const int fileId = Scalar(QStringLiteral("insert into files (file_type, compressed, archived) values "
+                                             "('TRZT_WRD', 'N', 'Y') returning file_id"))
+                           .toInt();
+    Exec(QStringLiteral("insert into files_arh (file_id, file_body) values (%1, 'archived body')").arg(fileId));
+    Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, file_id, send_text_with_doc) values "
+                        "(%1, %2, 'Y')")
+             .arg(doc.tranzitId)
+             .arg(fileId));
+    auto& page = OpenText(doc);
+    EXPECT_EQ(page.TextBody(), QByteArray("archived body"));
+    EXPECT_EQ(Scalar(QStringLiteral("select archived || ':' || convert_from(file_body, 'UTF8') from files "
+                                    "where file_id = %1")
+                         .arg(fileId))
+                  .toString(),
+              QStringLiteral("N:archived body"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from files_arh where file_id = %1").arg(fileId)).toInt(), 0);
+
+    const TransitDoc broken = AddAgreement();
+    Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, file_id) values (%1, 987654)")
+             .arg(broken.tranzitId));
+    try {
+        OpenText(broken);
+        ADD_FAILURE() << "opened";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Обнаружена некорректность в данных! Отсутсвует запись File_ID = 987654."));
+    }
+}
+
+TEST_F(SaleAgreementPageTest, TheCounterpartyIsCheckedAgainstTheAgreementsParticipants)
+{
+    AddDirectoryText(QStringLiteral("GA_T4"), QStringLiteral("Т4"));
+    Exec(QStringLiteral("insert into trzt_agr_contragents (agrement_code, person_code) values ('GA_T4', 'LISTED0001')"));
+    const struct
+    {
+        const char* contragent;
+        const char* represent;
+        const char* text;
+    } cases[] = {
+        {"LISTED0001", "", "Соглашение допустимо для контрагента LISTED0001"},
+        {"OTHER00001", "", "Контрагент OTHER00001 отсутствует в списке участников соглашения"},
+        // A representative acting for a seller whose code is not filled.
+        {"LISTED0001", "BROKER0001", "Соответствие клиенту не проверяется"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contragent);
+        const TransitDoc doc = AddAgreement();
+        Exec(QStringLiteral("update tranzit_docs set contragent_code = '%1' where tranzit_doc_id = %2")
+                 .arg(QString::fromLatin1(c.contragent))
+                 .arg(doc.tranzitId));
+        Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, agrement_code, with_represent_code) "
+                            "values (%1, 'GA_T4', nullif('%2', ''))")
+                 .arg(doc.tranzitId)
+                 .arg(QString::fromLatin1(c.represent)));
+        auto& page = OpenText(doc);
+        page.OnPageEnter();
+        EXPECT_EQ(page.lbAcceptContr->text(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(SaleAgreementPageTest, CopyingTheTextIntoTheDirectoryNeedsTheRightAndNeverOverwritesTheDepositorysTexts)
+{
+    const TransitDoc doc = AddAgreement();
+    const int fileId = Scalar(QStringLiteral("insert into files (file_type, file_body, compressed, archived) values "
+                                             "('TRZT_WRD', 'received text', 'Y', 'N') returning file_id"))
+                           .toInt();
+    Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, agrement_code, file_id, agreement_name) "
+                        "values (%1, 'GA_NEW', %2, 'Полученное соглашение')")
+             .arg(doc.tranzitId)
+             .arg(fileId));
+    auto& page = OpenText(doc);
+    page.SaveTextToDirectory();
+    EXPECT_EQ(messages.Texts().value(0),
+              QStringLiteral("У вас нет полномочий по редактированию текстов генеральных соглашений."));
+
+    GrantTextRight();
+    messages.Answer(6);
+    page.SaveTextToDirectory();
+    EXPECT_TRUE(messages.Texts().contains(QStringLiteral("Текст договора в справочнике обновлен.")))
+        << messages.Texts().join('\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("select t.name || '/' || t.status || '/' || convert_from(t.file_text, 'UTF8') || "
+                                    "'/' || r.order_type_id || '/' || r.relation_type from tranzit_agrement_text t "
+                                    "join trzt_agr_order_rel r on r.agrement_code = t.agrement_code "
+                                    "where t.agrement_code = 'GA_NEW'"))
+                  .toString(),
+              QStringLiteral("Полученное соглашение/A/received text/2SELL4RU/RUB"));
+    EXPECT_EQ(page.lbAccordDir->text(), QStringLiteral("Соответствует эталону \"GA_NEW\""));
+
+    Exec(QStringLiteral("update tranzit_doc_agr_sell set agrement_code = '1KVB' where tranzit_doc_id = %1")
+             .arg(doc.tranzitId));
+    auto& again = OpenText(doc);
+    again.SaveTextToDirectory();
+    EXPECT_EQ(messages.Texts().last(), QStringLiteral("Обновление соглашений, распространяемых КВБ не производиться!"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tranzit_agrement_text where agrement_code = '1KVB'")).toInt(),
+              0);
+}
+
+TEST_F(SaleAgreementPageTest, ANewRubleAgreementTakesItsDefaultsAndItsPartiesFromTheHeader)
+{
+    const TransitDoc doc = AddAgreement(86);
+    auto& text = OpenText(doc, QStringLiteral("2SELL4RU"));
+    auto& page = OpenSubject(doc, SaleSubjectDescription(), "trz_agr1");
+    EXPECT_EQ(page.TabName, QStringLiteral("Предмет договора"));
+    page.OnPageEnter();
+    for (const auto& [column, value] : {std::pair{"prop_curr", "R"}, {"currency_settle", "RUB"},
+                                        {"currency_deal", "RUB"}, {"qty_type", "UNIT"}, {"price_type", "ACTU"},
+                                        {"with_deponent_code", "SELLER0001"}, {"dep_deponent_code", "BUYER00001"}})
+        EXPECT_EQ(Value(text, column), QString::fromLatin1(value)) << column;
+    EXPECT_TRUE(page.Control<QLineEdit>(QStringLiteral("edCurrencySettle"))->isReadOnly());
+    EXPECT_EQ(page.Control<TDBCodeEdit>(QStringLiteral("ceWithCode"))->Text().trimmed(), QStringLiteral("SELLER0001"));
+    page.OnPageExit();
+    EXPECT_EQ(params.GetPBNS(QStringLiteral("with_deponent_code")), QStringLiteral("SELLER0001"));
+    PagePicture(page, QStringLiteral("trz_agr1.png"));
+}
+
+TEST_F(SaleAgreementPageTest, ACurrencyAgreementShowsDollarsAndALaterFormsPartiesFollowTheirRepresentatives)
+{
+    Exec(QStringLiteral("insert into persons (person_code, short_name, name, inn) values "
+                        "('SELLER0001', 'Продавец', 'ООО Продавец', '7701000001') on conflict do nothing"));
+    const TransitDoc doc = AddAgreement(87);
+    Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, currency_deal, currency_settle) values "
+                        "(%1, 'EUR', 'EUR')")
+             .arg(doc.tranzitId));
+    auto& text = OpenText(doc, QStringLiteral("2SELL4CU"));
+    auto& page = OpenSubject(doc, SaleSubjectPartiesDescription(), "trz_agr1_2");
+    page.OnPageEnter();
+    EXPECT_EQ(Value(text, "currency_settle"), QStringLiteral("USD"));
+    EXPECT_EQ(Value(text, "currency_deal"), QStringLiteral("USD"));
+    EXPECT_EQ(Value(text, "prop_curr"), QStringLiteral("C"));
+    EXPECT_FALSE(page.Control<QLineEdit>(QStringLiteral("edCurrencySettle"))->isReadOnly());
+    EXPECT_FALSE(page.Has(QStringLiteral("ceWithCode")));
+
+    // The party named by code brings its INN and name; a broker acting for it.
+    page.PartyChanged(QStringLiteral("with"));
+    EXPECT_EQ(Value(text, "with_inn"), QStringLiteral("7701000001"));
+    EXPECT_EQ(Value(text, "with_deponent_fullname"), QStringLiteral("ООО Продавец"));
+    text.tblOrder().FieldByName(QStringLiteral("with_represent_code")).SetAsString(QStringLiteral("BROKER0001"));
+    page.RepresentativeChanged(QStringLiteral("with"));
+    EXPECT_EQ(Value(text, "with_represent"), QStringLiteral("SELLER0001"));
+    EXPECT_EQ(Value(text, "with_repr_inn"), QStringLiteral("7701000001"));
+    auto* guarantor = page.Control<QCheckBox>(QStringLiteral("cbGuarantorWith"));
+    ASSERT_TRUE(guarantor);
+    EXPECT_TRUE(guarantor->isEnabled());
+    guarantor->click();
+    EXPECT_EQ(Value(text, "with_rep_deponent_code"), QStringLiteral("BROKER0001"));
+    PagePicture(page, QStringLiteral("trz_agr1_2.png"), QSize(1000, 900));
+}
+
+TEST_F(SaleAgreementPageTest, ASubjectPageWithoutTheTextPageDoesNotOpen)
+{
+    const TransitDoc doc = AddAgreement();
+    Publish(QStringLiteral("2SELL4RU"));
+    try {
+        OpenSubject(doc, SaleSubjectDescription(), "trz_agr1");
+        ADD_FAILURE() << "opened";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Форма \"trz_agr_text\" не найдена"));
+    }
+}
+
+} // namespace
