@@ -396,7 +396,7 @@ TEST_F(SaleAgreementPageTest, ANewRubleAgreementTakesItsDefaultsAndItsPartiesFro
                                         {"currency_deal", "RUB"}, {"qty_type", "UNIT"}, {"price_type", "ACTU"},
                                         {"with_deponent_code", "SELLER0001"}, {"dep_deponent_code", "BUYER00001"}})
         EXPECT_EQ(Value(text, column), QString::fromLatin1(value)) << column;
-    EXPECT_TRUE(page.Control<QLineEdit>(QStringLiteral("edCurrencySettle"))->isReadOnly());
+    EXPECT_TRUE(Closed(page.Control(QStringLiteral("edCurrencySettle"))));
     EXPECT_EQ(page.Control<TDBCodeEdit>(QStringLiteral("ceWithCode"))->Text().trimmed(), QStringLiteral("SELLER0001"));
     page.OnPageExit();
     EXPECT_EQ(params.GetPBNS(QStringLiteral("with_deponent_code")), QStringLiteral("SELLER0001"));
@@ -417,7 +417,7 @@ TEST_F(SaleAgreementPageTest, ACurrencyAgreementShowsDollarsAndALaterFormsPartie
     EXPECT_EQ(Value(text, "currency_settle"), QStringLiteral("USD"));
     EXPECT_EQ(Value(text, "currency_deal"), QStringLiteral("USD"));
     EXPECT_EQ(Value(text, "prop_curr"), QStringLiteral("C"));
-    EXPECT_FALSE(page.Control<QLineEdit>(QStringLiteral("edCurrencySettle"))->isReadOnly());
+    EXPECT_FALSE(Closed(page.Control(QStringLiteral("edCurrencySettle"))));
     EXPECT_FALSE(page.Has(QStringLiteral("ceWithCode")));
 
     // The party named by code brings its INN and name; a broker acting for it.
@@ -428,12 +428,25 @@ TEST_F(SaleAgreementPageTest, ACurrencyAgreementShowsDollarsAndALaterFormsPartie
     page.RepresentativeChanged(QStringLiteral("with"));
     EXPECT_EQ(Value(text, "with_represent"), QStringLiteral("SELLER0001"));
     EXPECT_EQ(Value(text, "with_repr_inn"), QStringLiteral("7701000001"));
+    EXPECT_TRUE(Closed(page.Control(QStringLiteral("edAccountWith"))));
+    EXPECT_TRUE(Closed(page.Control(QStringLiteral("ceInnWith"))));
     auto* guarantor = page.Control<QCheckBox>(QStringLiteral("cbGuarantorWith"));
     ASSERT_TRUE(guarantor);
     EXPECT_TRUE(guarantor->isEnabled());
     guarantor->click();
     EXPECT_EQ(Value(text, "with_rep_deponent_code"), QStringLiteral("BROKER0001"));
     PagePicture(page, QStringLiteral("trz_agr1_2.png"), QSize(1000, 900));
+
+    // The seller acting itself may act for a third person; no representative takes the guarantor away.
+    text.tblOrder().FieldByName(QStringLiteral("with_represent_code")).SetAsString(QStringLiteral("SELLER0001"));
+    page.RepresentativeChanged(QStringLiteral("with"));
+    EXPECT_FALSE(Closed(page.Control(QStringLiteral("edAccountWith"))));
+    text.tblOrder().FieldByName(QStringLiteral("with_represent_code")).SetValue(QVariant());
+    page.RepresentativeChanged(QStringLiteral("with"));
+    EXPECT_EQ(Value(text, "with_represent"), QString());
+    EXPECT_EQ(Value(text, "with_rep_deponent_code"), QString());
+    EXPECT_FALSE(guarantor->isEnabled());
+    EXPECT_FALSE(guarantor->isChecked());
 }
 
 TEST_F(SaleAgreementPageTest, ASubjectPageWithoutTheTextPageDoesNotOpen)

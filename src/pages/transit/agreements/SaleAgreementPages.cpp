@@ -183,7 +183,7 @@ const TFieldDesc kSubjectFields[] = {
     {.name = "edQuantity", .column = "quantity", .caption = "4.2 Количество", .kind = Decimal, .panel = "pnPackage1",
      .order = 20, .precision = 15, .scale = 0},
     {.name = "ceQtyType", .column = "qty_type", .caption = "Тип количества", .kind = Code, .panel = "pnPackage1",
-     .order = 30, .length = 3, .codeField = "field_value", .nameField = "display_value",
+     .order = 30, .length = 4, .codeField = "field_value", .nameField = "display_value",
      .dialogCaption = "Выбор типа количества",
      .sql = "select field_value, display_value from display_values where group_id = 'qty_type' and "
             "field_name = 'qty_type' order by field_value desc",
@@ -191,7 +191,7 @@ const TFieldDesc kSubjectFields[] = {
     {.name = "edPrice", .column = "price", .caption = "4.3 Цена одной ЦБ", .kind = Decimal, .panel = "pnPackage1",
      .order = 40, .precision = 18, .scale = 6},
     {.name = "cePriceType", .column = "price_type", .caption = "Тип цены", .kind = Code, .panel = "pnPackage1",
-     .order = 50, .length = 3, .codeField = "price_type", .nameField = "name", .dialogCaption = "Выбор типа цены",
+     .order = 50, .length = 4, .codeField = "price_type", .nameField = "name", .dialogCaption = "Выбор типа цены",
      .sql = "select price_type, name from o_price_type", .codeCaption = "Код типа цены", .nameCaption = "Описание",
      .hideName = true},
     {.name = "edAmmount", .column = "ammount", .caption = "4.4 Сумма накопленного купонного дохода",
@@ -737,8 +737,6 @@ void TTrzt_Agreement_SellF::OnPageEnter()
         EnterSubjectDefaults(row, ruble, originator, recipient);
     if (QWidget* settle = Control(QStringLiteral("edCurrencySettle")))
         settle->setProperty("readOnly", ruble || readOnly);
-    if (auto* settle = Control<QLineEdit>(QStringLiteral("edCurrencySettle")))
-        settle->setReadOnly(ruble || readOnly);
     const std::vector<QVariant> parties{originator, recipient};
     const QString narrowed =
         QStringLiteral("select person_code, short_name, fax, post_addr, telephone, name from q_deponents "
@@ -766,13 +764,10 @@ void TTrzt_Agreement_SellF::ShowPartyLocks(const QString& stem)
     TDataSet* body = ds().DataSet();
     const bool byCode = body && !TDataSetAgreementRow(*body).Value(stem + QStringLiteral("_deponent_code")).isEmpty();
     const bool readOnly = OrderReadOnly();
+    // The page's edits lock through their read-only property, which paints them too.
     for (const QString& name : {QStringLiteral("ceInn") + prefix, QStringLiteral("edName") + prefix})
         if (QWidget* control = Control(name))
             control->setProperty("readOnly", byCode || readOnly);
-    if (auto* inn = Control<TDBCodeEdit>(QStringLiteral("ceInn") + prefix))
-        inn->SetReadOnly(byCode || readOnly);
-    if (auto* name = Control<QLineEdit>(QStringLiteral("edName") + prefix))
-        name->setReadOnly(byCode || readOnly);
 }
 
 void TTrzt_Agreement_SellF::PartyChanged(const QString& stem)
@@ -836,8 +831,8 @@ void TTrzt_Agreement_SellF::RepresentativeChanged(const QString& stem)
     const bool accountLocked = !state.accountEditable || OrderReadOnly();
     for (const QString& name : {QStringLiteral("edAccount") + prefix, QStringLiteral("edAccountInn") + prefix,
                                 QStringLiteral("edAccountName") + prefix})
-        if (auto* edit = Control<QLineEdit>(name))
-            edit->setReadOnly(accountLocked);
+        if (QWidget* edit = Control(name))
+            edit->setProperty("readOnly", accountLocked);
 }
 
 void TTrzt_Agreement_SellF::GuarantorClicked(const QString& stem)
