@@ -5,6 +5,11 @@
 // parties on the row the text page owns.
 #include "pages/transit/agreements/SaleAgreementPages.h"
 
+#include "coreui/DialogRunner.h"
+#include "coreui/InputQuery.h"
+#include "pages/transit/agreements/SaleRequisitesFrames.h"
+#include "pages/transit/agreements/SaleRequisitesPages.h"
+
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/PgParamStatement.h"
 #include "core/files/ZipUtils.h"
@@ -17,6 +22,9 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -147,6 +155,40 @@ protected:
         auto& page = Add(std::move(subject), uid);
         page.OpenBodyOrder(doc.docId);
         return page;
+    }
+
+    TTrzt_Agreement_Sell2F& OpenRequisites(const TransitDoc& doc, const TPageDescription& description,
+                                           const char* uid)
+    {
+        auto requisites = std::make_unique<TTrzt_Agreement_Sell2F>(description);
+        requisites->DocParamStore = &Params(doc);
+        auto& page = Add(std::move(requisites), uid);
+        page.OpenBodyOrder(doc.docId);
+        return page;
+    }
+
+    // A transit counterparty of the kind ('D' by participant code, 'C' by INN); its id.
+    int AddCounterparty(const QString& code, const QString& inn, const QString& type, const QString& address)
+    {
+        return Scalar(QStringLiteral("insert into trzt_contragents (person_code, inn, contragent_type, short_name, "
+                                     "full_name, location, address) values (nullif('%1', ''), nullif('%2', ''), '%3', "
+                                     "'%1', '%1', 'Москва', '%4') returning trzt_contragent_id")
+                          .arg(code, inn, type, address))
+            .toInt();
+    }
+
+    // A ruble entry of the payment-requisites directory of the counterparty.
+    void AddBankProps(int counterparty, const QString& personCode, const QString& code, const QString& payName,
+                      int id)
+    {
+        Exec(QStringLiteral("insert into bank_props (bank_prop_id, person_code, proper_cod, prop_curr, person_id, "
+                            "person_type, pay_name, inn, bank_bic, bank_name, bank_city, pay_accoun, bank_corr) values "
+                            "(%5, '%1', '%2', 'R', %3, 'DO', '%4', '7701000001', '044525000', 'Банк', 'Москва', "
+                            "'40701810000000000001', '30101810000000000000')")
+                 .arg(personCode, code)
+                 .arg(counterparty)
+                 .arg(payName)
+                 .arg(id));
     }
 
     static QString Value(TfrmBaseOrderView& page, const char* column)
@@ -459,6 +501,181 @@ TEST_F(SaleAgreementPageTest, ASubjectPageWithoutTheTextPageDoesNotOpen)
     } catch (const Exception& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Форма \"trz_agr_text\" не найдена"));
     }
+}
+
+TEST_F(SaleAgreementPageTest, TheRequisitesBlocksAreNumberedTakeASingleDirectoryEntryAndShowTheGuarantorsWhenNamed)
+{
+    const int seller = AddCounterparty(QStringLiteral("SELLER0001"), QString(), QStringLiteral("D"),
+                                       QStringLiteral("ул. Продавцов, 1"));
+    const int buyer = AddCounterparty(QStringLiteral("BUYER00001"), QString(), QStringLiteral("D"),
+                                      QStringLiteral("ул. Покупателей, 2"));
+    AddBankProps(seller, QStringLiteral("SELLER0001"), QStringLiteral("S_R1"), QStringLiteral("ООО Продавец"), 970001);
+    AddBankProps(buyer, QStringLiteral("BUYER00001"), QStringLiteral("B_R1"), QStringLiteral("ООО Покупатель"), 970002);
+    AddBankProps(buyer, QStringLiteral("BUYER00001"), QStringLiteral("B_R2"), QStringLiteral("ООО Покупатель"), 970003);
+    const TransitDoc doc = AddAgreement(86);
+    Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, with_deponent_code, dep_deponent_code) "
+                        "values (%1, 'SELLER0001', 'BUYER00001')")
+             .arg(doc.tranzitId));
+    auto& text = OpenText(doc);
+    auto& page = OpenRequisites(doc, SaleRequisitesGuarantorsDescription(), "trz_agr2_2");
+    EXPECT_EQ(page.TabName, QStringLiteral("Реквизиты"));
+    page.OnPageEnter();
+
+    EXPECT_EQ(page.Control<QGroupBox>(QStringLiteral("gbClearOrgProp"))->title(),
+              QStringLiteral(" 7. Реквизиты Клиринговой Организации"));
+    EXPECT_EQ(page.With_Trzt_RekvF->gbRekv->title(), QStringLiteral(" 8. Реквизиты Продавца"));
+    EXPECT_EQ(page.Dep_Trzt_RekvF->gbRekv->title(), QStringLiteral(" 9. Реквизиты Покупателя"));
+    EXPECT_EQ(page.With_Trzt_RekvF->lbRekvMoney->text(),
+              QStringLiteral("8.1 Реквизиты Продавца для расчетов по денежным средствам"));
+    EXPECT_TRUE(page.With_Rep_Trzt_RekvF->gbRekv->title().startsWith(QStringLiteral(" 10. Реквизиты ")));
+    EXPECT_TRUE(page.Dep_Rep_Trzt_RekvF->gbRekv->title().startsWith(QStringLiteral(" 11. Реквизиты ")));
+
+    // One entry of the seller is taken without asking; two of the buyer are not.
+    TTrzt_BankPropsF& sellerProps = *page.With_Trzt_RekvF->TrztBankPropsF;
+    EXPECT_EQ(sellerProps.qrBankProps().FieldByName(QStringLiteral("proper_cod")).AsString(), QStringLiteral("S_R1"));
+    EXPECT_TRUE(sellerProps.mmBankProps->toPlainText().startsWith(
+        QStringLiteral("8.1.1 Полное наименование: ООО Продавец\n8.1.2 ИНН Продавца: 7701000001 8.1.3 БИК банка")))
+        << sellerProps.mmBankProps->toPlainText().toStdString();
+    EXPECT_EQ(sellerProps.lbRekvState->text(), QStringLiteral("Реквизиты по коду SELLER0001"));
+    TTrzt_BankPropsF& buyerProps = *page.Dep_Trzt_RekvF->TrztBankPropsF;
+    EXPECT_EQ(buyerProps.mmBankProps->toPlainText(), QStringLiteral("Реквизиты не указаны"));
+
+    // The delivery details come from the counterparty.
+    EXPECT_EQ(Value(text, "with_address"), QStringLiteral("ул. Продавцов, 1"));
+    EXPECT_EQ(Value(text, "with_location"), QStringLiteral("Москва"));
+    EXPECT_EQ(Value(text, "with_acc_ow_code"), QStringLiteral("SELLER0001"));
+
+    EXPECT_FALSE(page.Control(QStringLiteral("pnWithRepr"))->isVisibleTo(&page));
+    const int shorter = page.GetFormHeight();
+    text.BeginEditBody();
+    text.tblOrder().FieldByName(QStringLiteral("with_rep_deponent_code")).SetAsString(QStringLiteral("BROKER0001"));
+    page.OnPageEnter();
+    EXPECT_TRUE(page.Control(QStringLiteral("pnWithRepr"))->isVisibleTo(&page));
+    EXPECT_FALSE(page.Control(QStringLiteral("pnDepRepr"))->isVisibleTo(&page));
+    EXPECT_GT(page.GetFormHeight(), shorter);
+    PagePicture(page, QStringLiteral("trz_agr2_2.png"), QSize(1000, 1400));
+
+    // The rows of every block are written, the clearing organisation's among them.
+    page.UpdateEdit();
+    EXPECT_EQ(Scalar(QStringLiteral("select string_agg(seller_or_buyer || ':' || coalesce(proper_cod, ''), ',' order by "
+                                    "seller_or_buyer) from trzt_agr_r_prop where tranzit_doc_id = %1")
+                         .arg(doc.tranzitId))
+                  .toString(),
+              QStringLiteral("B:,C:,G:,S:S_R1,W:"));
+}
+
+TEST_F(SaleAgreementPageTest, ACurrencyAgreementNumbersItsBlocksFromTwelveAndAnotherTypeIsRefused)
+{
+    const TransitDoc doc = AddAgreement(87);
+    OpenText(doc, QStringLiteral("2SELL4CU"));
+    auto& page = OpenRequisites(doc, SaleRequisitesGuarantorsDescription(), "trz_agr2_2");
+    EXPECT_EQ(page.CurType(), bptCurrency);
+    EXPECT_EQ(page.Control<QGroupBox>(QStringLiteral("gbClearOrgProp"))->title(),
+              QStringLiteral(" 12. Реквизиты Клиринговой Организации"));
+    EXPECT_EQ(page.With_Trzt_RekvF->gbRekv->title(), QStringLiteral(" 13. Реквизиты Продавца"));
+    EXPECT_EQ(page.Dep_Rep_Trzt_RekvF->gbRekv->title().left(4), QStringLiteral(" 16."));
+    auto& first = OpenRequisites(doc, SaleRequisitesDescription(), "trz_agr2");
+    EXPECT_EQ(first.Dep_Trzt_RekvF->gbRekv->title(), QStringLiteral(" 12. Реквизиты Покупателя"));
+
+    const TransitDoc other = AddAgreement(409);
+    OpenText(other, QStringLiteral("2SELL4RU"));
+    try {
+        OpenRequisites(other, SaleRequisitesDescription(), "trz_agr2");
+        ADD_FAILURE() << "opened";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Не транзитный тип документа"))) << error.what();
+    }
+}
+
+TEST_F(SaleAgreementPageTest, SavingRequisitesToTheDirectoryAsksTheCodeAndAnOverwriteKeepsTheEntrysId)
+{
+    const int seller = AddCounterparty(QStringLiteral("SELLER0002"), QString(), QStringLiteral("D"), QStringLiteral("ул. 1"));
+    AddBankProps(seller, QStringLiteral("SELLER0002"), QStringLiteral("S2_R1"), QStringLiteral("Старое имя"), 970011);
+    const TransitDoc doc = AddAgreement(86, QStringLiteral("SELLER0002"));
+    Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, with_deponent_code) values (%1, 'SELLER0002')")
+             .arg(doc.tranzitId));
+    OpenText(doc);
+    auto& page = OpenRequisites(doc, SaleRequisitesDescription(), "trz_agr2");
+    page.OnPageEnter();
+    TTrzt_BankPropsF& props = *page.With_Trzt_RekvF->TrztBankPropsF;
+    EXPECT_EQ(props.qrBankProps().FieldByName(QStringLiteral("proper_cod")).AsString(), QStringLiteral("S2_R1"));
+    EXPECT_TRUE(props.EqualsDirectory());
+    props.SaveToDirectory();
+    EXPECT_EQ(messages.Texts().last(), QStringLiteral("Такие реквизиты уже есть в справочнике!"));
+
+    // A changed row differs from its entry: the next look says so.
+    props.qrBankProps().FieldByName(QStringLiteral("pay_name")).SetAsString(QStringLiteral("Новое имя"));
+    page.With_Trzt_RekvF->OnPageEnter(QString(), QStringLiteral("0"));
+    page.With_Trzt_RekvF->OnPageEnter(QStringLiteral("SELLER0002"), QString());
+    EXPECT_EQ(props.lbRekvState->text(), QStringLiteral("Реквизиты не совпадают со справочником "));
+
+    QStringList prompts;
+    QString answer = QStringLiteral("S2_R1");
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        auto& query = dynamic_cast<TInputQueryDialog&>(dialog);
+        prompts << dialog.windowTitle() + QLatin1Char('|') + query.Prompt()->text();
+        query.Edit()->setText(answer);
+        query.OkButton()->click();
+        return query.result();
+    });
+    messages.Answer(6);
+    props.SaveToDirectory();
+    EXPECT_EQ(messages.Texts().last(), QStringLiteral("Сохранить реквизиты в справочнике?"));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts[0], QStringLiteral("Реквизиты|В справочнике уже есть реквизиты под кодом 'S2_R1'\r"
+                                         "Введите код для сохранения реквизитов"));
+    EXPECT_EQ(Scalar(QStringLiteral("select string_agg(bank_prop_id || ':' || pay_name, ',') from bank_props "
+                                    "where person_id = %1")
+                         .arg(seller))
+                  .toString(),
+              QStringLiteral("970011:Новое имя"));
+    EXPECT_EQ(props.lbRekvState->text(), QStringLiteral("Реквизиты по коду SELLER0002"));
+
+    // A new code makes a new entry with an id of its own.
+    props.qrBankProps().FieldByName(QStringLiteral("pay_name")).SetAsString(QStringLiteral("Третье имя"));
+    page.With_Trzt_RekvF->OnPageEnter(QString(), QStringLiteral("0"));
+    page.With_Trzt_RekvF->OnPageEnter(QStringLiteral("SELLER0002"), QString());
+    answer = QStringLiteral("S2_R2");
+    messages.Answer(6);
+    props.SaveToDirectory();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from bank_props where person_id = %1 and proper_cod = 'S2_R2' and "
+                                    "bank_prop_id <> 970011 and pay_name = 'Третье имя'")
+                         .arg(seller))
+                  .toInt(),
+              1);
+    EXPECT_EQ(props.qrBankProps().FieldByName(QStringLiteral("proper_cod")).AsString(), QStringLiteral("S2_R2"));
+
+    // An empty code is refused.
+    answer = QString();
+    props.qrBankProps().FieldByName(QStringLiteral("pay_name")).SetAsString(QStringLiteral("Четвертое"));
+    page.With_Trzt_RekvF->OnPageEnter(QString(), QStringLiteral("0"));
+    page.With_Trzt_RekvF->OnPageEnter(QStringLiteral("SELLER0002"), QString());
+    messages.Answer(6);
+    props.SaveToDirectory();
+    EXPECT_EQ(messages.Texts().last(), QStringLiteral("Код реквизитов не может быть пустым."));
+}
+
+TEST_F(SaleAgreementPageTest, TheClearingOrganisationsBlockNeverSavesToTheDirectory)
+{
+    Exec(QStringLiteral("insert into clearing_organizations (person_code, proper_cod, prop_curr, pay_name) values "
+                        "('KVB000000000', 'KVB_R', 'R', 'Депозитарий')"));
+    const TransitDoc doc = AddAgreement(86);
+    OpenText(doc);
+    auto& page = OpenRequisites(doc, SaleRequisitesDescription(), "trz_agr2");
+    TTrzt_BankPropsF& clearing = *page.ClirBankPropsF;
+    EXPECT_EQ(clearing.lbCode->text(), QStringLiteral("Счет КВБ"));
+    EXPECT_FALSE(clearing.btnToDirectory->isVisibleTo(&page));
+    // A single entry is not taken on its own for the clearing organisation.
+    EXPECT_EQ(clearing.qrBankProps().FieldByName(QStringLiteral("proper_cod")).AsString(), QString());
+    clearing.qrBankProps().FieldByName(QStringLiteral("proper_cod")).SetAsString(QStringLiteral("KVB_R"));
+    clearing.TakeFromDirectory();
+    EXPECT_TRUE(clearing.mmBankProps->toPlainText().startsWith(QStringLiteral("7.1.1 Полное наименование: Депозитарий")))
+        << clearing.mmBankProps->toPlainText().toStdString();
+    const int before = Scalar(QStringLiteral("select count(*) from bank_props")).toInt();
+    messages.Answer(6);
+    clearing.SaveToDirectory();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from bank_props")).toInt(), before);
+    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join('\n').toStdString();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "editing/window/OrderEditorFactory.h"
 #include "editing/window/OrderViewList.h"
 #include "pages/transit/agreements/SaleAgreementRules.h"
+#include "pages/transit/agreements/SaleRequisitesPages.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -361,6 +362,10 @@ void RegisterSaleAgreementPages()
                                 DescribedPageClass<TTrzt_Agreement_SellF>(SaleSubjectDescription()));
     registry.RegisterEditorOnce(QStringLiteral("trz_agr1_2"),
                                 DescribedPageClass<TTrzt_Agreement_SellF>(SaleSubjectPartiesDescription()));
+    registry.RegisterEditorOnce(QStringLiteral("trz_agr2"),
+                                DescribedPageClass<TTrzt_Agreement_Sell2F>(SaleRequisitesDescription()));
+    registry.RegisterEditorOnce(QStringLiteral("trz_agr2_2"),
+                                DescribedPageClass<TTrzt_Agreement_Sell2F>(SaleRequisitesGuarantorsDescription()));
 }
 
 // --- the agreement text page ---
