@@ -5,6 +5,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/KVBBatchQuery.h"
+#include "core/data/KvbTable.h"
 #include "core/data/PgParamStatement.h"
 #include "core/data/PooledQuery.h"
 #include "core/settings/ParamStores.h"
@@ -565,7 +566,10 @@ void TfrmTrzt_arg_textView::ViewText()
         return;
     // The text as the page holds it, saved or not, in a row of its own.
     TKVBClientDataSet text;
-    text.FieldDefs().push_back(TFieldDef{.name = QStringLiteral("file_body"), .type = ftBlob});
+    TFieldDef body;
+    body.name = QStringLiteral("file_body");
+    body.type = ftBlob;
+    text.FieldDefs().push_back(body);
     text.CreateDataSet();
     text.Append();
     text.FieldByName(QStringLiteral("file_body")).SetAsBytes(FTextBody);

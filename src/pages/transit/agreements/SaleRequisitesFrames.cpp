@@ -5,6 +5,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/data/KVBBatchQuery.h"
+#include "core/data/KvbTable.h"
 #include "core/data/PooledQuery.h"
 #include "core/locks/CounterList.h"
 #include "coreui/InputQuery.h"
