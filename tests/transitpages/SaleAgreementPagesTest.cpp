@@ -491,6 +491,41 @@ TEST_F(SaleAgreementPageTest, ACurrencyAgreementShowsDollarsAndALaterFormsPartie
     EXPECT_FALSE(guarantor->isChecked());
 }
 
+TEST_F(SaleAgreementPageTest, ASubscriptionListKeepsItsRowElsewhereAndShowsNeitherTheBoxNorTheCounterparty)
+{
+    const TransitDoc doc = AddAgreement(85);
+    auto& page = OpenText(doc, QStringLiteral("2LISTRU"));
+    EXPECT_TRUE(page.SubscriptionList());
+    EXPECT_EQ(page.TableName, QStringLiteral("trzt_SubscrList"));
+    EXPECT_EQ(Value(page, "tranzit_doc_id").toInt(), doc.tranzitId);
+    EXPECT_TRUE(page.Control(QStringLiteral("pnInclude"))->isHidden());
+    EXPECT_TRUE(page.Control(QStringLiteral("gbName"))->isHidden());
+    EXPECT_TRUE(page.lbAcceptContr->isHidden());
+    page.UpdateEdit();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from trzt_SubscrList where tranzit_doc_id = %1").arg(doc.tranzitId))
+                  .toInt(),
+              1);
+}
+
+TEST_F(SaleAgreementPageTest, AReadOnlyAgreementIsOnlyShownAndAPastSettlementDateTurnsRed)
+{
+    const TransitDoc doc = AddAgreement(86);
+    Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, currency_settle, value_date) values "
+                        "(%1, 'EUR', timestamp '2020-01-10 00:00:00')")
+             .arg(doc.tranzitId));
+    auto& text = OpenText(doc, QStringLiteral("2SELL4RU"), true);
+    auto subject = std::make_unique<TTrzt_Agreement_SellF>(SaleSubjectDescription());
+    subject->DocParamStore = &Params(doc, true);
+    auto& page = Add(std::move(subject), "trz_agr1");
+    page.OpenBodyOrder(doc.docId);
+    page.OnPageEnter();
+    EXPECT_EQ(Value(text, "currency_settle"), QStringLiteral("EUR"));
+    EXPECT_EQ(Value(text, "prop_curr"), QString());
+    EXPECT_EQ(Value(text, "with_deponent_code"), QString());
+    page.ValueDateLeft();
+    EXPECT_TRUE(page.Control(QStringLiteral("edValueDate"))->styleSheet().contains(QStringLiteral("red")));
+}
+
 TEST_F(SaleAgreementPageTest, ASubjectPageWithoutTheTextPageDoesNotOpen)
 {
     const TransitDoc doc = AddAgreement();
