@@ -67,10 +67,6 @@ protected:
             return;
         GrantTransitType(QStringLiteral("2SELL4RU"));
         LeaveOutUnbuiltPages(QStringLiteral("2SELL4RU"));
-        // The installation lists the agreements with the participants' document flow.
-        Exec(QStringLiteral("insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select "
-                            "c.doc_category_id, r.rec_id from doc_categories c, doc_type_code_reference r where "
-                            "c.code = 'EDODocFlow' and r.doc_type = 'TRANZIT' and r.order_type_id = '2SELL4RU'"));
         // The directory's text of the sale type, zipped as the directory keeps it.
         QBuffer source;
         source.setData(QByteArray(kAgreementRtf));
@@ -119,6 +115,7 @@ TEST_F(SaleAgreementJourney, ARubleAgreementIsMadeItsTextTakenAndViewedFilledChe
     QString schemaFault = QStringLiteral("(not written)");
     QString written;
     QString printed;
+    QString stored;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         const int before = LastDocId();
@@ -210,6 +207,14 @@ TEST_F(SaleAgreementJourney, ARubleAgreementIsMadeItsTextTakenAndViewedFilledChe
 
         // The exchange file printed through the print form of the ruble agreement.
         printed = Printed(file);
+
+        // The agreement row and its five requisites rows as the pages stored them.
+        stored = Column(QStringLiteral("select concat_ws('|', s.agrement_code, s.prop_curr, s.currency_settle, s.qty_type, "
+                                    "s.price_type, s.with_deponent_code, s.dep_deponent_code, s.quantity, "
+                                    "(select count(*) from trzt_agr_r_prop p where p.tranzit_doc_id = s.tranzit_doc_id)) "
+                                    "from tranzit_doc_agr_sell s join tranzit_docs t on t.tranzit_doc_id = "
+                                    "s.tranzit_doc_id where t.doc_id = %1 and t.is_current = 'Y'")
+                         .arg(docId));
     });
     EXPECT_TRUE(pages.contains(QStringLiteral("Ген.соглашение"))) << pages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(pages.contains(QStringLiteral("Предмет договора"))) << pages.join(QLatin1Char('|')).toStdString();
@@ -220,15 +225,10 @@ TEST_F(SaleAgreementJourney, ARubleAgreementIsMadeItsTextTakenAndViewedFilledChe
     EXPECT_TRUE(sellerRequisites.contains(QStringLiteral("8.1.6 Номер счета Продавца: 40701810000000000012")))
         << sellerRequisites.toStdString();
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', s.agrement_code, s.prop_curr, s.currency_settle, s.qty_type, "
-                                    "s.price_type, s.with_deponent_code, s.dep_deponent_code, s.quantity, "
-                                    "(select count(*) from trzt_agr_r_prop p where p.tranzit_doc_id = s.tranzit_doc_id)) "
-                                    "from tranzit_doc_agr_sell s join tranzit_docs t on t.tranzit_doc_id = "
-                                    "s.tranzit_doc_id where t.doc_id = %1 and t.is_current = 'Y'")
-                         .arg(docId)),
-              QStringLiteral("GA_J1|R|RUB|UNIT|ACTU|MC0001200000|T10DEP1|100|5"));
+    EXPECT_EQ(stored, QStringLiteral("GA_J1|R|RUB|UNIT|ACTU|MC0001200000|T10DEP1|100|5"));
     EXPECT_TRUE(schemaFault.isEmpty()) << schemaFault.toStdString() << "\n" << written.toStdString();
-    for (const char* shown : {"ООО Участник", "ООО Депонент один", "40701810000000000012", "40701810000000000034"})
+    for (const char* shown : {"Участник", "Депонент один", "ООО Участник", "ООО Депонент один", "40701810000000000012",
+                              "40701810000000000034"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
 }
 
