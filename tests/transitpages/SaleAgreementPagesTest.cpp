@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QFile>
@@ -442,6 +443,16 @@ TEST_F(SaleAgreementPageTest, ANewRubleAgreementTakesItsDefaultsAndItsPartiesFro
     EXPECT_EQ(page.Control<TDBCodeEdit>(QStringLiteral("ceWithCode"))->Text().trimmed(), QStringLiteral("SELLER0001"));
     page.OnPageExit();
     EXPECT_EQ(params.GetPBNS(QStringLiteral("with_deponent_code")), QStringLiteral("SELLER0001"));
+    // No negative amount can be typed.
+    auto* quantity = page.Control<QLineEdit>(QStringLiteral("edQuantity"));
+    ASSERT_TRUE(quantity);
+    quantity->setFocus();
+    for (const auto& [key, text] : {std::pair{Qt::Key_Minus, "-"}, {Qt::Key_5, "5"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QCoreApplication::sendEvent(quantity, &press);
+    }
+    EXPECT_FALSE(quantity->text().contains(QLatin1Char('-'))) << quantity->text().toStdString();
+    EXPECT_TRUE(quantity->text().contains(QLatin1Char('5'))) << quantity->text().toStdString();
     PagePicture(page, QStringLiteral("trz_agr1.png"));
 }
 

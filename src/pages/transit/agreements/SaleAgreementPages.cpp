@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -685,6 +686,9 @@ TTrzt_Agreement_SellF::TTrzt_Agreement_SellF(TPageDescription description, QWidg
         if (auto* guarantor = Control<QCheckBox>(QStringLiteral("cbGuarantor") + prefix))
             connect(guarantor, &QCheckBox::clicked, this, [this, name] { GuarantorClicked(name); });
     }
+    for (const char* amount : {"edQuantity", "edPrice", "edDealPrice", "edAmmount"})
+        if (QWidget* edit = Control(Latin_SaleAgreementPages(amount)))
+            edit->installEventFilter(this);
 }
 
 TTrzt_Agreement_SellF::~TTrzt_Agreement_SellF()
@@ -695,6 +699,13 @@ TTrzt_Agreement_SellF::~TTrzt_Agreement_SellF()
 bool TTrzt_Agreement_SellF::LaterForm() const
 {
     return Description().id == QLatin1String("trz_agr1_2");
+}
+
+bool TTrzt_Agreement_SellF::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Minus)
+        return true;
+    return TfrmDescribedPage::eventFilter(watched, event);
 }
 
 TfrmBaseOrderView* TTrzt_Agreement_SellF::Sibling(const char* uid) const

@@ -111,6 +111,8 @@ public:
     void ValueDateLeft();
 
     // --- overridden ---
+    // The amounts take no minus: no negative value can be typed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QString SetSqlOrder() override;
     void OnPageEnter() override;
     void OnPageExit() override;
