@@ -765,11 +765,16 @@ void TTrzt_Agreement_SellF::OnPageEnter()
         if (auto* edit = Control<TDBCodeEdit>(Latin_SaleAgreementPages(name)))
             edit->SetBoundLookup(narrowed, parties);
     if (LaterForm()) {
-        const QString persons = QStringLiteral("select person_code, short_name, inn, name from persons "
-                                               "where person_code in (:p0, :p1)");
+        // The parties and representatives are the document's two participants;
+        // a document naming neither offers every participant.
+        const QString persons = QStringLiteral("select person_code, short_name, inn, name from persons");
         for (const char* name : {"cePersonWith", "cePersonDep", "ceReprWith", "ceReprDep"})
-            if (auto* edit = Control<TDBCodeEdit>(Latin_SaleAgreementPages(name)))
-                edit->SetBoundLookup(persons, parties);
+            if (auto* edit = Control<TDBCodeEdit>(Latin_SaleAgreementPages(name))) {
+                if (originator.isEmpty() && recipient.isEmpty())
+                    edit->SetBoundLookup(persons, {});
+                else
+                    edit->SetBoundLookup(persons + QStringLiteral(" where person_code in (:p0, :p1)"), parties);
+            }
         FLoaded = true;
         for (const char* stem : {"with", "dep"}) {
             ShowPartyLocks(Latin_SaleAgreementPages(stem));
