@@ -535,6 +535,19 @@ TEST_F(SaleAgreementPageTest, AReadOnlyAgreementIsOnlyShownAndAPastSettlementDat
     EXPECT_EQ(Value(text, "with_deponent_code"), QString());
     page.ValueDateLeft();
     EXPECT_TRUE(page.Control(QStringLiteral("edValueDate"))->styleSheet().contains(QStringLiteral("red")));
+
+    // The requisites are shown as stored, none made.
+    auto requisites = std::make_unique<TTrzt_Agreement_Sell2F>(SaleRequisitesGuarantorsDescription());
+    requisites->DocParamStore = &Params(doc, true);
+    auto& shown = Add(std::move(requisites), "trz_agr2_2");
+    shown.OpenBodyOrder(doc.docId);
+    shown.OnPageEnter();
+    EXPECT_EQ(shown.With_Trzt_RekvF->TrztBankPropsF->mmBankProps->toPlainText(), QStringLiteral("Реквизиты не указаны"));
+    EXPECT_FALSE(shown.IsModified());
+    shown.UpdateEdit();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from trzt_agr_r_prop where tranzit_doc_id = %1").arg(doc.tranzitId))
+                  .toInt(),
+              0);
 }
 
 TEST_F(SaleAgreementPageTest, ASubjectPageWithoutTheTextPageDoesNotOpen)
