@@ -3,7 +3,8 @@
 // taken from the directory and viewed, the subject, the parties and the
 // requisites filled on their pages, checked and saved, written as its
 // exchange file against its descriptor's schema and that file printed
-// through the ruble agreement's print form.
+// through the ruble agreement's print form; received, its text goes back into
+// the directory.
 #include "OrderJourney.h"
 
 #include "core/data/PgParamStatement.h"
@@ -116,79 +117,85 @@ TEST_F(SaleAgreementJourney, ARubleAgreementIsMadeItsTextTakenAndViewedFilledChe
     QString written;
     QString printed;
     QString stored;
+    QString receivedStatus;
+    QString receivedStatusAfter;
+    bool toDirectory = false;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         const int before = LastDocId();
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewTranzit*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("2SELL4RU"));
-            QApplication::processEvents();
-            if (dialog->ed_contrag_c->Text().trimmed().isEmpty())
-                dialog->ed_contrag_c->SetText(kJourneyOwnCode);
-            dialog->ceRecipientCode->SetText(QStringLiteral("T10DEP1"));
-            dialog->btOk->click();
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog stays open: " << Texts().join(QLatin1Char('/')).toStdString();
-                dialog->reject();
-            }
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-            ASSERT_NE(tabs, nullptr);
-            for (int i = 0; i < tabs->count(); ++i)
-                pages << tabs->tabText(i);
-
-            // The text chosen from the directory and viewed.
-            auto* text = ShownPage<TfrmTrzt_arg_textView>(*edit);
-            ASSERT_NE(text, nullptr);
-            journeyMessages.Answer(IDYES);
-            Type(*text->ceAgrementCode, QStringLiteral("GA_J1"));
-            status = text->lbAccordDir->text();
-            const TShellOpener before = SetShellOpener([&](const QString& file, QString&) {
-                opened = QFileInfo(file).fileName();
-                QFile shown(file);
-                if (shown.open(QIODevice::ReadOnly))
-                    viewed = shown.readAll();
-                return true;
+        {
+            // The script ends with the window: left alive, it would close a later one as unexpected.
+            JourneyModalScript script;
+            script.Then([&](QWidget& modal) {
+                auto* dialog = dynamic_cast<TfrmNewTranzit*>(&modal);
+                ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("2SELL4RU"));
+                QApplication::processEvents();
+                if (dialog->ed_contrag_c->Text().trimmed().isEmpty())
+                    dialog->ed_contrag_c->SetText(kJourneyOwnCode);
+                dialog->ceRecipientCode->SetText(QStringLiteral("T10DEP1"));
+                dialog->btOk->click();
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the dialog stays open: " << Texts().join(QLatin1Char('/')).toStdString();
+                    dialog->reject();
+                }
             });
-            text->btnView->click();
-            SetShellOpener(before);
-            Picture(*edit, QStringLiteral("sale-agreement-journey-text.png"));
+            script.Then([&](QWidget& modal) {
+                auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+                ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+                edit->resize(1100, 1000);
+                auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+                ASSERT_NE(tabs, nullptr);
+                for (int i = 0; i < tabs->count(); ++i)
+                    pages << tabs->tabText(i);
 
-            // The subject: the parties come from the header, the package is typed.
-            auto* subject = ShownPage<TTrzt_Agreement_SellF>(*edit);
-            ASSERT_NE(subject, nullptr);
-            for (const auto& [name, typed] : {std::pair{"edSecurity", "RU000A0JX0J2"}, {"edQuantity", "100"},
-                                              {"edPrice", "1000"}, {"edDealPrice", "100000"}, {"edAmmount", "0"},
-                                              {"edValueDate", "25.12.2026"}, {"edBaseOnWith", "Устав"},
-                                              {"edBaseOnDep", "Устав"}}) {
-                auto* line = subject->Control<QLineEdit>(QLatin1String(name));
-                if (!line)
-                    line = subject->Control(QLatin1String(name))
-                               ? subject->Control(QLatin1String(name))->findChild<QLineEdit*>()
-                               : nullptr;
-                ASSERT_NE(line, nullptr) << name;
-                TypeLine(*line, QString::fromUtf8(typed));
-            }
-            subject->PartyChanged(QStringLiteral("with"));
-            subject->PartyChanged(QStringLiteral("dep"));
-            Picture(*edit, QStringLiteral("sale-agreement-journey-subject.png"));
+                // The text chosen from the directory and viewed.
+                auto* text = ShownPage<TfrmTrzt_arg_textView>(*edit);
+                ASSERT_NE(text, nullptr);
+                journeyMessages.Answer(IDYES);
+                Type(*text->ceAgrementCode, QStringLiteral("GA_J1"));
+                status = text->lbAccordDir->text();
+                const TShellOpener before = SetShellOpener([&](const QString& file, QString&) {
+                    opened = QFileInfo(file).fileName();
+                    QFile shown(file);
+                    if (shown.open(QIODevice::ReadOnly))
+                        viewed = shown.readAll();
+                    return true;
+                });
+                text->btnView->click();
+                SetShellOpener(before);
+                Picture(*edit, QStringLiteral("sale-agreement-journey-text.png"));
 
-            // The requisites: each party's one entry is taken on entering.
-            auto* requisites = ShownPage<TTrzt_Agreement_Sell2F>(*edit);
-            ASSERT_NE(requisites, nullptr);
-            sellerRequisites = requisites->With_Trzt_RekvF->TrztBankPropsF->mmBankProps->toPlainText();
-            Picture(*edit, QStringLiteral("sale-agreement-journey-requisites.png"));
-            checked = CheckAndSave(*edit);
-        });
-        DocManager().CreateNewDoc(dtTranzit, ttAgreement, dteOrder);
-        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+                // The subject: the parties come from the header, the package is typed.
+                auto* subject = ShownPage<TTrzt_Agreement_SellF>(*edit);
+                ASSERT_NE(subject, nullptr);
+                for (const auto& [name, typed] : {std::pair{"edSecurity", "RU000A0JX0J2"}, {"edQuantity", "100"},
+                                                  {"edPrice", "1000"}, {"edDealPrice", "100000"}, {"edAmmount", "0"},
+                                                  {"edValueDate", "25.12.2026"}, {"edBaseOnWith", "Устав"},
+                                                  {"edBaseOnDep", "Устав"}}) {
+                    auto* line = subject->Control<QLineEdit>(QLatin1String(name));
+                    if (!line)
+                        line = subject->Control(QLatin1String(name))
+                                   ? subject->Control(QLatin1String(name))->findChild<QLineEdit*>()
+                                   : nullptr;
+                    ASSERT_NE(line, nullptr) << name;
+                    TypeLine(*line, QString::fromUtf8(typed));
+                }
+                subject->PartyChanged(QStringLiteral("with"));
+                subject->PartyChanged(QStringLiteral("dep"));
+                Picture(*edit, QStringLiteral("sale-agreement-journey-subject.png"));
+
+                // The requisites: each party's one entry is taken on entering.
+                auto* requisites = ShownPage<TTrzt_Agreement_Sell2F>(*edit);
+                ASSERT_NE(requisites, nullptr);
+                sellerRequisites = requisites->With_Trzt_RekvF->TrztBankPropsF->mmBankProps->toPlainText();
+                Picture(*edit, QStringLiteral("sale-agreement-journey-requisites.png"));
+                checked = CheckAndSave(*edit);
+            });
+            DocManager().CreateNewDoc(dtTranzit, ttAgreement, dteOrder);
+            EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+            EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+        }
         docId = LastDocId();
         ASSERT_GT(docId, before);
 
@@ -215,6 +222,34 @@ TEST_F(SaleAgreementJourney, ARubleAgreementIsMadeItsTextTakenAndViewedFilledChe
                                     "from tranzit_doc_agr_sell s join tranzit_docs t on t.tranzit_doc_id = "
                                     "s.tranzit_doc_id where t.doc_id = %1 and t.is_current = 'Y'")
                          .arg(docId));
+
+        // Received under a text the directory lacks, the agreement's text goes back into the directory.
+        Exec(QStringLiteral("update documents set doc_status = 'RECEIVED' where doc_id = %1;"
+                            "update tranzit_doc_agr_sell s set agrement_code = 'GA_J2', agreement_name = "
+                            "'Полученное соглашение' from tranzit_docs t where t.tranzit_doc_id = s.tranzit_doc_id and "
+                            "t.doc_id = %1 and t.is_current = 'Y';"
+                            "insert into s_permissions (code, name) select 'AGREMTEXT', 'AGREMTEXT' where not exists "
+                            "(select 1 from s_permissions where code = 'AGREMTEXT');"
+                            "insert into s_perm_items (group_id, permission_id) select g.group_id, p.rec_id from "
+                            "s_groups g, s_permissions p where g.group_name = 'Все разрешения' and p.code = 'AGREMTEXT'")
+                 .arg(docId));
+        JourneyModalScript received;
+        received.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 1000);
+            auto* text = ShownPage<TfrmTrzt_arg_textView>(*edit);
+            ASSERT_NE(text, nullptr);
+            receivedStatus = text->lbAccordDir->text();
+            toDirectory = text->btnToDirectory->isEnabled();
+            journeyMessages.Answer(IDYES);
+            text->btnToDirectory->click();
+            receivedStatusAfter = text->lbAccordDir->text();
+            edit->reject();
+        });
+        DocManager().ViewDoc(docId, false, false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return received.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(received.unexpected.isEmpty()) << received.unexpected.join(QLatin1Char('/')).toStdString();
     });
     EXPECT_TRUE(pages.contains(QStringLiteral("Ген.соглашение"))) << pages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(pages.contains(QStringLiteral("Предмет договора"))) << pages.join(QLatin1Char('|')).toStdString();
@@ -230,6 +265,16 @@ TEST_F(SaleAgreementJourney, ARubleAgreementIsMadeItsTextTakenAndViewedFilledChe
     for (const char* shown : {"Участник", "Депонент один", "ООО Участник", "ООО Депонент один", "40701810000000000012",
                               "40701810000000000034"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
+
+    EXPECT_EQ(receivedStatus, QStringLiteral("Текст в справочнике и документе расходится"));
+    EXPECT_TRUE(toDirectory);
+    EXPECT_TRUE(Texts().contains(QStringLiteral("Текст договора в справочнике обновлен."))) << Texts().join('/').toStdString();
+    EXPECT_EQ(receivedStatusAfter, QStringLiteral("Соответствует эталону \"GA_J2\""));
+    EXPECT_EQ(Column(QStringLiteral("select t.name || '|' || (t.file_text = (select file_text from tranzit_agrement_text "
+                                    "where agrement_code = 'GA_J1'))::text || '|' || r.relation_type from "
+                                    "tranzit_agrement_text t join trzt_agr_order_rel r on r.agrement_code = t.agrement_code "
+                                    "where t.agrement_code = 'GA_J2'")),
+              QStringLiteral("Полученное соглашение|true|RUB"));
 }
 
 } // namespace
