@@ -2,7 +2,7 @@
 #include "core/MsgDialogs.h"
 #include "core/data/BlobUtil.h"
 #include "coreui/ShellOpen.h"
-#include "mainwindow/export/WinWord.h"
+#include "coreui/WinWord.h"
 
 #include "MemoryDataSet.h"
 #include "TempDir.h"

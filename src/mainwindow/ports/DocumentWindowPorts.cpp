@@ -3,7 +3,7 @@
 #include "coreui/DialogRunner.h"
 #include "coreui/ShellOpen.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/export/WinWord.h"
+#include "coreui/WinWord.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -7,6 +7,7 @@
 #include "pages/transit/TranzitFilePage.h"
 #include "pages/transit/TranzitFileTable.h"
 #include "pages/transit/TrztFileInfoFrame.h"
+#include "pages/transit/agreements/SaleAgreementPages.h"
 #include "pages/transit/basket/BsktCalcPages.h"
 #include "pages/transit/fkextract/FkotchPages.h"
 
@@ -104,4 +105,5 @@ void RegisterTranzitPages()
     RegisterFileDocPages();
     RegisterBsktCalcPages();
     RegisterFkExtractPages();
+    RegisterSaleAgreementPages();
 }

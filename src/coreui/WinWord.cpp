@@ -1,4 +1,4 @@
-#include "mainwindow/export/WinWord.h"
+#include "coreui/WinWord.h"
 
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
