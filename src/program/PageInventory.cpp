@@ -196,7 +196,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"Pg_ReqForStatement3", "Tfrm_PgReqForStatement3, transit", false},
         {"Pg_ReqForStatementRCI", "TfrmPgReqForStatementRCI, transit", false},
         {"Pg_StatusProcessingAdvice", "TFrameStatusProcessingAdvice, transit", true},
-        {"rd_RedemptRep", "TfrmRedemptReportView, transit", false},
+        {"rd_RedemptRep", "TfrmRedemptReportView, transit", true},
         {"trz_agr1", "TTrzt_Agreement_SellF, transit", false},
         {"trz_agr1_2", "TTrzt_Agreement_Sell_2F, transit", false},
         {"trz_agr2", "TTrzt_Agreement_Sell2F, transit", false},
