@@ -27,9 +27,10 @@ QWidget* MakeTree_RedemptReport(QWidget* parent)
                            QStringLiteral("Кол-во облигаций"), QStringLiteral("Денежная выплата")});
     tree->setItemsExpandable(false);
     tree->setRootIsDecorated(false);
-    tree->header()->resizeSection(0, 260);
-    tree->header()->resizeSection(1, 260);
-    tree->setMinimumHeight(240);
+    tree->header()->resizeSection(0, 340);
+    tree->header()->resizeSection(1, 280);
+    tree->header()->resizeSection(2, 120);
+    tree->setMinimumHeight(400);
     return tree;
 }
 
