@@ -4,6 +4,8 @@
 #include "core/MsgDialogs.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/transit/fatca/FatcaAnketaPage.h"
+#include "pages/transit/fatca/FatcaTicketsPage.h"
 #include "pages/transit/redemption/RedemptionDialogs.h"
 
 #include <QHeaderView>
@@ -294,4 +296,8 @@ void RegisterRedemptionPages()
 {
     OrderEditorFactoryRegistry().RegisterEditorOnce(
         QStringLiteral("rd_RedemptRep"), DescribedPageClass<TfrmRedemptReportView>(RedemptReportPageDescription()));
+    OrderEditorFactoryRegistry().RegisterEditorOnce(
+        QStringLiteral("trz_FATCA"), DescribedPageClass<TTranzitAnketaFATCA>(FatcaAnketaPageDescription()));
+    OrderEditorFactoryRegistry().RegisterEditorOnce(
+        QStringLiteral("trz_FAINF"), DescribedPageClass<TTranzitTicketFATCA>(FatcaTicketsPageDescription()));
 }

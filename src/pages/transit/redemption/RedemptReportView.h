@@ -59,5 +59,5 @@ private:
     RedemptionReport::TPaymentCollection FPayments;
 };
 
-// Registers the dealer's report page.
+// Registers the dealer's report page and the FATCA questionnaire's pages.
 void RegisterRedemptionPages();
