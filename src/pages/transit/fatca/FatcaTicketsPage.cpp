@@ -71,13 +71,14 @@ TTranzitTicketFatcaListFrame::TTranzitTicketFatcaListFrame(QWidget* parent)
         button->setVisible(false);
         button->setEnabled(false);
     }
-    btView = new QToolButton(this);
+    SetColumnsFitCaptions(true);
+    btView = new QToolButton(Panel5);
     btView->setObjectName(QStringLiteral("btView"));
     btView->setText(QStringLiteral("Просмотр"));
     btView->setToolTip(QStringLiteral("Просмотр"));
-    if (auto* box = qobject_cast<QBoxLayout*>(bt_Add->parentWidget()->layout()))
+    if (auto* box = qobject_cast<QBoxLayout*>(Panel5->layout()))
         box->insertWidget(0, btView);
-    SetViewOnly(true);
+    Panel5->setFixedWidth(btView->sizeHint().width() + 6);
     const auto view = [this] {
         try {
             ViewTicket();

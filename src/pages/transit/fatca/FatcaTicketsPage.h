@@ -31,6 +31,11 @@ public:
     // private temporary folder, shown, and deleted afterwards, also on failure.
     void ViewTicket();
 
+    // The tickets are the depository's: none is added, edited or deleted.
+    bool CanAdd() override { return false; }
+    bool CanEdit() override { return false; }
+    bool CanDelete() override { return false; }
+
 private:
     std::unique_ptr<TKVBBatchQuery> FTickets;
     int FTranzitDocId = 0;
