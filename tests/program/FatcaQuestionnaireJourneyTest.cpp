@@ -2,13 +2,18 @@
 // of the create menu makes it through the new transit document dialog; its
 // archive is added on the questionnaire's page, the document checked and
 // saved with its registration row, signed with the test PKI and sent over
-// the exchange folders, the package holding the archive.
+// the exchange folders, the package holding the archive. The depository's
+// ticket for it, taken by the receive run, shows on the tickets page and is
+// viewed from a copy that is gone afterwards.
 #include "OrderJourney.h"
 
 #include "import/dialogs/NewTranzitDialog.h"
 #include "pages/transit/TranzitFileList.h"
 #include "pages/transit/TranzitFileTable.h"
 #include "pages/transit/fatca/FatcaAnketaPage.h"
+#include "pages/transit/fatca/FatcaTicketsPage.h"
+#include "documents/files/StoredFiles.h"
+#include "xml/preview/HTMLPreview.h"
 
 namespace {
 
@@ -39,6 +44,10 @@ TEST_F(FatcaQuestionnaireJourney, AQuestionnaireIsMadeFromTheMenuWithItsArchiveS
     int registrationRows = 0;
     bool archiveSent = false;
     QString sendName;
+    QString tickets;
+    QString viewed;
+    QString viewedText;
+    bool viewedCopyLeft = true;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
@@ -124,7 +133,66 @@ TEST_F(FatcaQuestionnaireJourney, AQuestionnaireIsMadeFromTheMenuWithItsArchiveS
                 }
             }
         }
+
+        // The depository's ticket for the package comes in.
+        ASSERT_EQ(sent.size(), 1);
+        const QByteArray receipt =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Batch_FATCA><receipt><package_name>%1"
+                           "</package_name><create_date>2026-12-17 09:15:00</create_date><FATCA_reg_no>FR-77"
+                           "</FATCA_reg_no><FATCA_reg_date>2026-12-17 00:00:00</FATCA_reg_date><FATCA_status>PFFI"
+                           "</FATCA_status><CRS_status>FI</CRS_status><FATCA_response><response_code>DSGN</response_code>"
+                           "<response_name>Присвоен статус</response_name><response_date>2026-12-17 09:00:00"
+                           "</response_date><reason/><comment/></FATCA_response></receipt></Batch_FATCA>")
+                .arg(sent[0])
+                .toUtf8();
+        WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/R0001.CRY")), {{QStringLiteral("ticket.xml"), receipt}});
+        Trigger(window, "acReceiveDocs");
+        tickets = Column(QStringLiteral("select string_agg(t.fatca_response_name || '|' || t.fatca_status, ',') from "
+                                        "tranzit_fatca_ticket t join tranzit_docs d on d.tranzit_doc_id = t.tranzit_doc_id "
+                                        "where d.doc_id = %1")
+                             .arg(docId));
+
+        // Opened again, the tickets page lists it and shows it.
+        ASSERT_TRUE(ShowInList(window, docId, ListingCategory(docId)));
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 700);
+            auto* page = edit->findChild<TTranzitTicketFATCA*>();
+            ASSERT_NE(page, nullptr);
+            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            for (int i = 0; tabs && i < tabs->count(); ++i)
+                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                    tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("fatca-journey-tickets.png"));
+            // The preview is answered from its own loop.
+            bool shown = false;
+            QTimer watch;
+            watch.setInterval(20);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* preview = dynamic_cast<TfrmHTMLPreview*>(QApplication::activeModalWidget());
+                if (shown || !preview || !preview->isVisible())
+                    return;
+                shown = true;
+                viewed = QString::fromLatin1(preview->metaObject()->className());
+                viewedText = preview->Browser->toPlainText();
+                preview->reject();
+            });
+            watch.start();
+            page->frmTickets->btView->click();
+            watch.stop();
+            EXPECT_TRUE(shown);
+            viewedCopyLeft = !QDir(StoreTempDir()).entryList({QStringLiteral("fatcaticket-*")}, QDir::Dirs).isEmpty();
+            edit->reject();
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000)) << Texts().join(QLatin1Char('/')).toStdString();
     });
+    EXPECT_EQ(tickets, QStringLiteral("Присвоен статус|PFFI")) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_FALSE(viewed.isEmpty());
+    EXPECT_TRUE(viewedText.contains(QStringLiteral("FR-77"))) << viewedText.toStdString();
+    EXPECT_FALSE(viewedCopyLeft) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(pages.contains(QStringLiteral("Рег.форма"))) << pages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(added, QStringList{QStringLiteral("MC0001200000_FATCA_16_12_2026_10_30.zip")});
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
