@@ -294,6 +294,26 @@ TEST_F(FatcaPagesTest, ATicketIsShownFromAPrivateCopyThatIsDeletedAfterwards)
     PagePicture(*page, QStringLiteral("fatca_tickets.png"));
 }
 
+TEST_F(FatcaPagesTest, ATicketWhoseFileIsMissingIsToldAndLeavesNoCopy)
+{
+    const TCreatedTranzitDoc doc = NewQuestionnaire();
+    // The ticket's document holds no file.
+    const int ticketDoc = Scalar(QStringLiteral("insert into documents (doc_type, doc_date, doc_num, doc_status, keep_status, "
+                                                "doc_read) values ('TRANZIT', localtimestamp, 'T-2', 'RCVD', 'WORK', 'N') "
+                                                "returning doc_id"))
+                              .toInt();
+    Exec(QStringLiteral("insert into tranzit_fatca_ticket (tranzit_doc_id, ticket_id, create_date, fatca_response_name, "
+                        "doc_id, receive_date) values (%1, 1, '2026-12-14', 'Отказано', %2, localtimestamp)")
+             .arg(doc.TranzitDocId)
+             .arg(ticketDoc));
+    auto page = OpenTickets(doc);
+    ASSERT_FALSE(page->frmTickets->qrFatcaTickets().IsEmpty());
+    page->frmTickets->btView->click();
+    EXPECT_TRUE(previews.shown.isEmpty());
+    EXPECT_EQ(messages.Texts().size(), 1) << messages.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QDir(temp()).entryList({QStringLiteral("fatcaticket-*")}, QDir::Dirs).isEmpty());
+}
+
 // The first column the grid shows.
 int FirstShownColumn_FatcaTest(QHeaderView& header)
 {
