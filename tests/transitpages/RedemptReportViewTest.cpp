@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>

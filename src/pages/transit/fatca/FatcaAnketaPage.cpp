@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QTableWidget>
 
 const char kOneFatcaArchive[] = "Документ должен содержать один файл архива FATCA";
 
