@@ -20,6 +20,7 @@
 #include "pages/orders-accounts/payments/PaymentRequisitions2.h"
 #include "pages/orders-operations/Order18BASKCriterionForm.h"
 #include "pages/orders-operations/Order18GETSecurityForm.h"
+#include "pages/transit/redemption/RedemptionDialogs.h"
 #include "pages/orders-operations/crediting/Order3536AddInfoForm.h"
 #include "pages/orders-operations/reports97/Order97ChangeRuleForm.h"
 #include "pages/orders-operations/reports97/Order97SwiftReportForm.h"
@@ -422,6 +423,8 @@ protected:
             {QStringLiteral("TFreeFormatMessageRegistrarPhoneForm"),
              [] { return std::make_unique<TFreeFormatMessageRegistrarPhoneForm>(); }},
             {QStringLiteral("TfrmStatusReason"), [] { return std::make_unique<TfrmStatusReason>(); }},
+            {QStringLiteral("Trd_PaymentsF"), [] { return std::make_unique<Trd_PaymentsF>(); }},
+            {QStringLiteral("Trd_OwnersF"), [] { return std::make_unique<Trd_OwnersF>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
             {QStringLiteral("TOrder26SecurityForm"), [] { return std::make_unique<TOrder26SecurityForm>(); }},
             {QStringLiteral("TOrder653BeneficiaryForm"), [] { return std::make_unique<TOrder653BeneficiaryForm>(); }},

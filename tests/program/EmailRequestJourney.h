@@ -4,6 +4,7 @@
 // addresses are typed into the address list's editor as a user adds them.
 #include "OrderJourney.h"
 
+#include "editing/controls/kvbEditReadOnly.h"
 #include "pages/orders-operations/requests/OrderEmailForm.h"
 #include "pages/orders-operations/requests/OrderEmailFrame.h"
 

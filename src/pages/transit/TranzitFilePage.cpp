@@ -388,11 +388,16 @@ void TfrmTranzitFilePage::EnableFileButtons()
         DocParamStore->SetPBNB(TranzitRegisterParam::HeaderHoldsFiles, !empty);
 }
 
+QString TfrmTranzitFilePage::AddFilesFilter() const
+{
+    return TTranzitFilePageRules::AddFilter();
+}
+
 void TfrmTranzitFilePage::AddFiles()
 {
     TZELTParamStore* params = ParamStore();
     int filterIndex = TTranzitFilePageRules::AddFilterIndex(params->GetPBNID(kAddFilterIndex, 0), FIsStndVotingDoc);
-    const QStringList chosen = FileDialogs().OpenFilesWithFilter(TTranzitFilePageRules::AddFilter(),
+    const QStringList chosen = FileDialogs().OpenFilesWithFilter(AddFilesFilter(),
                                                                  params->GetPBNS(QStringLiteral("LastDir")), true, filterIndex);
     if (chosen.isEmpty())
         return;

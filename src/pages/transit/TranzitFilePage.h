@@ -81,6 +81,8 @@ public:
     // The buttons enabled by the list, its selection and the document.
     void EnableFileButtons();
 
+    // The add-file dialog's filter ("name|mask|name|mask").
+    virtual QString AddFilesFilter() const;
     // Writes the file of the row to the path; with its signature beside it
     // (path + ".sgn") when asked and the file has one.
     virtual void SaveFileTo(int row, const QString& path, bool withSign);

@@ -10,6 +10,7 @@
 #include "pages/transit/agreements/SaleAgreementPages.h"
 #include "pages/transit/basket/BsktCalcPages.h"
 #include "pages/transit/fkextract/FkotchPages.h"
+#include "pages/transit/redemption/RedemptReportView.h"
 
 namespace {
 
@@ -106,4 +107,5 @@ void RegisterTranzitPages()
     RegisterBsktCalcPages();
     RegisterFkExtractPages();
     RegisterSaleAgreementPages();
+    RegisterRedemptionPages();
 }
