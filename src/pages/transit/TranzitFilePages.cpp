@@ -9,6 +9,7 @@
 #include "pages/transit/TrztFileInfoFrame.h"
 #include "pages/transit/basket/BsktCalcPages.h"
 #include "pages/transit/fkextract/FkotchPages.h"
+#include "pages/transit/instruction/InstToDeliverPages.h"
 
 namespace {
 
@@ -104,4 +105,5 @@ void RegisterTranzitPages()
     RegisterFileDocPages();
     RegisterBsktCalcPages();
     RegisterFkExtractPages();
+    RegisterInstToDeliverPages();
 }

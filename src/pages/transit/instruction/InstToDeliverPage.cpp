@@ -1,0 +1,418 @@
+#include "pages/transit/instruction/InstToDeliverPage.h"
+
+#include "core/data/DBLib.h"
+#include "core/data/DU.h"
+#include "core/data/DataSet.h"
+#include "core/data/IndexList.h"
+#include "core/data/KVBBatchQuery.h"
+#include "core/data/KvbTable.h"
+#include "core/settings/ParamStores.h"
+#include "directories/requisites/PersonRegDocs.h"
+#include "documents/lookups/DocFormatLookups.h"
+#include "documents/reference/SecurityLookups.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/ControlRoutines.h"
+#include "editing/controls/DBControls.h"
+#include "editing/controls/SecurityCodeEdit.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/BasedInfo.h"
+#include "editing/frames/OrderDocBase.h"
+#include "editing/frames/PgAuthorizationDoc2.h"
+#include "editing/frames/TrztPgInstToDeliverRCI.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString kTranzitDocId_InstToDeliver = QStringLiteral("tranzit_doc_id");
+
+QString LookupText_InstToDeliver(const TDBCodeEdit& edit, const char* field)
+{
+    const TDataSet* rows = edit.DictionarySQL();
+    if (!rows || !rows->Active() || rows->Eof())
+        return QString();
+    const TField* f = rows->FindField(QLatin1String(field));
+    return f ? f->AsString() : QString();
+}
+
+QString Receiver(const TfrmDescribedPage& page)
+{
+    return page.DocParamStore ? page.DocParamStore->GetPBNS(QStringLiteral("Receiver")) : QString();
+}
+
+class TInstToDeliverEvents final : public IPageRules
+{
+public:
+    void ControlEvent(TfrmDescribedPage& described, const QString& control, TControlEvent event,
+                      TChangeCircumstances circumstances) const override
+    {
+        auto& page = static_cast<TfrmTrzt_PgInstToDeliver2&>(described);
+        const bool chosen = event == TControlEvent::CodeChosen && circumstances != ccOnAfterRefreshDictionary
+                            && !page.OpeningBody() && !page.OrderReadOnly();
+        if (control == QLatin1String("ceIssuerCode")) {
+            if (event == TControlEvent::Entered)
+                SetBoundLookup(*page.ceIssuerCode, InstToDeliverIssuers(Receiver(page)));
+            else if (chosen && page.ceIssuerCode->Found() && page.ceIssuerCode->isVisible())
+                page.SyncField(QStringLiteral("issuer_name"), LookupText_InstToDeliver(*page.ceIssuerCode, "name"));
+        } else if (control == QLatin1String("ceSecurity")) {
+            if (event == TControlEvent::Entered) {
+                const bool issuerFound = page.ceIssuerCode->Found() && !page.ceIssuerCode->Text().isEmpty();
+                SetBoundLookup(*page.ceSecurity,
+                               InstToDeliverSecurities(issuerFound ? page.ceIssuerCode->Text() : QString()));
+            } else if (chosen) {
+                page.SecurityChosen();
+            }
+        } else if (control == QLatin1String("ceIssCodeFCDR13") && page.ceIssCodeFCDR13) {
+            if (event == TControlEvent::Entered)
+                SetBoundLookup(*page.ceIssCodeFCDR13, InstToDeliverCompanies(Receiver(page)));
+            else if (chosen && page.ceIssCodeFCDR13->Found() && page.ceIssCodeFCDR13->isVisible()) {
+                WriteShownCode(*page.ceIssCodeFCDR13);
+                page.SyncField(QStringLiteral("ogrn_code"), LookupText_InstToDeliver(*page.ceIssCodeFCDR13, "ogrn"));
+                page.SyncField(QStringLiteral("issuer_name"), LookupText_InstToDeliver(*page.ceIssCodeFCDR13, "name"));
+                page.SyncField(QStringLiteral("issuer_code"),
+                               LookupText_InstToDeliver(*page.ceIssCodeFCDR13, "person_code"));
+            }
+        } else if (control == QLatin1String("cePifRegNum") && page.cePifRegNum) {
+            if (event == TControlEvent::Entered) {
+                SetBoundLookup(*page.cePifRegNum, InstToDeliverFunds(page.ceIssCodeFCDR13->Text().trimmed(),
+                                                                     page.BodyText(QStringLiteral("ogrn_code"))));
+            } else if (event == TControlEvent::CodeChosen) {
+                if (chosen && page.cePifRegNum->Found() && page.cePifRegNum->isVisible()) {
+                    WriteShownCode(*page.cePifRegNum);
+                    page.SyncField(QStringLiteral("pif_name"), LookupText_InstToDeliver(*page.cePifRegNum, "pif_name"));
+                }
+                page.MarkPifFields();
+            }
+        }
+    }
+
+    void PageEntered(TfrmDescribedPage& described) const override
+    {
+        static_cast<TfrmTrzt_PgInstToDeliver2&>(described).ShowIssuerBlock();
+    }
+
+    void ChecksDeclared(TfrmDescribedPage& described) const override
+    {
+        auto& page = static_cast<TfrmTrzt_PgInstToDeliver2&>(described);
+        if (page.Version() != TInstToDeliverVersion::V2)
+            page.AddRequiredCheck(QStringLiteral("issuer_name"), QStringLiteral("Полное наименование эмитента"));
+    }
+};
+
+} // namespace
+
+const IPageRules& InstToDeliverEvents()
+{
+    static const TInstToDeliverEvents events;
+    return events;
+}
+
+TInstToDeliverVersion InstToDeliverVersionOf(const QString& pageId)
+{
+    const QString id = pageId.toLower();
+    if (id == QLatin1String("pg_insttodeliver3"))
+        return TInstToDeliverVersion::V3;
+    if (id == QLatin1String("pg_insttodeliverv02"))
+        return TInstToDeliverVersion::V02;
+    if (id == QLatin1String("pg_insttodeliverv02_2"))
+        return TInstToDeliverVersion::V02_2;
+    if (id == QLatin1String("pg_insttodeliver"))
+        return TInstToDeliverVersion::V1;
+    return TInstToDeliverVersion::V2;
+}
+
+TfrmTrzt_PgInstToDeliver2::TfrmTrzt_PgInstToDeliver2(TPageDescription description, QWidget* parent)
+    : TfrmDescribedPage(std::move(description), parent)
+    , FVersion(InstToDeliverVersionOf(Description().id))
+    , FIndexList(std::make_unique<TIndexList>())
+    , FBasedInfo(std::make_unique<TKVBBatchQuery>())
+{
+    ceIssuerCode = Control<TDBCodeEdit>(QStringLiteral("ceIssuerCode"));
+    ceSecurity = Control<TDBCodeEdit>(QStringLiteral("ceSecurity"));
+    mmSecurity = Control<QPlainTextEdit>(QStringLiteral("mmSecurity"));
+    DBSum = Control<TkvbDBEdit>(QStringLiteral("DBSum"));
+    edCurrency = Control<TDBCodeEdit>(QStringLiteral("edCurrency"));
+    edNumerator = Control<TkvbDBEdit>(QStringLiteral("edNumerator"));
+    edDenominator = Control<TkvbDBEdit>(QStringLiteral("edDenominator"));
+    cbBlockIndicator = Control<TDBCheckBox>(QStringLiteral("cbBlockIndicator"));
+    mAddInfo = Control<TDBMemo>(QStringLiteral("mAddInfo"));
+    frmSender = Control<TfrmPg_AuthorizationDoc2>(QStringLiteral("frmSender"));
+    frmReceiver = Control<TfrmPg_AuthorizationDoc2>(QStringLiteral("frmReceiver"));
+    frmBasedInfo = Control<TfrmBasedInfo>(QStringLiteral("frmBasedInfo"));
+    ceIssCodeFCDR13 = Control<TDBCodeEdit>(QStringLiteral("ceIssCodeFCDR13"));
+    cePifRegNum = Control<TDBCodeEdit>(QStringLiteral("cePifRegNum"));
+    edPifName = Control<TkvbDBEdit>(QStringLiteral("edPifName"));
+
+    InitSecurityCodeEdit(*ceSecurity, false, QString(), 0);
+    ceSecurity->SetDataSource(nullptr, QStringLiteral("issue_code"));
+    mmSecurity->setReadOnly(true);
+    mmSecurity->setMaximumHeight(60);
+
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(DBSum), static_cast<QLineEdit*>(edNumerator),
+                            static_cast<QLineEdit*>(edDenominator)})
+        connect(edit, &QLineEdit::textChanged, this, [this] { PaintPairs(); });
+    edCurrency->SetOnChange([this] { PaintPairs(); });
+    if (edPifName)
+        connect(edPifName, &QLineEdit::textChanged, this, [this] { MarkPifFields(); });
+}
+
+TfrmTrzt_PgInstToDeliver2::~TfrmTrzt_PgInstToDeliver2()
+{
+    Unhook();
+    edCurrency->SetOnChange(nullptr);
+    frmBasedInfo->SetDataSet(nullptr);
+    try {
+        CloseData();
+    } catch (const std::exception&) {
+        // A body that cannot be closed cleanly goes with the page all the same.
+    }
+}
+
+QString TfrmTrzt_PgInstToDeliver2::BodyText(const QString& field) const
+{
+    const TDataSet& body = tblOrder();
+    if (!body.Active() || body.IsEmpty())
+        return QString();
+    const TField* f = body.FindField(field);
+    return f ? f->AsString() : QString();
+}
+
+void TfrmTrzt_PgInstToDeliver2::SyncField(const QString& field, const QString& value)
+{
+    if (BodyText(field) == value || !BeginEditBody())
+        return;
+    tblOrder().FieldByName(field).SetAsString(value);
+}
+
+QString TfrmTrzt_PgInstToDeliver2::SetSqlOrder()
+{
+    // The transit id is an integer compared as one.
+    return QStringLiteral("select * from pg_InstToDeliver where Tranzit_Doc_id = %1").arg(FTranzitDocId);
+}
+
+void TfrmTrzt_PgInstToDeliver2::OpenBodyOrder(int ADocID)
+{
+    FTranzitDocId = PageTranzitDocId(DocParamStore, ADocID);
+    TfrmDescribedPage::OpenBodyOrder(ADocID);
+}
+
+void TfrmTrzt_PgInstToDeliver2::SetDefaultValue()
+{
+    TKVBBatchQuery& body = tblOrder();
+    if (body.State() == dsInsert && body.FieldByName(kTranzitDocId_InstToDeliver).IsNull())
+        body.FieldByName(kTranzitDocId_InstToDeliver).SetAsInteger(FTranzitDocId);
+    TfrmDescribedPage::SetDefaultValue();
+}
+
+void TfrmTrzt_PgInstToDeliver2::OpenFrames(int ADocID)
+{
+    const bool readOnly = OrderReadOnly();
+    const struct
+    {
+        TfrmPg_AuthorizationDoc2* frame;
+        const char* role;
+        const char* minimum;
+    } parties[] = {
+        {frmSender, "S", "Для лица передающего ценные бумаги необходимо указать как минимум 1 регистрационный документ"},
+        {frmReceiver, "R", "Для лица принимающего ценные бумаги необходимо указать как минимум 1 регистрационный документ"},
+    };
+    for (const auto& party : parties) {
+        party.frame->OpenBodyOrder(FTranzitDocId, readOnly, QString::fromLatin1(party.role));
+        party.frame->frmPersonRegDocs->SetMinEntries(1);
+        party.frame->frmPersonRegDocs->SetMinEtriesConstraintViolatedMsg(QString::fromUtf8(party.minimum));
+    }
+
+    FIndexList->SetIndex(kTranzitDocId_InstToDeliver, FTranzitDocId);
+    TKVBBatchQuery& bases = *FBasedInfo;
+    bases.Close();
+    bases.SetConnection(ThreadDU().prior());
+    bases.SetSQLText(QStringLiteral("select * from pg_based_info where tranzit_doc_id = :P0"));
+    bases.ParamByName(QStringLiteral("P0")).Value = FTranzitDocId;
+    bases.SetLockType(readOnly ? ltReadOnly : ltBatchOptimistic);
+    bases.Open();
+    frmBasedInfo->SetReadOnly(readOnly);
+    frmBasedInfo->SetIndexList(FIndexList.get());
+    frmBasedInfo->SetDataSet(&bases);
+
+    if (FVersion != TInstToDeliverVersion::V2) {
+        QString version = DocParamStore ? DocParamStore->GetPBNS(QStringLiteral("Version")) : QString();
+        if (version.isEmpty())
+            version = GetDocXmlVersion(ADocID);
+        FCompanyBlock = UsesCompanyBlock(version);
+        // The required issuer name is marked on the block in use.
+        SetChecks();
+    }
+    ShowIssuerBlock();
+    ShowSecurityInfo();
+    PaintPairs();
+    MarkPifFields();
+    CalcFormHeight();
+}
+
+void TfrmTrzt_PgInstToDeliver2::ShowIssuerBlock()
+{
+    const bool block = FVersion != TInstToDeliverVersion::V2 && FCompanyBlock;
+    for (const char* panel : {"pnIssuer"})
+        if (QWidget* w = Control(QString::fromLatin1(panel)))
+            w->setVisible(!block);
+    for (const char* panel : {"pnCompany", "pnFund"})
+        if (QWidget* w = Control(QString::fromLatin1(panel)))
+            w->setVisible(block);
+}
+
+void TfrmTrzt_PgInstToDeliver2::LoadSecurityAttributes()
+{
+    const TBoundSql lookup = InstToDeliverSecurityAttributes(ceSecurity->Text());
+    const std::unique_ptr<TKVBQuery> security =
+        OpenParamQuery(lookup.sql, QVariantList(lookup.values.begin(), lookup.values.end()));
+    if (security->IsEmpty())
+        return;
+    const char* const fields[] = {"state_reg_num", "nominal_value", "nom_currency_code", "security_type",
+                                  "issue_category", "state_reg_date", "isin_code", "sec_type_name"};
+    std::vector<std::pair<QString, QString>> pairs;
+    for (const char* field : fields)
+        pairs.emplace_back(security->FieldByName(QLatin1String(field)).AsString(), BodyText(QLatin1String(field)));
+    if (!SecurityAttributesDiffer(pairs) || !BeginEditBody())
+        return;
+    TKVBBatchQuery& body = tblOrder();
+    for (const char* field : fields)
+        body.FieldByName(QLatin1String(field)).SetValue(security->FieldByName(QLatin1String(field)).Value());
+}
+
+void TfrmTrzt_PgInstToDeliver2::ShowSecurityInfo()
+{
+    TInstToDeliverSecurity security;
+    security.securityType = BodyText(QStringLiteral("security_type"));
+    security.issueCategory = BodyText(QStringLiteral("issue_category"));
+    security.secTypeName = BodyText(QStringLiteral("sec_type_name"));
+    security.stateRegNum = BodyText(QStringLiteral("state_reg_num"));
+    const TDataSet& body = tblOrder();
+    if (body.Active() && !body.IsEmpty()) {
+        const TField& date = body.FieldByName(QStringLiteral("state_reg_date"));
+        if (!date.IsNull())
+            security.stateRegDate = date.AsDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+        security.nominal = body.FieldByName(QStringLiteral("nominal_value")).AsFloat();
+    }
+    security.isinCode = BodyText(QStringLiteral("isin_code"));
+    security.nominalCurrency = BodyText(QStringLiteral("nom_currency_code"));
+    mmSecurity->setPlainText(InstToDeliverSecurityInfo(security));
+}
+
+void TfrmTrzt_PgInstToDeliver2::SecurityChosen()
+{
+    WriteShownCode(*ceSecurity);
+    LoadSecurityAttributes();
+    ShowSecurityInfo();
+    // The parties' accounts are offered for this security.
+    frmSender->SecurityCode = ceSecurity->Text();
+    frmReceiver->SecurityCode = ceSecurity->Text();
+}
+
+void TfrmTrzt_PgInstToDeliver2::PaintPairs()
+{
+    if (OrderReadOnly())
+        return;
+    const bool amount = PairPainted(DBSum->text(), edCurrency->Text());
+    SetRequiredColor(DBSum, amount);
+    edCurrency->SetRequired(amount);
+    const bool fraction = PairPainted(edNumerator->text(), edDenominator->text());
+    SetRequiredColor(edNumerator, fraction);
+    SetRequiredColor(edDenominator, fraction);
+}
+
+void TfrmTrzt_PgInstToDeliver2::MarkPifFields()
+{
+    if (!cePifRegNum || !edPifName || OrderReadOnly())
+        return;
+    const bool painted = FundPairPainted(cePifRegNum->Text(), edPifName->text());
+    cePifRegNum->SetRequired(painted);
+    SetRequiredColor(edPifName, painted);
+}
+
+TInstToDeliverValues TfrmTrzt_PgInstToDeliver2::CheckedValues()
+{
+    TInstToDeliverValues v;
+    v.version = FVersion;
+    v.hasBasis = FBasedInfo->Active() && !FBasedInfo->IsEmpty();
+    v.amount = DBSum->text();
+    v.currency = edCurrency->Text();
+    v.numerator = edNumerator->text();
+    v.denominator = edDenominator->text();
+    v.blockIndicator = BodyText(QStringLiteral("block_indicator"));
+    v.addInfo = mAddInfo->toPlainText();
+    v.companyBlock = FVersion != TInstToDeliverVersion::V2 && FCompanyBlock;
+    const TStandardTranzitValues header = ReadStandardTranzitPage(BodyList, DocParamStore);
+    v.transferAgent = header.present && header.transferAgentContract;
+    if (v.transferAgent) {
+        const QString issuer = v.companyBlock ? BodyText(QStringLiteral("fcsm_code")) : ceIssuerCode->Text();
+        v.transferAgentError =
+            TransferAgentIssuerError(header.recipient, issuer, BodyText(QStringLiteral("issuer_name")), header.createDate);
+    }
+    v.securityCode = ceSecurity->Text().trimmed();
+    if (!v.securityCode.isEmpty())
+        v.nomineeKindAccepted = NomineeKindAccepted(FVersion, v.securityCode, GetSecurityNDKind(v.securityCode));
+    v.orderType = DocParamStore ? DocParamStore->GetPBNS(QStringLiteral("OrderType")) : QString();
+    v.fundRulesNumber = BodyText(QStringLiteral("pif_reg_num"));
+    v.fundName = BodyText(QStringLiteral("pif_name"));
+    v.issuerName = BodyText(QStringLiteral("issuer_name"));
+    v.fcsmCode = BodyText(QStringLiteral("fcsm_code"));
+    v.ogrn = BodyText(QStringLiteral("ogrn_code"));
+    return v;
+}
+
+TErrorType TfrmTrzt_PgInstToDeliver2::SyntaxCheck(int ADocID)
+{
+    TfrmDescribedPage::SyntaxCheck(ADocID);
+    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
+    // The frames report without a page: their findings are this page's.
+    checker.RememberErrorIndex();
+    frmSender->SyntaxCheck();
+    frmReceiver->SyntaxCheck();
+    frmBasedInfo->SyntaxCheck();
+    checker.ChangePageIndex(PageIndex);
+    checker.ForgetErrorIndex();
+    for (const TInstToDeliverFinding& finding : InstToDeliverFindings(CheckedValues())) {
+        QWidget* control = Control(finding.control);
+        if (finding.control == QLatin1String("frmBasedInfo"))
+            control = frmBasedInfo->GetGrid();
+        checker.AddErrorInList(finding.type, finding.text, finding.pageIndex, control);
+    }
+    return checker.CheckResult();
+}
+
+void TfrmTrzt_PgInstToDeliver2::UpdateEdit()
+{
+    if (!OrderReadOnly()) {
+        frmReceiver->UpdateEdit();
+        frmSender->UpdateEdit();
+        if (FBasedInfo->Active() && FBasedInfo->LockType() != ltReadOnly)
+            FBasedInfo->UpdateBatch();
+        frmBasedInfo->SetModified(false);
+    }
+    TfrmDescribedPage::UpdateEdit();
+}
+
+void TfrmTrzt_PgInstToDeliver2::CancelEdit()
+{
+    TfrmDescribedPage::CancelEdit();
+    if (FBasedInfo->Active()) {
+        FBasedInfo->Cancel();
+        FBasedInfo->CancelBatch();
+    }
+    frmBasedInfo->SetModified(false);
+}
+
+bool TfrmTrzt_PgInstToDeliver2::IsModified()
+{
+    return TfrmDescribedPage::IsModified() || frmSender->IsModified() || frmReceiver->IsModified()
+           || frmBasedInfo->Modified() || (FBasedInfo->Active() && FBasedInfo->HasPendingChanges());
+}
+
+void TfrmTrzt_PgInstToDeliver2::CloseData()
+{
+    TfrmDescribedPage::CloseData();
+    if (FBasedInfo && FBasedInfo->Active())
+        FBasedInfo->Close();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "editing/window/DescribedPage.h"
+#include "pages/transit/instruction/InstToDeliverRules.h"
+
+#include <memory>
+
+class QPlainTextEdit;
+class TDBCheckBox;
+class TDBCodeEdit;
+class TDBMemo;
+class TIndexList;
+class TKVBBatchQuery;
+class TfrmBasedInfo;
+class TfrmPg_AuthorizationDoc2;
+class TkvbDBEdit;
+
+// The events of the instruction-to-deliver pages' controls.
+const IPageRules& InstToDeliverEvents();
+
+// The registrar's instruction to deliver from its second version on
+// ("pg_InstToDeliver2", "Pg_InstToDeliver3"), made from its description
+// (InstToDeliverPages): the body row of pg_InstToDeliver keyed by the
+// transit version, the transferring and the receiving person with their
+// registration documents, and the bases of the registry entry. What a table
+// cannot say stays here: the frames and the bases opened, saved before the
+// body, cancelled and closed with it; the security's description; the
+// issuer and fund block of the later formats shown in place of the issuer
+// row; and the check, whose findings the rules unit gives.
+class TfrmTrzt_PgInstToDeliver2 : public TfrmDescribedPage
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTrzt_PgInstToDeliver2(TPageDescription description, QWidget* parent = nullptr);
+    ~TfrmTrzt_PgInstToDeliver2() override;
+
+    TDBCodeEdit* ceIssuerCode = nullptr;
+    TDBCodeEdit* ceSecurity = nullptr;
+    QPlainTextEdit* mmSecurity = nullptr;
+    TkvbDBEdit* DBSum = nullptr;
+    TDBCodeEdit* edCurrency = nullptr;
+    TkvbDBEdit* edNumerator = nullptr;
+    TkvbDBEdit* edDenominator = nullptr;
+    TDBCheckBox* cbBlockIndicator = nullptr;
+    TDBMemo* mAddInfo = nullptr;
+    TfrmPg_AuthorizationDoc2* frmSender = nullptr;
+    TfrmPg_AuthorizationDoc2* frmReceiver = nullptr;
+    TfrmBasedInfo* frmBasedInfo = nullptr;
+    // The later formats' block.
+    TDBCodeEdit* ceIssCodeFCDR13 = nullptr;
+    TDBCodeEdit* cePifRegNum = nullptr;
+    TkvbDBEdit* edPifName = nullptr;
+
+    TInstToDeliverVersion Version() const { return FVersion; }
+    int TranzitDocId() const { return FTranzitDocId; }
+    TKVBBatchQuery& qBasedInfo() const { return *FBasedInfo; }
+    // The issuer and fund block in place of the issuer row (FCDR_13_01, FCDR_17_02).
+    bool CompanyBlock() const { return FCompanyBlock; }
+
+    // --- the steps the rules call ---
+    // The body's field takes the value when it differs, the body put into edit.
+    void SyncField(const QString& field, const QString& value);
+    QString BodyText(const QString& field) const;
+    // The chosen security's attributes into the body, only when one differs.
+    void LoadSecurityAttributes();
+    void ShowSecurityInfo();
+    void SecurityChosen();
+    // Amount/currency and numerator/denominator painted required while either is filled.
+    void PaintPairs();
+    // The fund's rules number and name painted while only one is filled.
+    void MarkPifFields();
+    // The issuer row or the issuer and fund block, as the format has it.
+    void ShowIssuerBlock();
+
+    // --- overridden ---
+    QString SetSqlOrder() override;
+    void OpenBodyOrder(int ADocID) override;
+    void SetDefaultValue() override;
+    TErrorType SyntaxCheck(int ADocID) override;
+    void UpdateEdit() override;
+    void CancelEdit() override;
+    bool IsModified() override;
+    void CloseData() override;
+
+protected:
+    void OpenFrames(int ADocID) override;
+    // The values the check weighs.
+    virtual TInstToDeliverValues CheckedValues();
+
+private:
+    TInstToDeliverVersion FVersion = TInstToDeliverVersion::V2;
+    int FTranzitDocId = 0;
+    bool FCompanyBlock = false;
+    std::unique_ptr<TIndexList> FIndexList;
+    std::unique_ptr<TKVBBatchQuery> FBasedInfo;
+};
+
+// The version a page identifier names ("pg_InstToDeliver2" and its later ones).
+TInstToDeliverVersion InstToDeliverVersionOf(const QString& pageId);

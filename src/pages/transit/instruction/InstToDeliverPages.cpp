@@ -1,0 +1,151 @@
+#include "pages/transit/instruction/InstToDeliverPages.h"
+
+#include "editing/controls/DBControls.h"
+#include "editing/controls/PageBuilder.h"
+#include "editing/frames/BasedInfo.h"
+#include "editing/frames/PgAuthorizationDoc2.h"
+#include "editing/window/DescribedPage.h"
+#include "editing/window/OrderEditorFactory.h"
+#include "pages/transit/instruction/InstToDeliverPage.h"
+
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+namespace {
+
+using enum TPanelKind;
+using enum TFieldKind;
+
+const char kDigits[] = "0123456789";
+
+// --- the second version ---
+
+const TPanelDesc kPanels2[] = {
+    {.name = "pnlSecurity", .kind = Column, .caption = " Описание ценных бумаг", .order = 10},
+    {.name = "pnIssuer", .kind = Row, .parent = "pnlSecurity", .order = 10},
+    {.name = "pnSecurity", .kind = Row, .parent = "pnlSecurity", .order = 30},
+    {.name = "pnQuantity", .kind = Row, .parent = "pnlSecurity", .order = 50},
+    {.name = "pnAmount", .kind = Row, .parent = "pnlSecurity", .order = 60},
+    {.name = "pnlSender", .kind = Column, .order = 20},
+    {.name = "pnlReceiver", .kind = Column, .order = 30},
+    {.name = "pnlBased", .kind = Column, .caption = " Основания для внесения записи в реестр", .order = 40},
+    {.name = "pnlAddInfo", .kind = Column, .caption = "Дополнительная информация", .order = 50},
+};
+
+const PageBuilder::TLookupColumn kIssuerColumns[] = {
+    {.field = "fcsm_code", .caption = "Код", .width = -20},
+    {.field = "short_name", .caption = "Наименование", .width = -60},
+    {.field = "ta_doc", .caption = "из ТА договора", .width = -20},
+};
+
+QWidget* AddInfoMemo(QWidget* parent)
+{
+    TDBMemo* memo = PageBuilder::Memo(parent, QStringLiteral("mAddInfo"), QStringLiteral("add_info"));
+    memo->setMaximumHeight(60);
+    // The column takes 254 characters: a longer text typed or pasted is cut.
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+        const int limit = 254;
+        const QString text = memo->toPlainText();
+        if (text.size() <= limit)
+            return;
+        const QSignalBlocker blocker(memo);
+        memo->setPlainText(text.left(limit));
+        memo->moveCursor(QTextCursor::End);
+    });
+    return memo;
+}
+
+const TFieldDesc kFields2[] = {
+    // The lookup is the receiver's, set as the edit is entered.
+    {.name = "ceIssuerCode", .column = "issuer_code", .caption = "Эмитент", .kind = Code, .panel = "pnIssuer",
+     .order = 10, .length = 30, .codeField = "fcsm_code", .nameField = "short_name",
+     .dialogCaption = "Эмитенты, включая указанных Регистратором в ТА договоре",
+     .sql = "select fcsm_code, short_name, 'Нет' ta_doc, name from issuers ", .hideName = true,
+     .columns = kIssuerColumns},
+    {.name = "edIssuerName", .column = "issuer_name", .caption = "Полное наименование", .panel = "pnIssuer",
+     .order = 20, .length = 255, .stretch = true},
+    {.name = "ceSecurity", .column = "issue_code", .caption = "Код ц.б.", .kind = Code, .panel = "pnSecurity",
+     .order = 10, .length = 12, .nameEdit = "edSecurityName"},
+    {.name = "mmSecurity", .kind = Frame, .panel = "pnlSecurity", .order = 40,
+     .make = [](QWidget* parent) -> QWidget* { return new QPlainTextEdit(parent); }},
+    {.name = "edQuantityBCD", .column = "quantity_bcd", .caption = "Количество", .panel = "pnQuantity", .order = 10,
+     .length = 34, .allowedChars = kDigits},
+    {.name = "edNumerator", .column = "fraction_numerator", .caption = "Др.часть (числитель)", .panel = "pnQuantity",
+     .order = 20, .length = 34, .allowedChars = kDigits},
+    {.name = "edDenominator", .column = "fraction_denominator", .caption = "/ (знаменатель)", .panel = "pnQuantity",
+     .order = 30, .length = 34, .allowedChars = kDigits},
+    {.name = "DBSum", .column = "deal_amount", .caption = "Сумма сделки", .panel = "pnAmount", .order = 10,
+     .length = 35, .allowedChars = "0123456789."},
+    {.name = "edCurrency", .column = "deal_currency_code", .caption = "Валюта", .kind = Code, .panel = "pnAmount",
+     .order = 20, .length = 3, .codeField = "currency_code", .nameField = "name", .dialogCaption = "Валюты",
+     .sql = "select currency_code, name from currencies", .notFound = "Значение в справочнике не найдено",
+     .codeCaption = "Код валюты", .hideName = true},
+    {.name = "cbBlockIndicator", .column = "block_indicator", .caption = "Признак наличия обременения", .kind = Check,
+     .panel = "pnAmount", .order = 30, .checked = "Yes", .unchecked = "No", .defaultValue = "No"},
+    {.name = "frmSender", .kind = Frame, .panel = "pnlSender", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TfrmPg_AuthorizationDoc2(parent); }},
+    {.name = "frmReceiver", .kind = Frame, .panel = "pnlReceiver", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TfrmPg_AuthorizationDoc2(parent); }},
+    {.name = "frmBasedInfo", .kind = Frame, .panel = "pnlBased", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TfrmBasedInfo(parent); }, .stretch = true},
+    {.name = "mAddInfo", .kind = Frame, .panel = "pnlAddInfo", .order = 10, .make = AddInfoMemo},
+};
+
+const TPageTable kPage2{.id = "pg_InstToDeliver2",
+                        .table = "pg_InstToDeliver",
+                        .tabCaption = "Передаточное распоряжение",
+                        .panels = kPanels2,
+                        .fields = kFields2,
+                        .rules = &InstToDeliverEvents()};
+
+// --- the third version: the issuer or management company and the fund of the later formats ---
+
+const TPanelDesc kPanels3[] = {
+    {.name = "pnCompany", .kind = Group, .caption = "Эмитент/Управляющая компания", .parent = "pnlSecurity",
+     .order = 15},
+    {.name = "pnFund", .kind = Group, .caption = "ПИФ", .parent = "pnlSecurity", .order = 20},
+};
+
+const PageBuilder::TLookupColumn kCompanyColumns[] = {
+    {.field = "fcsm_code", .caption = "Код ФCФР", .width = -20},
+    {.field = "ogrn", .caption = "Код ОГРН", .width = -20},
+    {.field = "short_name", .caption = "Наименование", .width = -40},
+    {.field = "person_code", .caption = "Код КВБ", .width = -20},
+};
+
+const TFieldDesc kFields3[] = {
+    {.name = "ceIssCodeFCDR13", .column = "fcsm_code", .caption = "Код ФСФР", .kind = Code, .panel = "pnCompany",
+     .order = 10, .length = 30, .codeField = "fcsm_code", .nameField = "short_name",
+     .dialogCaption = "Эмитенты и управляющие компании",
+     .sql = "select fcsm_code, short_name, 'Нет' as ta_doc, name, person_code, ogrn\r\nfrom issuers", .hideName = true,
+     .columns = kCompanyColumns},
+    {.name = "edOgrn", .column = "ogrn_code", .caption = "ОГРН", .panel = "pnCompany", .order = 20, .length = 254},
+    {.name = "edCompanyName", .column = "issuer_name", .caption = "Полное наименование", .panel = "pnCompany",
+     .order = 30, .length = 255, .stretch = true},
+    {.name = "cePifRegNum", .column = "pif_reg_num", .caption = "Рег. номер правил", .kind = Code, .panel = "pnFund",
+     .order = 10, .length = 254, .codeField = "regulation_num", .nameField = "pif_name", .dialogCaption = "Паи",
+     .hideName = true},
+    {.name = "edPifName", .column = "pif_name", .caption = "Полное наименование", .panel = "pnFund", .order = 20,
+     .length = 254, .stretch = true},
+};
+
+const TPageTable kPage3{.id = "Pg_InstToDeliver3", .base = "pg_InstToDeliver2", .panels = kPanels3, .fields = kFields3};
+
+const TPageTable* const kTables_InstToDeliverPages[] = {&kPage2, &kPage3};
+
+} // namespace
+
+TPageDescription InstToDeliverDescription(const QString& id)
+{
+    return ReadPageDescription(kTables_InstToDeliverPages, id);
+}
+
+void RegisterInstToDeliverPages()
+{
+    TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+    for (const char* id : {"pg_InstToDeliver2", "Pg_InstToDeliver3"}) {
+        const QString name = QString::fromLatin1(id);
+        registry.RegisterEditorOnce(name, DescribedPageClass<TfrmTrzt_PgInstToDeliver2>(InstToDeliverDescription(name)));
+    }
+}
