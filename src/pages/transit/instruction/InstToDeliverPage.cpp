@@ -260,6 +260,7 @@ void TfrmTrzt_PgInstToDeliver2::ShowIssuerBlock()
     for (const char* panel : {"pnCompany", "pnFund"})
         if (QWidget* w = Control(QString::fromLatin1(panel)))
             w->setVisible(block);
+    CalcFormHeight();
 }
 
 void TfrmTrzt_PgInstToDeliver2::LoadSecurityAttributes()

@@ -29,7 +29,7 @@ const TPanelDesc kPanels2[] = {
     {.name = "pnAmount", .kind = Row, .parent = "pnlSecurity", .order = 60},
     {.name = "pnlSender", .kind = Column, .order = 20},
     {.name = "pnlReceiver", .kind = Column, .order = 30},
-    {.name = "pnlBased", .kind = Column, .caption = " Основания для внесения записи в реестр", .order = 40},
+    {.name = "pnlBased", .kind = Column, .order = 40},
     {.name = "pnlAddInfo", .kind = Column, .caption = "Дополнительная информация", .order = 50},
 };
 

@@ -1,0 +1,186 @@
+// The instruction-to-deliver pages ("pg_InstToDeliver2", "Pg_InstToDeliver3")
+// on a copy of the chain's database: a new document's one body row and its
+// default, the check with the parties, the bases and the pairs, a security
+// chosen again leaving the body as it was, the later formats' issuer and
+// fund block, and codes with an apostrophe that find nothing and break nothing.
+#include "pages/transit/instruction/InstToDeliverPage.h"
+#include "pages/transit/instruction/InstToDeliverPages.h"
+
+#include "core/data/KVBBatchQuery.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/DBControls.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/BasedInfo.h"
+
+#include "RegistrarPageTestSupport.h"
+
+#include <QPlainTextEdit>
+
+#include "PagePicture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kInstructionDescriptor = 139;
+
+class InstToDeliverPageTest : public RegistrarPageTest
+{
+protected:
+    std::unique_ptr<TfrmTrzt_PgInstToDeliver2> Open(const TransitDoc& doc, const char* id = "pg_InstToDeliver2",
+                                                     const char* version = kVersion)
+    {
+        Params(doc).SetPBNS(QStringLiteral("Version"), QString::fromLatin1(version));
+        params.SetPBNS(QStringLiteral("OrderType"), QStringLiteral("4RESTR01"));
+        // The edit window asks a new document for its defaults.
+        params.SetPBNB(QStringLiteral("SetDefaultValue"), true);
+        auto page = std::make_unique<TfrmTrzt_PgInstToDeliver2>(InstToDeliverDescription(QString::fromLatin1(id)));
+        page->DocParamStore = &params;
+        page->PageIndex = 1;
+        page->OpenBodyOrder(doc.docId);
+        return page;
+    }
+
+    QStringList Checked(TfrmTrzt_PgInstToDeliver2& page, int docId)
+    {
+        OrderSyntaxChecker().BeginChecking();
+        page.SyntaxCheck(docId);
+        return Reported();
+    }
+
+    // A security of the registrar's issuer, with its attributes.
+    void AddSecurity(const char* code)
+    {
+        Exec(QStringLiteral("insert into issuers (person_code, short_name, name, fcsm_code) values ('ISS1', 'Эмитент', "
+                            "'АО Эмитент', 'F-1') on conflict do nothing"));
+        Exec(QStringLiteral("insert into securities (security_c, short_name, issuer_code, registrator_code, issue_type, "
+                            "state_regi, face_value, face_currency, isin_code) values ('%1', 'Акция', 'ISS1', 'REG1', "
+                            "'SHAR', '1-01-00001-A', 10, 'RUB', 'RU0000000001')")
+                 .arg(QLatin1String(code)));
+    }
+};
+
+TEST_F(InstToDeliverPageTest, ANewDocumentGetsOneBodyRowWithItsDefaultAndKeepsItOnceSaved)
+{
+    const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
+    {
+        auto page = Open(doc);
+        EXPECT_EQ(page->TabName, QStringLiteral("Передаточное распоряжение"));
+        TKVBBatchQuery& body = page->tblOrder();
+        ASSERT_EQ(body.RecordCount(), 1);
+        EXPECT_EQ(body.FieldByName(QStringLiteral("tranzit_doc_id")).AsInteger(), doc.tranzitId);
+        EXPECT_EQ(body.FieldByName(QStringLiteral("block_indicator")).AsString(), QStringLiteral("No"));
+        EXPECT_FALSE(page->cbBlockIndicator->isChecked());
+        PagePicture(*page, QStringLiteral("insttodeliver2-new.png"), QSize(1000, 1400));
+        page->UpdateEdit();
+    }
+    {
+        auto page = Open(doc);
+        EXPECT_EQ(page->tblOrder().RecordCount(), 1);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from pg_InstToDeliver where tranzit_doc_id = %1").arg(doc.tranzitId))
+                  .toInt(),
+              1);
+}
+
+TEST_F(InstToDeliverPageTest, TheCheckReportsTheBasisThePartiesDocumentsAndTheHalfFilledPairs)
+{
+    const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
+    auto page = Open(doc);
+    TypeIntoEdit(page->DBSum, QStringLiteral("100"));
+    TypeIntoEdit(page->edNumerator, QStringLiteral("1"));
+    // The pairs are painted while one of them holds text.
+    EXPECT_TRUE(page->edCurrency->Required());
+    const QStringList reported = Checked(*page, doc.docId);
+    for (const char* text : {"Должно быть заполнено хотя бы одно \"Основание\"",
+                             "Обязательное поле \"Валюта\" должно быть заполнено",
+                             "Обязательное поле \"Др.часть (знаменатель)\" должно быть заполнено",
+                             "Для лица передающего ценные бумаги необходимо указать как минимум 1 регистрационный документ",
+                             "Для лица принимающего ценные бумаги необходимо указать как минимум 1 регистрационный документ"})
+        EXPECT_TRUE(reported.join(QLatin1Char('\n')).contains(QString::fromUtf8(text)))
+            << text << "\n" << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(reported.join(QLatin1Char('\n')).contains(QStringLiteral("обремененных")));
+    EXPECT_EQ(OrderSyntaxChecker().CheckResult(), etError);
+}
+
+TEST_F(InstToDeliverPageTest, ASecurityChosenFillsTheBodyAndChosenAgainLeavesItUnchanged)
+{
+    AddSecurity("SEC1");
+    const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
+    auto page = Open(doc);
+    page->ceSecurity->SetText(QStringLiteral("SEC1"));
+    page->SecurityChosen();
+    TKVBBatchQuery& body = page->tblOrder();
+    EXPECT_EQ(body.FieldByName(QStringLiteral("state_reg_num")).AsString(), QStringLiteral("1-01-00001-A"));
+    EXPECT_EQ(body.FieldByName(QStringLiteral("security_type")).AsString(), QStringLiteral("SHAR"));
+    EXPECT_TRUE(page->mmSecurity->toPlainText().startsWith(QStringLiteral("Вид ЦБ: SHAR; Категория ЦБ: ")))
+        << page->mmSecurity->toPlainText().toStdString();
+    EXPECT_TRUE(page->mmSecurity->toPlainText().endsWith(QStringLiteral("Номинал: 10.000 (RUB)")))
+        << page->mmSecurity->toPlainText().toStdString();
+    page->UpdateEdit();
+    auto again = Open(doc);
+    again->ceSecurity->SetText(QStringLiteral("SEC1"));
+    again->SecurityChosen();
+    EXPECT_FALSE(again->tblOrder().Modified());
+    EXPECT_FALSE(again->IsModified());
+}
+
+TEST_F(InstToDeliverPageTest, CodesWithAnApostropheFindNothingAndBreakNothing)
+{
+    AddSecurity("SEC1");
+    const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
+    params.SetPBNS(QStringLiteral("Receiver"), QStringLiteral("REG1' or ''='"));
+    auto page = Open(doc, "Pg_InstToDeliver3", "FCDR_13_01");
+    params.SetPBNS(QStringLiteral("Receiver"), QStringLiteral("REG1' or ''='"));
+    for (TDBCodeEdit* edit : {page->ceIssuerCode, page->ceIssCodeFCDR13}) {
+        emit edit->Entered();
+        edit->RefreshDictionary();
+        ASSERT_NE(edit->DictionarySQL(), nullptr);
+        EXPECT_EQ(edit->DictionarySQL()->RecordCount(), 0) << edit->objectName().toStdString();
+    }
+    page->ceIssuerCode->SetText(QStringLiteral("F-1' or ''='"));
+    emit page->ceSecurity->Entered();
+    page->ceSecurity->RefreshDictionary();
+    page->ceSecurity->SetText(QStringLiteral("SEC1' or ''='"));
+    page->SecurityChosen();
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("state_reg_num")).AsString(), QString());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from securities where security_c = 'SEC1'")).toInt(), 1);
+}
+
+TEST_F(InstToDeliverPageTest, TheLaterFormatsShowTheIssuerAndFundBlockAndCheckIt)
+{
+    const struct
+    {
+        const char* version;
+        bool block;
+    } cases[] = {{"FCDR_13_01", true}, {"FCDR_17_02", true}, {"FCDR_2012_01", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
+        auto page = Open(doc, "Pg_InstToDeliver3", c.version);
+        page->OnPageEnter();
+        EXPECT_EQ(page->CompanyBlock(), c.block);
+        EXPECT_EQ(page->Control(QStringLiteral("pnCompany"))->isHidden(), !c.block);
+        EXPECT_EQ(page->Control(QStringLiteral("pnFund"))->isHidden(), !c.block);
+        EXPECT_EQ(page->Control(QStringLiteral("pnIssuer"))->isHidden(), c.block);
+        if (!c.block)
+            continue;
+        PagePicture(*page, QStringLiteral("insttodeliver3-%1.png").arg(QLatin1String(c.version)), QSize(1000, 1400));
+        // A fund's name without its rules number paints both and fails.
+        TypeIntoEdit(page->edPifName, QStringLiteral("ПИФ Первый"));
+        EXPECT_TRUE(page->cePifRegNum->Required());
+        TKVBBatchQuery& body = page->tblOrder();
+        body.FieldByName(QStringLiteral("issuer_name")).SetAsString(QStringLiteral("АО Эмитент"));
+        QStringList reported = Checked(*page, doc.docId);
+        const QString text = reported.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QStringLiteral("Должно быть заполнено поле «Рег.номер правил»"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Должно быть заполнено поле «Код ФСФР» или «ОГРН»"))) << text.toStdString();
+        // An OGRN alone names the issuer.
+        body.FieldByName(QStringLiteral("ogrn_code")).SetAsString(QStringLiteral("1027700000001"));
+        reported = Checked(*page, doc.docId);
+        EXPECT_FALSE(reported.join(QLatin1Char('\n')).contains(QStringLiteral("«Код ФСФР» или «ОГРН»")));
+    }
+}
+
+} // namespace
