@@ -6,6 +6,7 @@
 
 #include "pages/orders-operations/requests/OrderEmailForm.h"
 #include "pages/orders-operations/requests/OrderEmailFrame.h"
+#include "editing/controls/kvbEditReadOnly.h"
 
 #include <QApplication>
 #include <QStringList>

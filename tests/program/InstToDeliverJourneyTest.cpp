@@ -1,0 +1,235 @@
+// The registrar's instruction to deliver made through InstallProgram(): the
+// new-transit-document dialog makes a 4RESTR01 of format FRD_11_01, which
+// opens on its transit page and "pg_InstToDeliver2"; the security is chosen,
+// the parties, their documents and a basis are filled; the document checks
+// clean and is saved, is written by DocToXMLFile to a file valid against the
+// format's schema, and its registrar form prints the security and both
+// parties to a PDF.
+#include "OrderJourney.h"
+
+#include "core/data/DataSet.h"
+#include "core/data/KVBBatchQuery.h"
+#include "core/text/CodePages.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/frames/PgAuthorizationDoc2.h"
+#include "import/dialogs/NewTranzitDialog.h"
+#include "pages/transit/instruction/InstToDeliverPage.h"
+#include "xml/LoadExceptions.h"
+#include "xml/XMLDocHelper.h"
+#include "xml/XSDContainer.h"
+#include "xml/docs/DocToXML.h"
+#include "xml/preview/Html2Pdf.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include "EditWindowAnswers.h"
+
+namespace {
+
+const QString kRegistrar = QStringLiteral("REG000000001");
+
+class InstToDeliverJourney : public OrderJourney
+{
+protected:
+    void SetUp() override
+    {
+        OrderJourney::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral("insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+                            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' "
+                            "and r.doc_type = 'TRANZIT' and r.order_type_id = '4RESTR01' and not exists (select 1 from "
+                            "s_users_doc_rights x where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id);"
+                            "insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
+                            "('%1', 'АО Регистратор', 'N', 'N', 'N') on conflict do nothing;"
+                            "insert into issuers (person_code, short_name, name, fcsm_code) values ('ISSJ1', "
+                            "'Эмитент-Журнал', 'АО Эмитент-Журнал', '00001-A') on conflict do nothing;"
+                            "insert into securities (security_c, short_name, issuer_code, registrator_code, issue_type, "
+                            "issue_category, state_regi, face_value, face_currency, isin_code, state_reg_date) values "
+                            "('SECJ1', 'Акция АО', 'ISSJ1', '%1', 'SHAR', 'ORDN', '1-01-00001-A', 10, 'RUB', "
+                            "'RU000A0JX0J2', date '2004-03-02')")
+                 .arg(kRegistrar));
+    }
+
+    int Above(const char* table, const char* key)
+    {
+        return Scalar(QStringLiteral("select greatest(coalesce(max(%2), 0), 1000000) + 1 from %1")
+                          .arg(QLatin1String(table), QLatin1String(key)))
+            .toInt();
+    }
+
+    static void SetField(TDataSet& rows, const char* field, const QVariant& value)
+    {
+        if (rows.State() == dsBrowse)
+            rows.Edit();
+        rows.FieldByName(QLatin1String(field)).SetValue(value);
+    }
+
+    // One party: its person row and one registration document.
+    void FillParty(TfrmPg_AuthorizationDoc2& frame, const QString& name, const QString& account, int documentId)
+    {
+        TDataSet& person = frame.qPersonDtl();
+        const QString role = frame.Role();
+        for (const auto& [column, value] :
+             {std::pair{"person_name", name}, std::pair{"account_number", account},
+              std::pair{"account_type", QStringLiteral("OW")}, std::pair{"ogrn", QStringLiteral("1027700000099")},
+              std::pair{"firm_or_person", QStringLiteral("LEGL")}}) {
+            TField* field = person.FindField(QLatin1String(column));
+            if (!field)
+                field = person.FindField(role + QLatin1Char('_') + QLatin1String(column));
+            if (!field) {
+                ADD_FAILURE() << "no column " << column;
+                continue;
+            }
+            if (person.State() == dsBrowse)
+                person.Edit();
+            field->SetValue(value);
+        }
+        if (person.State() != dsBrowse)
+            person.Post();
+        TDataSet& documents = frame.qPersonRegDocs();
+        documents.Append();
+        documents.FieldByName(QStringLiteral("person_reg_doc_id")).SetAsInteger(documentId);
+        documents.FieldByName(QStringLiteral("person_dtl_id")).SetValue(person.FieldByName(QStringLiteral("person_dtl_id")).Value());
+        documents.FieldByName(QStringLiteral("person_type")).SetAsString(role);
+        documents.FieldByName(QStringLiteral("doc_type")).SetAsString(QStringLiteral("OGRN"));
+        documents.FieldByName(QStringLiteral("doc_type_name")).SetAsString(QStringLiteral("Свидетельство"));
+        documents.FieldByName(QStringLiteral("doc_num")).SetAsString(QStringLiteral("1027700000099"));
+        documents.FieldByName(QStringLiteral("doc_date")).SetValue(QDate(2002, 3, 4));
+        documents.FieldByName(QStringLiteral("org")).SetAsString(QStringLiteral("ИФНС 1"));
+        documents.Post();
+    }
+
+    // The document written by DocToXMLFile and checked against the schema:
+    // the file's text, or why it failed (fault set).
+    QString WrittenAndValid(int doc, int schema, const QString& file, QString& fault)
+    {
+        try {
+            DocToXMLFile(doc, file, false, QStringLiteral("XML"));
+            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(schema, true));
+        } catch (const EValidateErorr& e) {
+            fault = e.Reason;
+        } catch (const Exception& e) {
+            fault = e.message();
+        }
+        QFile written(file);
+        return written.open(QIODevice::ReadOnly) ? AnsiToUnicode(written.readAll()) : QStringLiteral("(none)");
+    }
+
+    // The text of the PDF the stored registrar form makes of the file.
+    QString Printed(const QString& file, const char* form, const QString& pdfName)
+    {
+        const QByteArray xslText =
+            Scalar(QStringLiteral("select rpt_template from rpt_templates where print_form = '%1'").arg(QLatin1String(form)))
+                .toByteArray();
+        const QString xsl = m_exchange.file(QStringLiteral("form.xsl"));
+        QFile out(xsl);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(xslText);
+        out.close();
+        TXMLDocHelper data;
+        data.LoadFromFile(file, true);
+        QTextDocument page;
+        page.setHtml(data.TransformWithXSL(xsl));
+        THtml2Pdf pdf;
+        pdf.Viewer = &page;
+        const QString pdfFile = m_exchange.file(pdfName);
+        pdf.Render(pdfFile);
+        const QString keep = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!keep.isEmpty())
+            QFile::copy(pdfFile, keep + QLatin1Char('/') + pdfName);
+        return PdfText(pdfFile);
+    }
+};
+
+TEST_F(InstToDeliverJourney, AnInstructionOfTheSecondPageIsMadeCheckedWrittenValidAndPrinted)
+{
+    int docId = 0;
+    QStringList pages;
+    QStringList checked;
+    QString memo;
+    QString fault;
+    QString written;
+    QString printed;
+    const QString file = m_exchange.file(QStringLiteral("instruction.xml"));
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        const int before = LastDocId();
+        JourneyModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<TfrmNewTranzit*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("4RESTR01"));
+            emit dialog->ed_ORDER_T_ID->CodeExit();
+            dialog->ceRecipientCode->SetText(kRegistrar);
+            const int version = dialog->cbDocVersion->findText(QStringLiteral("FRD_11_01"), Qt::MatchContains);
+            EXPECT_GE(version, 0);
+            if (version >= 0)
+                dialog->cbDocVersion->setCurrentIndex(version);
+            dialog->btOk->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stays open: " << Texts().join(QLatin1Char('/')).toStdString();
+                dialog->reject();
+            }
+        });
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            edit->resize(1100, 1000);
+            if (auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+                for (int i = 0; i < tabs->count(); ++i)
+                    pages << tabs->tabText(i);
+            auto* page = ShownPage<TfrmTrzt_PgInstToDeliver2>(*edit);
+            ASSERT_NE(page, nullptr) << pages.join(QLatin1Char('/')).toStdString();
+            // The issuer and the security as the user chooses them.
+            TDataSet& body = page->tblOrder();
+            SetField(body, "issuer_code", QStringLiteral("00001-A"));
+            SetField(body, "issuer_name", QStringLiteral("АО Эмитент-Журнал"));
+            page->ceSecurity->SetText(QStringLiteral("SECJ1"));
+            page->SecurityChosen();
+            memo = page->mmSecurity->toPlainText();
+            SetField(body, "quantity_bcd", QStringLiteral("150"));
+            FillParty(*page->frmSender, QStringLiteral("ООО Передающее"), QStringLiteral("ЛС-1"),
+                      Above("person_reg_docs", "person_reg_doc_id"));
+            FillParty(*page->frmReceiver, QStringLiteral("ООО Принимающее"), QStringLiteral("ЛС-2"),
+                      Above("person_reg_docs", "person_reg_doc_id") + 1);
+            TDataSet& bases = page->qBasedInfo();
+            bases.Append();
+            bases.FieldByName(QStringLiteral("based_info_id")).SetAsInteger(Above("pg_based_info", "based_info_id"));
+            bases.FieldByName(QStringLiteral("tranzit_doc_id")).SetAsInteger(page->TranzitDocId());
+            bases.FieldByName(QStringLiteral("contract_code")).SetAsString(QStringLiteral("SALE"));
+            bases.FieldByName(QStringLiteral("narrative")).SetAsString(QStringLiteral("Договор купли-продажи"));
+            bases.FieldByName(QStringLiteral("doc_num")).SetAsString(QStringLiteral("Д-17"));
+            bases.FieldByName(QStringLiteral("doc_date")).SetValue(QDate(2026, 11, 20));
+            bases.Post();
+            Picture(*edit, QStringLiteral("insttodeliver2-journey.png"));
+            checked = CheckAndSave(*edit);
+            checked << OrderSyntaxChecker().ErrorLines();
+        });
+        Trigger(window, "acCreateNewReestrOrder");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+        docId = LastDocId() > before ? LastDocId() : 0;
+        if (docId == 0)
+            return;
+        written = WrittenAndValid(docId, 12, file, fault);
+        if (fault.isEmpty())
+            printed = Printed(file, "RESTR_FORMS_vFRD_11_01", QStringLiteral("insttodeliver2.pdf")).simplified();
+    });
+    ASSERT_NE(docId, 0) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(pages.value(1), QStringLiteral("Передаточное распоряжение")) << pages.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("Вид ЦБ: SHAR; Категория ЦБ: ORDN"))) << memo.toStdString();
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << checked.join(QLatin1Char('/')).toStdString();
+
+    EXPECT_EQ(fault.toStdString(), std::string()) << written.toStdString();
+    for (const char* shown : {"1-01-00001-A", "ООО Передающее", "ООО Принимающее", "Д-17"})
+        EXPECT_TRUE(written.contains(QString::fromUtf8(shown))) << shown << "\n" << written.toStdString();
+
+    for (const char* shown : {"1-01-00001-A", "ООО Передающее", "ООО Принимающее"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
+}
+
+} // namespace
