@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -48,9 +49,9 @@ protected:
                             "insert into issuers (person_code, short_name, name, fcsm_code) values ('ISSJ1', "
                             "'Эмитент-Журнал', 'АО Эмитент-Журнал', '00001-A') on conflict do nothing;"
                             "insert into securities (security_c, short_name, issuer_code, registrator_code, issue_type, "
-                            "issue_category, state_regi, face_value, face_currency, isin_code, state_reg_date) values "
-                            "('SECJ1', 'Акция АО', 'ISSJ1', '%1', 'SHAR', 'ORDN', '1-01-00001-A', 10, 'RUB', "
-                            "'RU000A0JX0J2', date '2004-03-02')")
+                            "issue_category, state_regi, face_value, face_currency, isin_code, state_reg_date, dc) "
+                            "values ('SECJ1', 'Акция АО', 'ISSJ1', '%1', 'SHAR', 'ORDN', '1-01-00001-A', 10, 'RUB', "
+                            "'RU000A0JX0J2', date '2004-03-02', 'KVB')")
                  .arg(kRegistrar));
     }
 
@@ -151,6 +152,7 @@ TEST_F(InstToDeliverJourney, AnInstructionOfTheSecondPageIsMadeCheckedWrittenVal
     QStringList pages;
     QStringList checked;
     QString memo;
+    QString securityName;
     QString fault;
     QString written;
     QString printed;
@@ -191,6 +193,7 @@ TEST_F(InstToDeliverJourney, AnInstructionOfTheSecondPageIsMadeCheckedWrittenVal
             page->ceSecurity->SetText(QStringLiteral("SECJ1"));
             page->SecurityChosen();
             memo = page->mmSecurity->toPlainText();
+            securityName = page->Control<QLineEdit>(QStringLiteral("edSecurityName"))->text();
             SetField(body, "quantity_bcd", QStringLiteral("150"));
             FillParty(*page->frmSender, QStringLiteral("ООО Передающее"), QStringLiteral("ЛС-1"),
                       Above("person_reg_docs", "person_reg_doc_id"));
@@ -221,6 +224,7 @@ TEST_F(InstToDeliverJourney, AnInstructionOfTheSecondPageIsMadeCheckedWrittenVal
     });
     ASSERT_NE(docId, 0) << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(pages.value(1), QStringLiteral("Передаточное распоряжение")) << pages.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(securityName, QStringLiteral("Акция АО"));
     EXPECT_TRUE(memo.startsWith(QStringLiteral("Вид ЦБ: SHAR; Категория ЦБ: ORDN"))) << memo.toStdString();
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << checked.join(QLatin1Char('/')).toStdString();
 

@@ -126,6 +126,22 @@ TEST_F(InstToDeliverPageTest, ASecurityChosenFillsTheBodyAndChosenAgainLeavesItU
     EXPECT_FALSE(again->IsModified());
 }
 
+TEST_F(InstToDeliverPageTest, ASecurityOfTheCentralDepositorysKindIsRefusedAndAnEmptyOneIsNotChecked)
+{
+    AddSecurity("SEC2");
+    Exec(QStringLiteral("update securities set type_nd = 'КВБД', date_begin_nd = date '2020-01-01' where security_c = 'SEC2'"));
+    const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
+    auto page = Open(doc);
+    const QString refusal = QStringLiteral("Тип документа 4RESTR01 не соответствует типу лицевого счета");
+    EXPECT_FALSE(Checked(*page, doc.docId).join(QLatin1Char('\n')).contains(refusal));
+    page->ceSecurity->SetText(QStringLiteral("SEC2"));
+    page->SecurityChosen();
+    const QString text = Checked(*page, doc.docId).join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(refusal + QStringLiteral(" номинального держателя в реестре на текущую дату (поля «Тип НД» "
+                                                       "и «Дата вступления в силу типа НД» ценной бумаги с кодом SEC2")))
+        << text.toStdString();
+}
+
 TEST_F(InstToDeliverPageTest, CodesWithAnApostropheFindNothingAndBreakNothing)
 {
     AddSecurity("SEC1");

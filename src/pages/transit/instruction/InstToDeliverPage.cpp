@@ -12,6 +12,7 @@
 #include "documents/reference/SecurityLookups.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/CollapsePanel.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/SecurityCodeEdit.h"
@@ -21,8 +22,11 @@
 #include "editing/frames/PgAuthorizationDoc2.h"
 #include "editing/frames/TrztPgInstToDeliverRCI.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -156,6 +160,9 @@ TfrmTrzt_PgInstToDeliver2::TfrmTrzt_PgInstToDeliver2(TPageDescription descriptio
     edCurrency->SetOnChange([this] { PaintPairs(); });
     if (edPifName)
         connect(edPifName, &QLineEdit::textChanged, this, [this] { MarkPifFields(); });
+    // A party folded or unfolded: the page takes the height of its parts again.
+    for (TfrmPg_AuthorizationDoc2* party : {frmSender, frmReceiver})
+        connect(party->CollapsePanel, &TCollapsePanel::Resized, this, [this] { FitHeight(); });
 }
 
 TfrmTrzt_PgInstToDeliver2::~TfrmTrzt_PgInstToDeliver2()
@@ -248,7 +255,7 @@ void TfrmTrzt_PgInstToDeliver2::OpenFrames(int ADocID)
     ShowSecurityInfo();
     PaintPairs();
     MarkPifFields();
-    CalcFormHeight();
+    FitHeight();
 }
 
 void TfrmTrzt_PgInstToDeliver2::ShowIssuerBlock()
@@ -260,7 +267,29 @@ void TfrmTrzt_PgInstToDeliver2::ShowIssuerBlock()
     for (const char* panel : {"pnCompany", "pnFund"})
         if (QWidget* w = Control(QString::fromLatin1(panel)))
             w->setVisible(block);
+    FitHeight();
+}
+
+void TfrmTrzt_PgInstToDeliver2::FitHeight()
+{
     CalcFormHeight();
+    // Each top-level block as high as it asks; the page as their sum.
+    int height = 0;
+    int blocks = 0;
+    for (const TPanelDesc& panel : Description().panels) {
+        QWidget* block = *panel.parent ? nullptr : Control(QString::fromLatin1(panel.name));
+        if (!block || block->isHidden())
+            continue;
+        const int own = std::max(block->minimumHeight(), block->sizeHint().height());
+        block->setMinimumHeight(own);
+        height += own;
+        ++blocks;
+    }
+    const QLayout* page = RzPanel1()->layout();
+    const QMargins margins = page ? page->contentsMargins() : QMargins();
+    height += margins.top() + margins.bottom() + (page ? std::max(page->spacing(), 0) * blocks : 0);
+    RzPanel1()->setMinimumHeight(height);
+    setMinimumHeight(height);
 }
 
 void TfrmTrzt_PgInstToDeliver2::LoadSecurityAttributes()

@@ -72,6 +72,8 @@ public:
     void MarkPifFields();
     // The issuer row or the issuer and fund block, as the format has it.
     void ShowIssuerBlock();
+    // The page as high as its shown blocks, the parties as folded or not.
+    void FitHeight();
 
     // --- overridden ---
     QString SetSqlOrder() override;
