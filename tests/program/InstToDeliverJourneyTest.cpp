@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kRegistrar = QStringLiteral("REG000000001");
+const QString kInstructionRegistrar = QStringLiteral("REG000000001");
 
 class InstToDeliverJourney : public OrderJourney
 {
@@ -52,7 +52,7 @@ protected:
                             "issue_category, state_regi, face_value, face_currency, isin_code, state_reg_date, dc) "
                             "values ('SECJ1', 'Акция АО', 'ISSJ1', '%1', 'SHAR', 'ORDN', '1-01-00001-A', 10, 'RUB', "
                             "'RU000A0JX0J2', date '2004-03-02', 'KVB')")
-                 .arg(kRegistrar));
+                 .arg(kInstructionRegistrar));
     }
 
     int Above(const char* table, const char* key)
@@ -166,7 +166,7 @@ TEST_F(InstToDeliverJourney, AnInstructionOfTheSecondPageIsMadeCheckedWrittenVal
             ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
             dialog->ed_ORDER_T_ID->SetText(QStringLiteral("4RESTR01"));
             emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->ceRecipientCode->SetText(kRegistrar);
+            dialog->ceRecipientCode->SetText(kInstructionRegistrar);
             const int version = dialog->cbDocVersion->findText(QStringLiteral("FRD_11_01"), Qt::MatchContains);
             EXPECT_GE(version, 0);
             if (version >= 0)
