@@ -184,7 +184,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"file_doc", "TfrmFileDocView, transit", true},
         {"filefiles", "TFileFilesFrame, transit", true},
         {"Pg_FreeFormatMessage", "TFrameFreeFormatMessage, transit", true},
-        {"Pg_InstToDeliver", "TfrmTrzt_PgInstToDeliver, transit", false},
+        {"Pg_InstToDeliver", "TfrmTrzt_PgInstToDeliver, transit", true},
         {"Pg_InstToDeliver2", "TfrmTrzt_PgInstToDeliver2, transit", true},
         {"Pg_InstToDeliver3", "TfrmTrzt_PgInstToDeliver2, transit", true},
         {"pg_InstToDeliverRCI", "TfrmTrzt_PgInstToDeliverRCI, transit", true},

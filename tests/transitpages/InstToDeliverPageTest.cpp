@@ -7,6 +7,7 @@
 #include "pages/transit/instruction/InstToDeliverPages.h"
 
 #include "core/data/KVBBatchQuery.h"
+#include "core/text/MiscUtil.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
@@ -15,7 +16,9 @@
 
 #include "RegistrarPageTestSupport.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "PagePicture.h"
 
@@ -197,6 +200,77 @@ TEST_F(InstToDeliverPageTest, TheLaterFormatsShowTheIssuerAndFundBlockAndCheckIt
         reported = Checked(*page, doc.docId);
         EXPECT_FALSE(reported.join(QLatin1Char('\n')).contains(QStringLiteral("«Код ФСФР» или «ОГРН»")));
     }
+}
+
+} // namespace
+
+namespace {
+
+class InstToDeliverV1PageTest : public RegistrarPageTest
+{
+protected:
+    std::unique_ptr<TfrmTrzt_PgInstToDeliver> Open(const TransitDoc& doc)
+    {
+        Params(doc);
+        auto page = std::make_unique<TfrmTrzt_PgInstToDeliver>(InstToDeliverDescription(QStringLiteral("pg_InstToDeliver")));
+        page->DocParamStore = &params;
+        page->PageIndex = 1;
+        page->OpenBodyOrder(doc.docId);
+        return page;
+    }
+};
+
+TEST_F(InstToDeliverV1PageTest, ANewDocumentGetsOneRowAndTheSecurityIsDescribed)
+{
+    Exec(QStringLiteral("insert into securities (security_c, short_name, issuer_code, registrator_code, issue_type, "
+                        "security_type, state_regi, face_value, face_currency) values ('SECV1', 'Акция', 'ISS1', 'REG1', "
+                        "'SHAR', 'АОИ', '1-02-00002-A', 2.5, 'RUB')"));
+    const TransitDoc doc = AddTransitDoc(88);
+    auto page = Open(doc);
+    EXPECT_EQ(page->TabName, QStringLiteral("Передаточное распоряжение"));
+    EXPECT_EQ(page->TranzitDocID(), doc.tranzitId);
+    ASSERT_EQ(page->tblOrder().RecordCount(), 1);
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("tranzit_doc_id")).AsInteger(), doc.tranzitId);
+    page->ceSecurity->SetText(QStringLiteral("SECV1"));
+    page->LoadSecurityAttributes();
+    page->ShowSecurityInfo();
+    const QString memo = page->mmSecurity->toPlainText();
+    EXPECT_TRUE(memo.endsWith(QStringLiteral("\r\nРег. номер: 1-02-00002-A\r\nНоминал: 2.500")) ||
+                memo.endsWith(QStringLiteral("\nРег. номер: 1-02-00002-A\nНоминал: 2.500")))
+        << memo.toStdString();
+    page->OnPageEnter();
+    PagePicture(*page, QStringLiteral("insttodeliver1-new.png"), QSize(1000, 1500));
+    page->UpdateEdit();
+    auto again = Open(doc);
+    EXPECT_EQ(again->tblOrder().RecordCount(), 1);
+}
+
+TEST_F(InstToDeliverV1PageTest, KindZeroZeroOpensTheFreeTextAndAnotherKindTypedEmptiesIt)
+{
+    const TransitDoc doc = AddTransitDoc(88);
+    auto page = Open(doc);
+    TypeIntoEdit(page->ceBaseType, QStringLiteral("00"));
+    EXPECT_TRUE(page->edBaseTypeStr->isEnabled());
+    TypeIntoEdit(page->edBaseTypeStr, QStringLiteral("Договор ренты"));
+    EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("based_type_str")).AsString(), QStringLiteral("Договор ренты"));
+    TypeIntoEdit(page->ceBaseType, QStringLiteral("01"));
+    EXPECT_FALSE(page->edBaseTypeStr->isEnabled());
+    EXPECT_TRUE(page->tblOrder().FieldByName(QStringLiteral("based_type_str")).IsNull());
+}
+
+TEST_F(InstToDeliverV1PageTest, TheAmountKeepsThirteenDigitsBeforeTheSeparatorAndTwoAfter)
+{
+    const TransitDoc doc = AddTransitDoc(88);
+    auto page = Open(doc);
+    QLineEdit& sum = *page->DBSum;
+    sum.setFocus();
+    QTest::keyClicks(&sum, QStringLiteral("1234567890123"));
+    QTest::keyClicks(&sum, QStringLiteral("4"));
+    EXPECT_EQ(sum.text(), QStringLiteral("1234567890123"));
+    const QString separator = QString(DecimalSeparator());
+    QTest::keyClicks(&sum, separator + QStringLiteral("45"));
+    QTest::keyClicks(&sum, QStringLiteral("6"));
+    EXPECT_EQ(sum.text(), QStringLiteral("1234567890123") + separator + QStringLiteral("45"));
 }
 
 } // namespace

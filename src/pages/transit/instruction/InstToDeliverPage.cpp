@@ -10,6 +10,7 @@
 #include "directories/requisites/PersonRegDocs.h"
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/reference/SecurityLookups.h"
+#include "documents/transit/TranzitUtils.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/CollapsePanel.h"
@@ -19,7 +20,9 @@
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/BasedInfo.h"
 #include "editing/frames/OrderDocBase.h"
+#include "editing/frames/PgAuthorizationDoc.h"
 #include "editing/frames/PgAuthorizationDoc2.h"
+#include "editing/frames/PgClientInfo.h"
 #include "editing/frames/TrztPgInstToDeliverRCI.h"
 
 #include <QLayout>
@@ -44,6 +47,29 @@ QString LookupText_InstToDeliver(const TDBCodeEdit& edit, const char* field)
 QString Receiver(const TfrmDescribedPage& page)
 {
     return page.DocParamStore ? page.DocParamStore->GetPBNS(QStringLiteral("Receiver")) : QString();
+}
+
+// Each top-level block of the page as high as it asks, the page as their
+// sum: the frames' own heights count, which the described columns leave out.
+void FitPageHeight(TfrmDescribedPage& page)
+{
+    page.CalcFormHeight();
+    int height = 0;
+    int blocks = 0;
+    for (const TPanelDesc& panel : page.Description().panels) {
+        QWidget* block = *panel.parent ? nullptr : page.Control(QString::fromLatin1(panel.name));
+        if (!block || block->isHidden())
+            continue;
+        const int own = std::max(block->minimumHeight(), block->sizeHint().height());
+        block->setMinimumHeight(own);
+        height += own;
+        ++blocks;
+    }
+    const QLayout* layout = page.RzPanel1()->layout();
+    const QMargins margins = layout ? layout->contentsMargins() : QMargins();
+    height += margins.top() + margins.bottom() + (layout ? std::max(layout->spacing(), 0) * blocks : 0);
+    page.RzPanel1()->setMinimumHeight(height);
+    page.setMinimumHeight(height);
 }
 
 class TInstToDeliverEvents final : public IPageRules
@@ -272,24 +298,7 @@ void TfrmTrzt_PgInstToDeliver2::ShowIssuerBlock()
 
 void TfrmTrzt_PgInstToDeliver2::FitHeight()
 {
-    CalcFormHeight();
-    // Each top-level block as high as it asks; the page as their sum.
-    int height = 0;
-    int blocks = 0;
-    for (const TPanelDesc& panel : Description().panels) {
-        QWidget* block = *panel.parent ? nullptr : Control(QString::fromLatin1(panel.name));
-        if (!block || block->isHidden())
-            continue;
-        const int own = std::max(block->minimumHeight(), block->sizeHint().height());
-        block->setMinimumHeight(own);
-        height += own;
-        ++blocks;
-    }
-    const QLayout* page = RzPanel1()->layout();
-    const QMargins margins = page ? page->contentsMargins() : QMargins();
-    height += margins.top() + margins.bottom() + (page ? std::max(page->spacing(), 0) * blocks : 0);
-    RzPanel1()->setMinimumHeight(height);
-    setMinimumHeight(height);
+    FitPageHeight(*this);
 }
 
 void TfrmTrzt_PgInstToDeliver2::LoadSecurityAttributes()
@@ -445,4 +454,169 @@ void TfrmTrzt_PgInstToDeliver2::CloseData()
     TfrmDescribedPage::CloseData();
     if (FBasedInfo && FBasedInfo->Active())
         FBasedInfo->Close();
+}
+
+// --- the first version ---
+
+namespace {
+
+class TInstToDeliverV1Events final : public IPageRules
+{
+public:
+    void ControlEvent(TfrmDescribedPage& described, const QString& control, TControlEvent event,
+                      TChangeCircumstances circumstances) const override
+    {
+        auto& page = static_cast<TfrmTrzt_PgInstToDeliver&>(described);
+        if (page.OrderReadOnly() || page.OpeningBody())
+            return;
+        if (control == QLatin1String("ceIssuerCode")) {
+            if (event == TControlEvent::Entered)
+                SetBoundLookup(*page.ceIssuerCode, InstToDeliverIssuersV1(Receiver(page)));
+            else if (event == TControlEvent::CodeChosen && circumstances == ccDueToFastFind)
+                SyncNameFromCodeEdit(*page.ceIssuerCode, page.tblOrder(), QStringLiteral("issuer_name"));
+        } else if (control == QLatin1String("ceSecurity")) {
+            if (event == TControlEvent::Entered) {
+                SetBoundLookup(*page.ceSecurity, InstToDeliverSecuritiesV1(page.ceIssuerCode->Text().trimmed()));
+            } else if (event == TControlEvent::CodeChosen && circumstances != ccOnAfterRefreshDictionary) {
+                WriteShownCode(*page.ceSecurity);
+                page.LoadSecurityAttributes();
+                page.ShowSecurityInfo();
+            }
+        } else if (control == QLatin1String("ceBaseType") && event == TControlEvent::CodeChosen) {
+            page.BaseTypeChanged(circumstances);
+        }
+    }
+};
+
+} // namespace
+
+const IPageRules& InstToDeliverV1Events()
+{
+    static const TInstToDeliverV1Events events;
+    return events;
+}
+
+TfrmTrzt_PgInstToDeliver::TfrmTrzt_PgInstToDeliver(TPageDescription description, QWidget* parent)
+    : TfrmDescribedPage(std::move(description), parent)
+{
+    ceIssuerCode = Control<TDBCodeEdit>(QStringLiteral("ceIssuerCode"));
+    ceSecurity = Control<TDBCodeEdit>(QStringLiteral("ceSecurity"));
+    mmSecurity = Control<QPlainTextEdit>(QStringLiteral("mmSecurity"));
+    DBSum = Control<TkvbDBEdit>(QStringLiteral("DBSum"));
+    ceBaseType = Control<TDBCodeEdit>(QStringLiteral("ceBaseType"));
+    edBaseTypeStr = Control<TkvbDBEdit>(QStringLiteral("edBaseTypeStr"));
+    frmSender = Control<TfrmPg_AuthorizationDoc>(QStringLiteral("frmSender"));
+    frmSenderClients = Control<TfrmPgClientInfo>(QStringLiteral("frmSenderClients"));
+    frmReceiver = Control<TfrmPg_AuthorizationDoc>(QStringLiteral("frmReceiver"));
+    frmReceiverClients = Control<TfrmPgClientInfo>(QStringLiteral("frmReceiverClients"));
+    mmSecurity->setReadOnly(true);
+    mmSecurity->setMaximumHeight(60);
+    // The amount keeps 13 digits before the separator and 2 after it.
+    connect(DBSum, &QLineEdit::textEdited, this, [this] { LimitNumberEditDigits(DBSum, 13, 2); });
+}
+
+TfrmTrzt_PgInstToDeliver::~TfrmTrzt_PgInstToDeliver()
+{
+    Unhook();
+}
+
+QString TfrmTrzt_PgInstToDeliver::SetSqlOrder()
+{
+    // The transit id is an integer compared as one.
+    return QStringLiteral("select * from pg_InstToDeliver where Tranzit_Doc_id = %1").arg(FTranzitDocId);
+}
+
+void TfrmTrzt_PgInstToDeliver::OpenBodyOrder(int ADocID)
+{
+    FTranzitDocId = GetCurrentTranzitDocId(ADocID);
+    TfrmDescribedPage::OpenBodyOrder(ADocID);
+    if (DocParamStore)
+        DocParamStore->SetPBNI(QStringLiteral("TranzitDocID"), FTranzitDocId);
+}
+
+void TfrmTrzt_PgInstToDeliver::SetDefaultValue()
+{
+    TKVBBatchQuery& body = tblOrder();
+    if (body.State() == dsInsert && body.FieldByName(kTranzitDocId_InstToDeliver).IsNull())
+        body.FieldByName(kTranzitDocId_InstToDeliver).SetAsInteger(FTranzitDocId);
+    TfrmDescribedPage::SetDefaultValue();
+}
+
+void TfrmTrzt_PgInstToDeliver::OpenFrames(int)
+{
+    const bool readOnly = OrderReadOnly();
+    const QString security = ceSecurity->Text();
+    frmSender->OpenBodyOrder(FTranzitDocId, security, PgContragent, readOnly, QStringLiteral("S"));
+    frmReceiver->OpenBodyOrder(FTranzitDocId, security, PgContragent, readOnly, QStringLiteral("R"));
+    frmSenderClients->OpenBodyOrder(FTranzitDocId, readOnly, QStringLiteral("S"));
+    frmReceiverClients->OpenBodyOrder(FTranzitDocId, readOnly, QStringLiteral("R"));
+    ShowSecurityInfo();
+    BaseTypeChanged(ccOnExit);
+    ApplyVariantChecks(QStringLiteral("1"));
+    FitPageHeight(*this);
+}
+
+void TfrmTrzt_PgInstToDeliver::OnPageEnter()
+{
+    TfrmDescribedPage::OnPageEnter();
+    const QString initiator = DocParamStore ? DocParamStore->GetPBNS(QStringLiteral("Initiator")) : QString();
+    frmReceiver->OnPageEnter(initiator);
+    frmSender->OnPageEnter(initiator);
+    FitPageHeight(*this);
+}
+
+void TfrmTrzt_PgInstToDeliver::LoadSecurityAttributes()
+{
+    const TBoundSql lookup = InstToDeliverSecurityAttributesV1(ceSecurity->Text());
+    const std::unique_ptr<TKVBQuery> security =
+        OpenParamQuery(lookup.sql, QVariantList(lookup.values.begin(), lookup.values.end()));
+    if (security->IsEmpty() || !BeginEditBody())
+        return;
+    for (const char* field : {"security_type", "state_reg_num", "nominal_value", "nom_currency_code"})
+        tblOrder().FieldByName(QLatin1String(field)).SetValue(security->FieldByName(QLatin1String(field)).Value());
+}
+
+void TfrmTrzt_PgInstToDeliver::ShowSecurityInfo()
+{
+    const TDataSet& body = tblOrder();
+    const bool row = body.Active() && !body.IsEmpty();
+    mmSecurity->setPlainText(InstToDeliverSecurityInfoV1(
+        row ? body.FieldByName(QStringLiteral("security_type")).AsString() : QString(),
+        row ? body.FieldByName(QStringLiteral("state_reg_num")).AsString() : QString(),
+        row ? body.FieldByName(QStringLiteral("nominal_value")).AsFloat() : 0));
+}
+
+void TfrmTrzt_PgInstToDeliver::BaseTypeChanged(TChangeCircumstances circumstances)
+{
+    if (OrderReadOnly())
+        return;
+    const QString kind = ceBaseType->Text().trimmed();
+    const bool enabled = ContractFreeTextEnabled(kind);
+    edBaseTypeStr->setReadOnly(!enabled);
+    edBaseTypeStr->setEnabled(enabled);
+    SetRequiredColor(edBaseTypeStr, false);
+    TKVBBatchQuery& body = tblOrder();
+    const QString text = body.Active() && !body.IsEmpty()
+                             ? body.FieldByName(QStringLiteral("based_type_str")).AsString()
+                             : QString();
+    if (ContractFreeTextCleared(kind, text, circumstances == ccDueToFastFind,
+                                body.Active() && (body.State() == dsEdit || body.State() == dsInsert)))
+        body.FieldByName(QStringLiteral("based_type_str")).Clear();
+}
+
+void TfrmTrzt_PgInstToDeliver::UpdateEdit()
+{
+    if (!OrderReadOnly()) {
+        frmReceiver->UpdateEdit();
+        frmSender->UpdateEdit();
+        frmReceiverClients->UpdateEdit();
+        frmSenderClients->UpdateEdit();
+    }
+    TfrmDescribedPage::UpdateEdit();
+}
+
+bool TfrmTrzt_PgInstToDeliver::IsModified()
+{
+    return TfrmDescribedPage::IsModified() || frmSender->IsModified() || frmReceiver->IsModified()
+           || frmSenderClients->IsModified() || frmReceiverClients->IsModified();
 }

@@ -100,3 +100,56 @@ private:
 
 // The version a page identifier names ("pg_InstToDeliver2" and its later ones).
 TInstToDeliverVersion InstToDeliverVersionOf(const QString& pageId);
+
+class TfrmPg_AuthorizationDoc;
+class TfrmPgClientInfo;
+
+// The events of the first version's controls.
+const IPageRules& InstToDeliverV1Events();
+
+// The first version of the instruction to deliver ("pg_InstToDeliver"): the
+// body row, the sender and the receiver with the clients of each, and the
+// contract the entry is based on, kept in the body row. Here stays what a
+// table cannot say: the four frames opened, entered, saved before the body
+// and asked whether they changed; the security's description; the contract
+// kind's free text; the amount's 13 digits before and 2 after the separator.
+class TfrmTrzt_PgInstToDeliver : public TfrmDescribedPage
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTrzt_PgInstToDeliver(TPageDescription description, QWidget* parent = nullptr);
+    ~TfrmTrzt_PgInstToDeliver() override;
+
+    TDBCodeEdit* ceIssuerCode = nullptr;
+    TDBCodeEdit* ceSecurity = nullptr;
+    QPlainTextEdit* mmSecurity = nullptr;
+    TkvbDBEdit* DBSum = nullptr;
+    TDBCodeEdit* ceBaseType = nullptr;
+    TkvbDBEdit* edBaseTypeStr = nullptr;
+    TfrmPg_AuthorizationDoc* frmSender = nullptr;
+    TfrmPgClientInfo* frmSenderClients = nullptr;
+    TfrmPg_AuthorizationDoc* frmReceiver = nullptr;
+    TfrmPgClientInfo* frmReceiverClients = nullptr;
+
+    int TranzitDocID() const { return FTranzitDocId; }
+
+    // --- the steps the rules call ---
+    void LoadSecurityAttributes();
+    void ShowSecurityInfo();
+    // The free text follows the contract kind; a kind found as typed empties it.
+    void BaseTypeChanged(TChangeCircumstances circumstances);
+
+    QString SetSqlOrder() override;
+    void OpenBodyOrder(int ADocID) override;
+    void SetDefaultValue() override;
+    void OnPageEnter() override;
+    void UpdateEdit() override;
+    bool IsModified() override;
+
+protected:
+    void OpenFrames(int ADocID) override;
+
+private:
+    int FTranzitDocId = 0;
+};

@@ -3,7 +3,9 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/PageBuilder.h"
 #include "editing/frames/BasedInfo.h"
+#include "editing/frames/PgAuthorizationDoc.h"
 #include "editing/frames/PgAuthorizationDoc2.h"
+#include "editing/frames/PgClientInfo.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "pages/transit/instruction/InstToDeliverPage.h"
@@ -18,6 +20,68 @@ using enum TPanelKind;
 using enum TFieldKind;
 
 const char kDigits[] = "0123456789";
+
+// --- the first version ---
+
+const TPanelDesc kPanels1[] = {
+    {.name = "pnlSecurity", .kind = Column, .caption = " Описание ценных бумаг", .order = 10},
+    {.name = "pnIssuer", .kind = Row, .parent = "pnlSecurity", .order = 10},
+    {.name = "pnSecurity", .kind = Row, .parent = "pnlSecurity", .order = 20},
+    {.name = "pnAmount", .kind = Row, .parent = "pnlSecurity", .order = 40},
+    {.name = "pnlSender", .kind = Column, .order = 20},
+    {.name = "pnlSenderClients", .kind = Column, .caption = " Информация о клиенте отправителя ", .order = 30},
+    {.name = "pnlReceiver", .kind = Column, .order = 40},
+    {.name = "pnlReceiverClients", .kind = Column, .caption = " Информация о клиенте получателя ", .order = 50},
+    {.name = "pnlBasis", .kind = Column, .caption = " Основание для внесения данных в реестр", .order = 60},
+    {.name = "pnBaseType", .kind = Row, .parent = "pnlBasis", .order = 10},
+    {.name = "pnBaseDoc", .kind = Row, .parent = "pnlBasis", .order = 20},
+};
+
+const TFieldDesc kFields1[] = {
+    // The lookup is the receiver's, set as the edit is entered.
+    {.name = "ceIssuerCode", .column = "issuer_code", .caption = "Эмитент", .kind = Code, .panel = "pnIssuer",
+     .order = 10, .length = 12, .codeField = "person_code", .nameField = "short_name", .dialogCaption = "Эмитенты",
+     .sql = "select * from issuers ", .hideName = true},
+    {.name = "edIssuerName", .column = "issuer_name", .caption = "Полное наименование", .panel = "pnIssuer",
+     .order = 20, .length = 255, .stretch = true, .readOnly = true},
+    {.name = "ceSecurity", .column = "issue_code", .caption = "Код ЦБ", .kind = Code, .panel = "pnSecurity",
+     .order = 10, .length = 12, .codeField = "security_c", .nameField = "short_name", .dialogCaption = "Ценные бумаги",
+     .sql = "select security_c, short_name from v_securities ", .nameEdit = "edSecurityName"},
+    {.name = "mmSecurity", .kind = Frame, .panel = "pnlSecurity", .order = 30,
+     .make = [](QWidget* parent) -> QWidget* { return new QPlainTextEdit(parent); }},
+    {.name = "DBSum", .column = "deal_amount", .caption = "Сумма сделки", .panel = "pnAmount", .order = 10,
+     .length = 20, .allowedChars = "0123456789.,"},
+    {.name = "edCurrency", .column = "deal_currency_code", .caption = "Валюта", .kind = Code, .panel = "pnAmount",
+     .order = 20, .length = 3, .codeField = "currency_code", .nameField = "name", .dialogCaption = "Валюты",
+     .sql = "select currency_code, name from currencies", .codeCaption = "Код валюты", .hideName = true},
+    {.name = "edQuantity", .column = "quantity", .caption = "Количество", .panel = "pnAmount", .order = 30, .length = 9,
+     .allowedChars = kDigits},
+    {.name = "frmSender", .kind = Frame, .panel = "pnlSender", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TfrmPg_AuthorizationDoc(parent); }},
+    {.name = "frmSenderClients", .kind = Frame, .panel = "pnlSenderClients", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TfrmPgClientInfo(parent); }},
+    {.name = "frmReceiver", .kind = Frame, .panel = "pnlReceiver", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TfrmPg_AuthorizationDoc(parent); }},
+    {.name = "frmReceiverClients", .kind = Frame, .panel = "pnlReceiverClients", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TfrmPgClientInfo(parent); }},
+    {.name = "ceBaseType", .column = "based_type", .caption = "Вид договора", .kind = Code, .panel = "pnBaseType",
+     .order = 10, .length = 2, .codeField = "field_value", .nameField = "display_value", .dialogCaption = "Виды договоров",
+     .sql = "select field_value, display_value from display_values where field_name = 'based_type'",
+     .nameEdit = "edBaseTypeName"},
+    {.name = "edBaseTypeStr", .column = "based_type_str", .caption = "Прочее", .panel = "pnBaseType", .order = 20,
+     .length = 254, .stretch = true},
+    {.name = "edBasedNum", .column = "based_num", .caption = "Номер договора", .panel = "pnBaseDoc", .order = 10,
+     .length = 50},
+    {.name = "edBasedDate", .column = "based_date", .caption = "Дата договора", .kind = Date, .panel = "pnBaseDoc",
+     .order = 20},
+};
+
+const TPageTable kPage1{.id = "pg_InstToDeliver",
+                        .table = "pg_InstToDeliver",
+                        .tabCaption = "Передаточное распоряжение",
+                        .panels = kPanels1,
+                        .fields = kFields1,
+                        .rules = &InstToDeliverV1Events()};
 
 // --- the second version ---
 
@@ -132,7 +196,7 @@ const TFieldDesc kFields3[] = {
 
 const TPageTable kPage3{.id = "Pg_InstToDeliver3", .base = "pg_InstToDeliver2", .panels = kPanels3, .fields = kFields3};
 
-const TPageTable* const kTables_InstToDeliverPages[] = {&kPage2, &kPage3};
+const TPageTable* const kTables_InstToDeliverPages[] = {&kPage1, &kPage2, &kPage3};
 
 } // namespace
 
@@ -144,6 +208,8 @@ TPageDescription InstToDeliverDescription(const QString& id)
 void RegisterInstToDeliverPages()
 {
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+    registry.RegisterEditorOnce(QStringLiteral("pg_InstToDeliver"), DescribedPageClass<TfrmTrzt_PgInstToDeliver>(
+                                                                          InstToDeliverDescription(QStringLiteral("pg_InstToDeliver"))));
     for (const char* id : {"pg_InstToDeliver2", "Pg_InstToDeliver3"}) {
         const QString name = QString::fromLatin1(id);
         registry.RegisterEditorOnce(name, DescribedPageClass<TfrmTrzt_PgInstToDeliver2>(InstToDeliverDescription(name)));
