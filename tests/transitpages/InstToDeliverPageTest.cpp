@@ -5,6 +5,7 @@
 // fund block, and codes with an apostrophe that find nothing and break nothing.
 #include "pages/transit/instruction/InstToDeliverPage.h"
 #include "pages/transit/instruction/InstToDeliverPages.h"
+#include "pages/transit/instruction/InstToDeliverOwners.h"
 
 #include "core/data/KVBBatchQuery.h"
 #include "core/text/MiscUtil.h"
@@ -271,6 +272,80 @@ TEST_F(InstToDeliverV1PageTest, TheAmountKeepsThirteenDigitsBeforeTheSeparatorAn
     QTest::keyClicks(&sum, separator + QStringLiteral("45"));
     QTest::keyClicks(&sum, QStringLiteral("6"));
     EXPECT_EQ(sum.text(), QStringLiteral("1234567890123") + separator + QStringLiteral("45"));
+}
+
+} // namespace
+
+namespace {
+
+class InstToDeliverV02PageTest : public InstToDeliverPageTest
+{
+protected:
+    std::unique_ptr<TfrmTrzt_PgInstToDeliverV02> OpenV02(const TransitDoc& doc)
+    {
+        Params(doc);
+        params.SetPBNS(QStringLiteral("OrderType"), QStringLiteral("4RESTR39"));
+        params.SetPBNB(QStringLiteral("SetDefaultValue"), true);
+        auto page = std::make_unique<TfrmTrzt_PgInstToDeliverV02>(InstToDeliverDescription(QStringLiteral("pg_InstToDeliverV02")));
+        page->DocParamStore = &params;
+        page->PageIndex = 1;
+        page->OpenBodyOrder(doc.docId);
+        return page;
+    }
+
+    static void AddOwner(TfrmTrzt_PgInstToDeliverV02& page, int id, const QString& name)
+    {
+        TKVBBatchQuery& owners = page.qOwners();
+        owners.Append();
+        owners.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        owners.FieldByName(QStringLiteral("tranzit_doc_id")).SetAsInteger(page.TranzitDocId());
+        owners.FieldByName(QStringLiteral("owner")).SetAsString(name);
+        owners.Post();
+    }
+
+    QString Owners(const TransitDoc& doc)
+    {
+        return Scalar(QStringLiteral("select coalesce(string_agg(owner, ',' order by id), '') from pg_owners where "
+                                     "tranzit_doc_id = %1")
+                          .arg(doc.tranzitId))
+            .toString();
+    }
+};
+
+TEST_F(InstToDeliverV02PageTest, OwnersAreSavedAndCancelledWithTheBody)
+{
+    const TransitDoc doc = AddTransitDoc(600);
+    auto page = OpenV02(doc);
+    page->OnPageEnter();
+    PagePicture(*page, QStringLiteral("insttodeliverV02-new.png"), QSize(1000, 1600));
+    AddOwner(*page, 900001, QStringLiteral("ООО Управляющая"));
+    EXPECT_TRUE(page->IsModified());
+    page->UpdateEdit();
+    EXPECT_EQ(Owners(doc), QStringLiteral("ООО Управляющая"));
+    AddOwner(*page, 900002, QStringLiteral("АО Второй"));
+    page->CancelEdit();
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_EQ(Owners(doc), QStringLiteral("ООО Управляющая"));
+    auto again = OpenV02(doc);
+    EXPECT_EQ(again->qOwners().RecordCount(), 1);
+}
+
+TEST_F(InstToDeliverV02PageTest, TheCentralDepositorysKindPassesAndThePlainNomineeFails)
+{
+    AddSecurity("SECK");
+    AddSecurity("SECN");
+    Exec(QStringLiteral("update securities set type_nd = 'КВБД', date_begin_nd = date '2020-01-01' where security_c = 'SECK';"
+                        "update securities set type_nd = 'НД', date_begin_nd = date '2020-01-01' where security_c = 'SECN'"));
+    const QString refusal = QStringLiteral("Тип документа 4RESTR39 не соответствует типу лицевого счета");
+    for (const auto& [code, refused] : {std::pair{"SECK", false}, std::pair{"SECN", true}}) {
+        SCOPED_TRACE(code);
+        const TransitDoc doc = AddTransitDoc(600);
+        auto page = OpenV02(doc);
+        page->ceSecurity->SetText(QString::fromLatin1(code));
+        page->SecurityChosen();
+        const QString text = Checked(*page, doc.docId).join(QLatin1Char('\n'));
+        EXPECT_EQ(text.contains(refusal), refused) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "editing/frames/PgAuthorizationDoc2.h"
 #include "editing/frames/PgClientInfo.h"
 #include "editing/frames/TrztPgInstToDeliverRCI.h"
+#include "pages/transit/instruction/InstToDeliverOwners.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -619,4 +620,70 @@ bool TfrmTrzt_PgInstToDeliver::IsModified()
 {
     return TfrmDescribedPage::IsModified() || frmSender->IsModified() || frmReceiver->IsModified()
            || frmSenderClients->IsModified() || frmReceiverClients->IsModified();
+}
+
+// --- the central depository's instruction ---
+
+TfrmTrzt_PgInstToDeliverV02::TfrmTrzt_PgInstToDeliverV02(TPageDescription description, QWidget* parent)
+    : TfrmTrzt_PgInstToDeliver2(std::move(description), parent), FOwners(std::make_unique<TKVBBatchQuery>())
+{
+    frmOwners = Control<TfrmPgOwnersList>(QStringLiteral("frmOwners"));
+    // The table has no key of its own: a row is its document's owner of that id.
+    FOwners->SetName(QStringLiteral("pg_owners"));
+    FOwners->SetKeyFields(QStringLiteral("tranzit_doc_id;id"));
+}
+
+TfrmTrzt_PgInstToDeliverV02::~TfrmTrzt_PgInstToDeliverV02()
+{
+    frmOwners->SetDataSet(nullptr);
+    if (FOwners->Active())
+        FOwners->Close();
+}
+
+void TfrmTrzt_PgInstToDeliverV02::OpenFrames(int ADocID)
+{
+    TfrmTrzt_PgInstToDeliver2::OpenFrames(ADocID);
+    const bool readOnly = OrderReadOnly();
+    TKVBBatchQuery& owners = *FOwners;
+    owners.Close();
+    owners.SetConnection(ThreadDU().prior());
+    owners.SetSQLText(QStringLiteral("select id, owner, tranzit_doc_id from pg_owners where tranzit_doc_id = :P0"));
+    owners.ParamByName(QStringLiteral("P0")).Value = TranzitDocId();
+    owners.SetLockType(readOnly ? ltReadOnly : ltBatchOptimistic);
+    owners.Open();
+    frmOwners->SetReadOnly(readOnly);
+    frmOwners->SetIndexList(IndexList());
+    frmOwners->SetDataSet(&owners);
+    FitHeight();
+}
+
+void TfrmTrzt_PgInstToDeliverV02::UpdateEdit()
+{
+    TfrmTrzt_PgInstToDeliver2::UpdateEdit();
+    if (!OrderReadOnly() && FOwners->Active() && FOwners->LockType() != ltReadOnly)
+        FOwners->UpdateBatch();
+    frmOwners->SetModified(false);
+}
+
+void TfrmTrzt_PgInstToDeliverV02::CancelEdit()
+{
+    TfrmTrzt_PgInstToDeliver2::CancelEdit();
+    if (FOwners->Active()) {
+        FOwners->Cancel();
+        FOwners->CancelBatch();
+    }
+    frmOwners->SetModified(false);
+}
+
+bool TfrmTrzt_PgInstToDeliverV02::IsModified()
+{
+    return TfrmTrzt_PgInstToDeliver2::IsModified() || frmOwners->Modified()
+           || (FOwners->Active() && FOwners->HasPendingChanges());
+}
+
+void TfrmTrzt_PgInstToDeliverV02::CloseData()
+{
+    TfrmTrzt_PgInstToDeliver2::CloseData();
+    if (FOwners && FOwners->Active())
+        FOwners->Close();
 }

@@ -89,6 +89,8 @@ protected:
     void OpenFrames(int ADocID) override;
     // The values the check weighs.
     virtual TInstToDeliverValues CheckedValues();
+    // "tranzit_doc_id" for the rows the lists add.
+    TIndexList* IndexList() const { return FIndexList.get(); }
 
 private:
     TInstToDeliverVersion FVersion = TInstToDeliverVersion::V2;
@@ -152,4 +154,33 @@ protected:
 
 private:
     int FTranzitDocId = 0;
+};
+
+class TfrmPgOwnersList;
+
+// The instruction of the central depository's nominee account
+// ("pg_InstToDeliverV02"): the third version with the instruction's
+// reference and the owners (trustees) of the securities, opened, saved after
+// the body, cancelled and closed with it.
+class TfrmTrzt_PgInstToDeliverV02 : public TfrmTrzt_PgInstToDeliver2
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTrzt_PgInstToDeliverV02(TPageDescription description, QWidget* parent = nullptr);
+    ~TfrmTrzt_PgInstToDeliverV02() override;
+
+    TfrmPgOwnersList* frmOwners = nullptr;
+    TKVBBatchQuery& qOwners() const { return *FOwners; }
+
+    void UpdateEdit() override;
+    void CancelEdit() override;
+    bool IsModified() override;
+    void CloseData() override;
+
+protected:
+    void OpenFrames(int ADocID) override;
+
+private:
+    std::unique_ptr<TKVBBatchQuery> FOwners;
 };

@@ -8,6 +8,7 @@
 #include "editing/frames/PgClientInfo.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/transit/instruction/InstToDeliverOwners.h"
 #include "pages/transit/instruction/InstToDeliverPage.h"
 
 #include <QPlainTextEdit>
@@ -196,7 +197,26 @@ const TFieldDesc kFields3[] = {
 
 const TPageTable kPage3{.id = "Pg_InstToDeliver3", .base = "pg_InstToDeliver2", .panels = kPanels3, .fields = kFields3};
 
-const TPageTable* const kTables_InstToDeliverPages[] = {&kPage1, &kPage2, &kPage3};
+// --- the central depository's instruction: its reference and the owners ---
+
+const TPanelDesc kPanelsV02[] = {
+    {.name = "pnlCommon", .kind = Row, .order = 60},
+    {.name = "pnlOwners", .kind = Column, .order = 70},
+};
+
+const TFieldDesc kFieldsV02[] = {
+    {.name = "edCommonId", .column = "Common_Id", .caption = "Референс поручения", .panel = "pnlCommon", .order = 10,
+     .length = 16},
+    {.name = "frmOwners", .kind = Frame, .panel = "pnlOwners", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TfrmPgOwnersList(parent); }, .stretch = true},
+};
+
+const TPageTable kPageV02{.id = "pg_InstToDeliverV02",
+                          .base = "Pg_InstToDeliver3",
+                          .panels = kPanelsV02,
+                          .fields = kFieldsV02};
+
+const TPageTable* const kTables_InstToDeliverPages[] = {&kPage1, &kPage2, &kPage3, &kPageV02};
 
 } // namespace
 
@@ -214,4 +234,7 @@ void RegisterInstToDeliverPages()
         const QString name = QString::fromLatin1(id);
         registry.RegisterEditorOnce(name, DescribedPageClass<TfrmTrzt_PgInstToDeliver2>(InstToDeliverDescription(name)));
     }
+    registry.RegisterEditorOnce(QStringLiteral("pg_InstToDeliverV02"),
+                                DescribedPageClass<TfrmTrzt_PgInstToDeliverV02>(
+                                    InstToDeliverDescription(QStringLiteral("pg_InstToDeliverV02"))));
 }
