@@ -1,6 +1,7 @@
 // The registrar's instruction to deliver made through InstallProgram(): the
 // new-transit-document dialog makes a 4RESTR01 of format FRD_11_01, which
-// opens on its transit page and "pg_InstToDeliver2"; the security is chosen,
+// opens on its transit page and "pg_InstToDeliver2", and one of FCDR_13_01 on
+// "Pg_InstToDeliver3" with its issuer block; the security is chosen,
 // the parties, their documents and a basis are filled; the document checks
 // clean and is saved, is written by DocToXMLFile to a file valid against the
 // format's schema, and its registrar form prints the security and both
@@ -146,94 +147,124 @@ protected:
     }
 };
 
-TEST_F(InstToDeliverJourney, AnInstructionOfTheSecondPageIsMadeCheckedWrittenValidAndPrinted)
+// A format the instruction is made in: its page, schema key and print form,
+// and how the user names the issuer there.
+struct TInstructionFormat
 {
-    int docId = 0;
-    QStringList pages;
-    QStringList checked;
-    QString memo;
-    QString securityName;
-    QString fault;
-    QString written;
-    QString printed;
-    const QString file = m_exchange.file(QStringLiteral("instruction.xml"));
-    Journey([&](TfrmMain& window) {
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
-        const int before = LastDocId();
-        JourneyModalScript script;
-        script.Then([&](QWidget& modal) {
-            auto* dialog = dynamic_cast<TfrmNewTranzit*>(&modal);
-            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("4RESTR01"));
-            emit dialog->ed_ORDER_T_ID->CodeExit();
-            dialog->ceRecipientCode->SetText(kInstructionRegistrar);
-            const int version = dialog->cbDocVersion->findText(QStringLiteral("FRD_11_01"), Qt::MatchContains);
-            EXPECT_GE(version, 0);
-            if (version >= 0)
-                dialog->cbDocVersion->setCurrentIndex(version);
-            dialog->btOk->click();
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog stays open: " << Texts().join(QLatin1Char('/')).toStdString();
-                dialog->reject();
-            }
-        });
-        script.Then([&](QWidget& modal) {
-            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
-            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
-            edit->resize(1100, 1000);
-            if (auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
-                for (int i = 0; i < tabs->count(); ++i)
-                    pages << tabs->tabText(i);
-            auto* page = ShownPage<TfrmTrzt_PgInstToDeliver2>(*edit);
-            ASSERT_NE(page, nullptr) << pages.join(QLatin1Char('/')).toStdString();
-            // The issuer and the security as the user chooses them.
-            TDataSet& body = page->tblOrder();
-            SetField(body, "issuer_code", QStringLiteral("00001-A"));
-            SetField(body, "issuer_name", QStringLiteral("АО Эмитент-Журнал"));
-            page->ceSecurity->SetText(QStringLiteral("SECJ1"));
-            page->SecurityChosen();
-            memo = page->mmSecurity->toPlainText();
-            securityName = page->Control<QLineEdit>(QStringLiteral("edSecurityName"))->text();
-            SetField(body, "quantity_bcd", QStringLiteral("150"));
-            FillParty(*page->frmSender, QStringLiteral("ООО Передающее"), QStringLiteral("ЛС-1"),
-                      Above("person_reg_docs", "person_reg_doc_id"));
-            FillParty(*page->frmReceiver, QStringLiteral("ООО Принимающее"), QStringLiteral("ЛС-2"),
-                      Above("person_reg_docs", "person_reg_doc_id") + 1);
-            TDataSet& bases = page->qBasedInfo();
-            bases.Append();
-            bases.FieldByName(QStringLiteral("based_info_id")).SetAsInteger(Above("pg_based_info", "based_info_id"));
-            bases.FieldByName(QStringLiteral("tranzit_doc_id")).SetAsInteger(page->TranzitDocId());
-            bases.FieldByName(QStringLiteral("contract_code")).SetAsString(QStringLiteral("SALE"));
-            bases.FieldByName(QStringLiteral("narrative")).SetAsString(QStringLiteral("Договор купли-продажи"));
-            bases.FieldByName(QStringLiteral("doc_num")).SetAsString(QStringLiteral("Д-17"));
-            bases.FieldByName(QStringLiteral("doc_date")).SetValue(QDate(2026, 11, 20));
-            bases.Post();
-            Picture(*edit, QStringLiteral("insttodeliver2-journey.png"));
-            checked = CheckAndSave(*edit);
-            checked << OrderSyntaxChecker().ErrorLines();
-        });
-        Trigger(window, "acCreateNewReestrOrder");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000)) << Texts().join(QLatin1Char('/')).toStdString();
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
-        docId = LastDocId() > before ? LastDocId() : 0;
-        if (docId == 0)
-            return;
-        written = WrittenAndValid(docId, 12, file, fault);
-        if (fault.isEmpty())
-            printed = Printed(file, "RESTR_FORMS_vFRD_11_01", QStringLiteral("insttodeliver2.pdf")).simplified();
-    });
-    ASSERT_NE(docId, 0) << Texts().join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(pages.value(1), QStringLiteral("Передаточное распоряжение")) << pages.join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(securityName, QStringLiteral("Акция АО"));
-    EXPECT_TRUE(memo.startsWith(QStringLiteral("Вид ЦБ: SHAR; Категория ЦБ: ORDN"))) << memo.toStdString();
-    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << checked.join(QLatin1Char('/')).toStdString();
+    const char* version;
+    TInstToDeliverVersion page;
+    int schema;
+    const char* form;
+    bool companyBlock;
+};
 
-    EXPECT_EQ(fault.toStdString(), std::string()) << written.toStdString();
-    for (const char* shown : {"1-01-00001-A", "ООО Передающее", "ООО Принимающее", "Д-17"})
-        EXPECT_TRUE(written.contains(QString::fromUtf8(shown))) << shown << "\n" << written.toStdString();
+TEST_F(InstToDeliverJourney, AnInstructionOfEachPageIsMadeCheckedWrittenValidAndPrinted)
+{
+    const TInstructionFormat formats[] = {
+        {"FRD_11_01", TInstToDeliverVersion::V2, 12, "RESTR_FORMS_vFRD_11_01", false},
+        {"FCDR_13_01", TInstToDeliverVersion::V3, 18, "RESTR_FORMS_vFCDR_13_01", true},
+    };
+    for (const TInstructionFormat& format : formats) {
+        SCOPED_TRACE(format.version);
+        const QString version = QString::fromLatin1(format.version);
+        int docId = 0;
+        QStringList pages;
+        QStringList checked;
+        QString memo;
+        QString securityName;
+        bool pageOfFormat = false;
+        bool blockShown = false;
+        QString fault;
+        QString written;
+        QString printed;
+        const QString file = m_exchange.file(QStringLiteral("instruction-%1.xml").arg(version));
+        Journey([&](TfrmMain& window) {
+            SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+            const int before = LastDocId();
+            JourneyModalScript script;
+            script.Then([&](QWidget& modal) {
+                auto* dialog = dynamic_cast<TfrmNewTranzit*>(&modal);
+                ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("4RESTR01"));
+                emit dialog->ed_ORDER_T_ID->CodeExit();
+                dialog->ceRecipientCode->SetText(kInstructionRegistrar);
+                const int index = dialog->cbDocVersion->findText(version, Qt::MatchContains);
+                EXPECT_GE(index, 0);
+                if (index >= 0)
+                    dialog->cbDocVersion->setCurrentIndex(index);
+                dialog->btOk->click();
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the dialog stays open: " << Texts().join(QLatin1Char('/')).toStdString();
+                    dialog->reject();
+                }
+            });
+            script.Then([&](QWidget& modal) {
+                auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+                ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+                edit->resize(1100, 1000);
+                if (auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+                    for (int i = 0; i < tabs->count(); ++i)
+                        pages << tabs->tabText(i);
+                auto* page = ShownPage<TfrmTrzt_PgInstToDeliver2>(*edit);
+                ASSERT_NE(page, nullptr) << pages.join(QLatin1Char('/')).toStdString();
+                pageOfFormat = page->Version() == format.page;
+                blockShown = page->CompanyBlock();
+                // The issuer and the security as the user chooses them.
+                TDataSet& body = page->tblOrder();
+                SetField(body, "issuer_code", format.companyBlock ? QStringLiteral("ISSJ1") : QStringLiteral("00001-A"));
+                SetField(body, "issuer_name", QStringLiteral("АО Эмитент-Журнал"));
+                if (format.companyBlock) {
+                    SetField(body, "fcsm_code", QStringLiteral("00001-A"));
+                    SetField(body, "ogrn_code", QStringLiteral("1027700000011"));
+                }
+                page->ceSecurity->SetText(QStringLiteral("SECJ1"));
+                page->SecurityChosen();
+                memo = page->mmSecurity->toPlainText();
+                securityName = page->Control<QLineEdit>(QStringLiteral("edSecurityName"))->text();
+                SetField(body, "quantity_bcd", QStringLiteral("150"));
+                FillParty(*page->frmSender, QStringLiteral("ООО Передающее"), QStringLiteral("ЛС-1"),
+                          Above("person_reg_docs", "person_reg_doc_id"));
+                FillParty(*page->frmReceiver, QStringLiteral("ООО Принимающее"), QStringLiteral("ЛС-2"),
+                          Above("person_reg_docs", "person_reg_doc_id") + 1);
+                TDataSet& bases = page->qBasedInfo();
+                bases.Append();
+                bases.FieldByName(QStringLiteral("based_info_id")).SetAsInteger(Above("pg_based_info", "based_info_id"));
+                bases.FieldByName(QStringLiteral("tranzit_doc_id")).SetAsInteger(page->TranzitDocId());
+                bases.FieldByName(QStringLiteral("contract_code")).SetAsString(QStringLiteral("SALE"));
+                bases.FieldByName(QStringLiteral("narrative")).SetAsString(QStringLiteral("Договор купли-продажи"));
+                bases.FieldByName(QStringLiteral("doc_num")).SetAsString(QStringLiteral("Д-17"));
+                bases.FieldByName(QStringLiteral("doc_date")).SetValue(QDate(2026, 11, 20));
+                bases.Post();
+                Picture(*edit, QStringLiteral("insttodeliver-journey-%1.png").arg(version));
+                checked = CheckAndSave(*edit);
+                checked << OrderSyntaxChecker().ErrorLines();
+            });
+            Trigger(window, "acCreateNewReestrOrder");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 10000))
+                << Texts().join(QLatin1Char('/')).toStdString();
+            EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+            docId = LastDocId() > before ? LastDocId() : 0;
+            if (docId == 0)
+                return;
+            written = WrittenAndValid(docId, format.schema, file, fault);
+            if (fault.isEmpty())
+                printed = Printed(file, format.form, QStringLiteral("insttodeliver-%1.pdf").arg(version)).simplified();
+        });
+        ASSERT_NE(docId, 0) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(pages.value(1), QStringLiteral("Передаточное распоряжение")) << pages.join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(pageOfFormat);
+        EXPECT_EQ(blockShown, format.companyBlock);
+        EXPECT_EQ(securityName, QStringLiteral("Акция АО"));
+        EXPECT_TRUE(memo.startsWith(QStringLiteral("Вид ЦБ: SHAR; Категория ЦБ: ORDN"))) << memo.toStdString();
+        EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")})
+            << checked.join(QLatin1Char('/')).toStdString();
 
-    for (const char* shown : {"1-01-00001-A", "ООО Передающее", "ООО Принимающее"})
-        EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
+        EXPECT_EQ(fault.toStdString(), std::string()) << written.toStdString();
+        for (const char* shown : {"1-01-00001-A", "ООО Передающее", "ООО Принимающее", "Д-17"})
+            EXPECT_TRUE(written.contains(QString::fromUtf8(shown))) << shown << "\n" << written.toStdString();
+        for (const char* shown : {"1-01-00001-A", "ООО Передающее", "ООО Принимающее"})
+            EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
+    }
 }
 
 } // namespace
