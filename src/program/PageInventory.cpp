@@ -189,7 +189,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"Pg_InstToDeliver3", "TfrmTrzt_PgInstToDeliver2, transit", true},
         {"pg_InstToDeliverRCI", "TfrmTrzt_PgInstToDeliverRCI, transit", true},
         {"pg_InstToDeliverV02", "TfrmTrzt_PgInstToDeliverV02, transit", true},
-        {"pg_InstToDeliverV02_2", "TfrmTrzt_PgInstToDeliverV02_2, transit", false},
+        {"pg_InstToDeliverV02_2", "TfrmTrzt_PgInstToDeliverV02_2, transit", true},
         {"pg_RegisterOfShareholders2", "TFrameRegisterOfShareholders2, ownerlists", true},
         {"Pg_ReqForStatement", "TfrmTrzt_PgReqForStatement, transit", false},
         {"Pg_ReqForStatement2", "Tfrm_PgReqForStatement2, transit", false},

@@ -6,6 +6,9 @@
 #include "pages/transit/instruction/InstToDeliverPage.h"
 #include "pages/transit/instruction/InstToDeliverPages.h"
 #include "pages/transit/instruction/InstToDeliverOwners.h"
+#include "ownerlists/editor/BlockTypeListFrame.h"
+#include "ownerlists/editor/BlockTypeVer12_02Form.h"
+#include "ownerlists/editor/BlockTypeVer13_01Form.h"
 
 #include "core/data/KVBBatchQuery.h"
 #include "core/text/MiscUtil.h"
@@ -345,6 +348,122 @@ TEST_F(InstToDeliverV02PageTest, TheCentralDepositorysKindPassesAndThePlainNomin
         page->SecurityChosen();
         const QString text = Checked(*page, doc.docId).join(QLatin1Char('\n'));
         EXPECT_EQ(text.contains(refusal), refused) << text.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+class InstToDeliverV02_2PageTest : public InstToDeliverPageTest
+{
+protected:
+    std::unique_ptr<TfrmTrzt_PgInstToDeliverV02_2> OpenV02_2(const TransitDoc& doc, const char* version = kVersion)
+    {
+        Params(doc).SetPBNS(QStringLiteral("Version"), QString::fromLatin1(version));
+        params.SetPBNS(QStringLiteral("OrderType"), QStringLiteral("4RESTR39"));
+        params.SetPBNB(QStringLiteral("SetDefaultValue"), true);
+        auto page = std::make_unique<TfrmTrzt_PgInstToDeliverV02_2>(
+            InstToDeliverDescription(QStringLiteral("pg_InstToDeliverV02_2")));
+        page->DocParamStore = &params;
+        page->PageIndex = 1;
+        page->OpenBodyOrder(doc.docId);
+        return page;
+    }
+
+    // A stored V02_2 instruction with the indicator ticked and one encumbrance with one identity document.
+    TransitDoc Encumbered()
+    {
+        const TransitDoc doc = AddTransitDoc(600);
+        Exec(QStringLiteral("insert into pg_InstToDeliver (tranzit_doc_id, block_indicator) values (%1, 'Yes');"
+                            "insert into block_type (tranzit_doc_id, ol_block_type_id, block_type_code) values (%1, "
+                            "990001, 'PLDG');"
+                            "insert into pg_ident_docs (ol_blocked_id, ident_doc_id, doc_id, id_type) values (990001, "
+                            "990001, '45-01', 'PASS')")
+                 .arg(doc.tranzitId));
+        return doc;
+    }
+
+    int Count(const char* sql, const TransitDoc& doc)
+    {
+        return Scalar(QString::fromLatin1(sql).arg(doc.tranzitId)).toInt();
+    }
+
+    static constexpr const char* kBlocks = "select count(*) from block_type where tranzit_doc_id = %1";
+    static constexpr const char* kDocuments =
+        "select count(*) from pg_ident_docs where ol_blocked_id = 990001 or ol_blocked_id in (select ol_block_type_id "
+        "from block_type where tranzit_doc_id = %1)";
+};
+
+TEST_F(InstToDeliverV02_2PageTest, ClearingTheIndicatorAsksAndNoKeepsBothWhileYesLeavesNoEncumbranceNorDocument)
+{
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        Exec(QStringLiteral("delete from pg_ident_docs where ident_doc_id = 990001; delete from block_type where "
+                            "ol_block_type_id = 990001"));
+        const TransitDoc doc = Encumbered();
+        auto page = OpenV02_2(doc);
+        ASSERT_TRUE(page->cbBlockIndicator->isChecked());
+        EXPECT_TRUE(page->frmBlockTypes->isEnabled());
+        EXPECT_EQ(page->qIdentDocs().RecordCount(), 1);
+        const size_t asked = messages.Messages().size();
+        messages.Answer(answer);
+        page->cbBlockIndicator->click();
+        ASSERT_EQ(messages.Messages().size(), asked + 1);
+        EXPECT_EQ(messages.Messages().back().text, QStringLiteral("Удалить информацию об обременениях?"));
+        page->UpdateEdit();
+        if (answer == IDNO) {
+            EXPECT_TRUE(page->cbBlockIndicator->isChecked());
+            EXPECT_EQ(page->BodyText(QStringLiteral("block_indicator")), QStringLiteral("Yes"));
+            EXPECT_EQ(Count(kBlocks, doc), 1);
+            EXPECT_EQ(Count(kDocuments, doc), 1);
+        } else {
+            EXPECT_FALSE(page->cbBlockIndicator->isChecked());
+            EXPECT_FALSE(page->frmBlockTypes->isEnabled());
+            EXPECT_EQ(Count(kBlocks, doc), 0);
+            EXPECT_EQ(Count(kDocuments, doc), 0);
+        }
+    }
+}
+
+TEST_F(InstToDeliverV02_2PageTest, ATickedIndicatorNeedsOneEncumbranceAndPassesWithIt)
+{
+    const TransitDoc doc = Encumbered();
+    auto page = OpenV02_2(doc);
+    page->OnPageEnter();
+    PagePicture(*page, QStringLiteral("insttodeliverV02_2-encumbered.png"), QSize(1000, 1800));
+    QString text = Checked(*page, doc.docId).join(QLatin1Char('\n'));
+    // The encumbrance is listed: the earlier versions' refusal is not made.
+    EXPECT_FALSE(text.contains(QStringLiteral("обремененных"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Код основания операции"))) << text.toStdString();
+    const QString before = text;
+
+    page->qIdentDocs().First();
+    page->qIdentDocs().Delete();
+    page->qBlockTypes().First();
+    page->qBlockTypes().Delete();
+    text = Checked(*page, doc.docId).join(QLatin1Char('\n'));
+    const QString minimum = QStringLiteral("Блок \"Обременения\" обязателен для заполнения.");
+    EXPECT_FALSE(before.contains(minimum)) << before.toStdString();
+    EXPECT_TRUE(text.contains(minimum)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("обремененных"))) << text.toStdString();
+    EXPECT_EQ(page->frmBlockTypes->MinEntries(), 1);
+}
+
+TEST_F(InstToDeliverV02_2PageTest, EachFormatEditsItsEncumbrancesInItsOwnDialog)
+{
+    for (const char* version : {"FCDR_12_02", "FCDR_13_01"}) {
+        SCOPED_TRACE(version);
+        const TransitDoc doc = AddTransitDoc(600);
+        auto page = OpenV02_2(doc, version);
+        EXPECT_EQ(page->DocVersion(), QString::fromLatin1(version));
+        std::unique_ptr<TfrmDirectoryItemBase> dialog(page->frmBlockTypes->EditDialogClass().Create(nullptr));
+        const bool old = QLatin1String(version) == QLatin1String("FCDR_12_02");
+        EXPECT_EQ(dynamic_cast<TBlockTypeVer12_02Form*>(dialog.get()) != nullptr, old);
+        EXPECT_EQ(dynamic_cast<TBlockTypeVer13_01Form*>(dialog.get()) != nullptr, !old);
+        // No indicator: the list stands closed and asks for nothing.
+        EXPECT_FALSE(page->frmBlockTypes->isEnabled());
+        EXPECT_EQ(page->frmBlockTypes->MinEntries(), 0);
     }
 }
 

@@ -25,6 +25,15 @@
 #include "editing/frames/PgClientInfo.h"
 #include "editing/frames/TrztPgInstToDeliverRCI.h"
 #include "pages/transit/instruction/InstToDeliverOwners.h"
+#include "core/MsgDialogs.h"
+#include "documents/codes/PartadUtilBase.h"
+#include "editing/controls/PartadCodeEdits.h"
+#include "ownerlists/editor/BlockTypeListFrame.h"
+#include "ownerlists/editor/BlockTypeRules.h"
+#include "ownerlists/editor/BlockTypeVer12_02Form.h"
+#include "ownerlists/editor/BlockTypeVer13_01Form.h"
+
+#include <QSignalBlocker>
 
 #include <QLayout>
 #include <QLineEdit>
@@ -80,6 +89,10 @@ public:
                       TChangeCircumstances circumstances) const override
     {
         auto& page = static_cast<TfrmTrzt_PgInstToDeliver2&>(described);
+        if (event == TControlEvent::Clicked) {
+            ClickedHook(described, control);
+            return;
+        }
         const bool chosen = event == TControlEvent::CodeChosen && circumstances != ccOnAfterRefreshDictionary
                             && !page.OpeningBody() && !page.OrderReadOnly();
         if (control == QLatin1String("ceIssuerCode")) {
@@ -124,11 +137,19 @@ public:
         static_cast<TfrmTrzt_PgInstToDeliver2&>(described).ShowIssuerBlock();
     }
 
+    void ClickedHook(TfrmDescribedPage& described, const QString& control) const
+    {
+        if (control == QLatin1String("cbBlockIndicator"))
+            static_cast<TfrmTrzt_PgInstToDeliver2&>(described).BlockIndicatorClicked();
+    }
+
     void ChecksDeclared(TfrmDescribedPage& described) const override
     {
         auto& page = static_cast<TfrmTrzt_PgInstToDeliver2&>(described);
         if (page.Version() != TInstToDeliverVersion::V2)
             page.AddRequiredCheck(QStringLiteral("issuer_name"), QStringLiteral("Полное наименование эмитента"));
+        if (page.Version() == TInstToDeliverVersion::V02_2)
+            page.AddRequiredCheck(QStringLiteral("code_base_transactions"), QStringLiteral("Код основания операции"));
     }
 };
 
@@ -686,4 +707,159 @@ void TfrmTrzt_PgInstToDeliverV02::CloseData()
     TfrmTrzt_PgInstToDeliver2::CloseData();
     if (FOwners && FOwners->Active())
         FOwners->Close();
+}
+
+// --- the central depository's instruction of the later formats ---
+
+namespace {
+
+const QString kBlockTypeId = QStringLiteral("ol_block_type_id");
+
+} // namespace
+
+TfrmTrzt_PgInstToDeliverV02_2::TfrmTrzt_PgInstToDeliverV02_2(TPageDescription description, QWidget* parent)
+    : TfrmTrzt_PgInstToDeliverV02(std::move(description), parent)
+    , FBlockTypes(std::make_unique<TKVBBatchQuery>())
+    , FIdentDocs(std::make_unique<TKVBBatchQuery>())
+{
+    ceBaseCode = Control<TDBCodeEdit>(QStringLiteral("ceBaseCode"));
+    frmBlockTypes = Control<TBlockTypeListFrame>(QStringLiteral("frmBlockTypes"));
+    FBlockTypes->SetName(QStringLiteral("block_type"));
+    FBlockTypes->SetKeyFields(kBlockTypeId);
+    FIdentDocs->SetName(QStringLiteral("pg_ident_docs"));
+    FIdentDocs->SetKeyFields(QStringLiteral("ident_doc_id"));
+    // The documents are read under the encumbrance's key and written under their own column.
+    FIdentDocs->SetFieldColumn(kBlockTypeId, QStringLiteral("ol_blocked_id"));
+}
+
+TfrmTrzt_PgInstToDeliverV02_2::~TfrmTrzt_PgInstToDeliverV02_2()
+{
+    // A list never bound has no format, and nothing to let go of.
+    if (!frmBlockTypes->DocVersion().isEmpty())
+        frmBlockTypes->SetDataSet(nullptr);
+    frmBlockTypes->IdentDocsDataSet = nullptr;
+    for (TKVBBatchQuery* rows : {FBlockTypes.get(), FIdentDocs.get()})
+        if (rows->Active())
+            rows->Close();
+}
+
+void TfrmTrzt_PgInstToDeliverV02_2::OpenFrames(int ADocID)
+{
+    TfrmTrzt_PgInstToDeliverV02::OpenFrames(ADocID);
+    const bool readOnly = OrderReadOnly();
+    const int docId = DocParamStore ? DocParamStore->GetPBNID(QStringLiteral("DocID"), ADocID) : ADocID;
+    FDocVersion = DocParamStore ? DocParamStore->GetPBNS(QStringLiteral("Version")) : QString();
+    if (FDocVersion.isEmpty())
+        FDocVersion = GetDocXmlVersion(docId);
+    SetupPartadCodeEdit(*ceBaseCode, Control<QLineEdit>(QStringLiteral("edBaseCodeName")),
+                        QStringLiteral("Код основания операции"), QStringLiteral("BACO"), 0, QStringLiteral("PARTAD"),
+                        FDocVersion, QString(), pctPartadCode, false, 4);
+
+    TKVBBatchQuery& blocks = *FBlockTypes;
+    blocks.Close();
+    blocks.SetConnection(ThreadDU().prior());
+    blocks.SetSQLText(QStringLiteral("select * from block_type where tranzit_doc_id = :P0"));
+    blocks.ParamByName(QStringLiteral("P0")).Value = TranzitDocId();
+    blocks.SetLockType(readOnly ? ltReadOnly : ltBatchOptimistic);
+    blocks.Open();
+    TKVBBatchQuery& documents = *FIdentDocs;
+    documents.Close();
+    documents.SetConnection(ThreadDU().prior());
+    documents.SetSQLText(QStringLiteral("select ol_blocked_id as ol_block_type_id, ident_doc_id, doc_id, id_type, "
+                                        "narrative, doc_date, org, doc_type_name, doc_ser, doc_place from pg_ident_docs "
+                                        "where ol_blocked_id in (select ol_block_type_id from block_type where "
+                                        "tranzit_doc_id = :P0)"));
+    documents.ParamByName(QStringLiteral("P0")).Value = TranzitDocId();
+    documents.SetLockType(readOnly ? ltReadOnly : ltBatchOptimistic);
+    documents.Open();
+
+    frmBlockTypes->IdentDocsDataSet = &documents;
+    frmBlockTypes->SetIndexList(IndexList());
+    frmBlockTypes->SetIDFieldName(kBlockTypeId);
+    frmBlockTypes->SetCounterId(kBlockTypeId);
+    frmBlockTypes->SetEditDialogClass(BlockTypeDialogKindOf(PartadVersionFromText(FDocVersion)) == btdVer12_02
+                                          ? DirectoryItemClassOf<TBlockTypeVer12_02Form>()
+                                          : DirectoryItemClassOf<TBlockTypeVer13_01Form>());
+    frmBlockTypes->SetDocVersion(FDocVersion);
+    frmBlockTypes->SetDataSet(&blocks);
+    SetBlockTypesEnabled(BodyText(QStringLiteral("block_indicator")) == QLatin1String("Yes"));
+    FitHeight();
+}
+
+void TfrmTrzt_PgInstToDeliverV02_2::SetBlockTypesEnabled(bool ticked)
+{
+    frmBlockTypes->SetReadOnly(!ticked || OrderReadOnly());
+    frmBlockTypes->setEnabled(ticked);
+    frmBlockTypes->SetMinEntries(ticked ? 1 : 0);
+}
+
+void TfrmTrzt_PgInstToDeliverV02_2::BlockIndicatorClicked()
+{
+    TKVBBatchQuery& body = tblOrder();
+    if (!body.Active() || (body.State() != dsEdit && body.State() != dsInsert))
+        return;
+    const bool ticked = cbBlockIndicator->isChecked();
+    if (AsksToDeleteEncumbrances(ticked, FBlockTypes->RecordCount())) {
+        if (MsgYesNo(kDeleteEncumbrancesQuestion, this)) {
+            // Each encumbrance goes with all its identity documents.
+            for (FIdentDocs->First(); !FIdentDocs->IsEmpty();)
+                FIdentDocs->Delete();
+            for (FBlockTypes->First(); !FBlockTypes->IsEmpty();)
+                FBlockTypes->Delete();
+            frmBlockTypes->SetModified(true);
+        } else {
+            // The box is ticked again without coming back here.
+            const QSignalBlocker quiet(cbBlockIndicator);
+            cbBlockIndicator->setChecked(true);
+            body.FieldByName(QStringLiteral("block_indicator")).SetAsString(QStringLiteral("Yes"));
+        }
+    }
+    SetBlockTypesEnabled(cbBlockIndicator->isChecked());
+}
+
+TErrorType TfrmTrzt_PgInstToDeliverV02_2::SyntaxCheck(int ADocID)
+{
+    TfrmTrzt_PgInstToDeliverV02::SyntaxCheck(ADocID);
+    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
+    checker.RememberErrorIndex();
+    frmBlockTypes->SyntaxCheck();
+    checker.ChangePageIndex(PageIndex);
+    checker.ForgetErrorIndex();
+    return checker.CheckResult();
+}
+
+void TfrmTrzt_PgInstToDeliverV02_2::UpdateEdit()
+{
+    TfrmTrzt_PgInstToDeliverV02::UpdateEdit();
+    if (!OrderReadOnly())
+        for (TKVBBatchQuery* rows : {FBlockTypes.get(), FIdentDocs.get()})
+            if (rows->Active() && rows->LockType() != ltReadOnly)
+                rows->UpdateBatch();
+    frmBlockTypes->SetModified(false);
+}
+
+void TfrmTrzt_PgInstToDeliverV02_2::CancelEdit()
+{
+    TfrmTrzt_PgInstToDeliverV02::CancelEdit();
+    for (TKVBBatchQuery* rows : {FIdentDocs.get(), FBlockTypes.get()})
+        if (rows->Active()) {
+            rows->Cancel();
+            rows->CancelBatch();
+        }
+    frmBlockTypes->SetModified(false);
+}
+
+bool TfrmTrzt_PgInstToDeliverV02_2::IsModified()
+{
+    return TfrmTrzt_PgInstToDeliverV02::IsModified() || frmBlockTypes->Modified()
+           || (FBlockTypes->Active() && FBlockTypes->HasPendingChanges())
+           || (FIdentDocs->Active() && FIdentDocs->HasPendingChanges());
+}
+
+void TfrmTrzt_PgInstToDeliverV02_2::CloseData()
+{
+    TfrmTrzt_PgInstToDeliverV02::CloseData();
+    for (const auto* rows : {&FBlockTypes, &FIdentDocs})
+        if (*rows && (*rows)->Active())
+            (*rows)->Close();
 }

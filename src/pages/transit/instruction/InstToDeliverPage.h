@@ -92,6 +92,10 @@ protected:
     // "tranzit_doc_id" for the rows the lists add.
     TIndexList* IndexList() const { return FIndexList.get(); }
 
+public:
+    // The encumbrance indicator clicked by the user; here nothing.
+    virtual void BlockIndicatorClicked() {}
+
 private:
     TInstToDeliverVersion FVersion = TInstToDeliverVersion::V2;
     int FTranzitDocId = 0;
@@ -183,4 +187,45 @@ protected:
 
 private:
     std::unique_ptr<TKVBBatchQuery> FOwners;
+};
+
+class TBlockTypeListFrame;
+
+// The central depository's instruction of the later formats
+// ("pg_InstToDeliverV02_2"): the operation's basis code of the format's
+// dictionary "BACO", and the encumbrances of the securities with their
+// identity documents, listed while the indicator is ticked (then at least
+// one), saved after the owners, cancelled before them.
+class TfrmTrzt_PgInstToDeliverV02_2 : public TfrmTrzt_PgInstToDeliverV02
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTrzt_PgInstToDeliverV02_2(TPageDescription description, QWidget* parent = nullptr);
+    ~TfrmTrzt_PgInstToDeliverV02_2() override;
+
+    TDBCodeEdit* ceBaseCode = nullptr;
+    TBlockTypeListFrame* frmBlockTypes = nullptr;
+    TKVBBatchQuery& qBlockTypes() const { return *FBlockTypes; }
+    TKVBBatchQuery& qIdentDocs() const { return *FIdentDocs; }
+    const QString& DocVersion() const { return FDocVersion; }
+
+    // Cleared with encumbrances listed: asked whether to delete them; No ticks it again.
+    void BlockIndicatorClicked() override;
+    // The list editable with a minimum of one while the indicator is ticked.
+    void SetBlockTypesEnabled(bool ticked);
+
+    TErrorType SyntaxCheck(int ADocID) override;
+    void UpdateEdit() override;
+    void CancelEdit() override;
+    bool IsModified() override;
+    void CloseData() override;
+
+protected:
+    void OpenFrames(int ADocID) override;
+
+private:
+    QString FDocVersion;
+    std::unique_ptr<TKVBBatchQuery> FBlockTypes;
+    std::unique_ptr<TKVBBatchQuery> FIdentDocs;
 };

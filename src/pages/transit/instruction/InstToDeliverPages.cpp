@@ -8,6 +8,7 @@
 #include "editing/frames/PgClientInfo.h"
 #include "editing/window/DescribedPage.h"
 #include "editing/window/OrderEditorFactory.h"
+#include "ownerlists/editor/BlockTypeListFrame.h"
 #include "pages/transit/instruction/InstToDeliverOwners.h"
 #include "pages/transit/instruction/InstToDeliverPage.h"
 
@@ -216,7 +217,32 @@ const TPageTable kPageV02{.id = "pg_InstToDeliverV02",
                           .panels = kPanelsV02,
                           .fields = kFieldsV02};
 
-const TPageTable* const kTables_InstToDeliverPages[] = {&kPage1, &kPage2, &kPage3, &kPageV02};
+// --- the later formats: the operation's basis code and the encumbrances ---
+
+const TPanelDesc kPanelsV02_2[] = {
+    {.name = "pnlBaseCode", .kind = Row, .order = 15},
+    {.name = "pnlBlockTypes", .kind = Column, .caption = " Информация об обременениях", .parent = "pnlSecurity",
+     .order = 70},
+};
+
+const TFieldDesc kFieldsV02_2[] = {
+    // The lookup is the format's dictionary, set on opening.
+    {.name = "ceBaseCode", .column = "code_base_transactions", .caption = "Код основания операций", .kind = Code,
+     .panel = "pnlBaseCode", .order = 10, .length = 4, .nameEdit = "edBaseCodeName"},
+    {.name = "frmBlockTypes", .kind = Frame, .panel = "pnlBlockTypes", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* {
+         auto* list = new TBlockTypeListFrame(parent);
+         list->setMinimumHeight(140);
+         return list;
+     }},
+};
+
+const TPageTable kPageV02_2{.id = "pg_InstToDeliverV02_2",
+                            .base = "pg_InstToDeliverV02",
+                            .panels = kPanelsV02_2,
+                            .fields = kFieldsV02_2};
+
+const TPageTable* const kTables_InstToDeliverPages[] = {&kPage1, &kPage2, &kPage3, &kPageV02, &kPageV02_2};
 
 } // namespace
 
@@ -237,4 +263,7 @@ void RegisterInstToDeliverPages()
     registry.RegisterEditorOnce(QStringLiteral("pg_InstToDeliverV02"),
                                 DescribedPageClass<TfrmTrzt_PgInstToDeliverV02>(
                                     InstToDeliverDescription(QStringLiteral("pg_InstToDeliverV02"))));
+    registry.RegisterEditorOnce(QStringLiteral("pg_InstToDeliverV02_2"),
+                                DescribedPageClass<TfrmTrzt_PgInstToDeliverV02_2>(
+                                    InstToDeliverDescription(QStringLiteral("pg_InstToDeliverV02_2"))));
 }
