@@ -1,7 +1,9 @@
 // The registrar's instruction to deliver made through InstallProgram(): the
 // new-transit-document dialog makes a 4RESTR01 of format FRD_11_01, which
 // opens on its transit page and "pg_InstToDeliver2", and one of FCDR_13_01 on
-// "Pg_InstToDeliver3" with its issuer block; the security is chosen,
+// "Pg_InstToDeliver3" with its issuer block, and the central depository's
+// 4RESTR39 of FCDR_13_01 on "pg_InstToDeliverV02_2" with an owner and an
+// encumbrance; the security is chosen,
 // the parties, their documents and a basis are filled; the document checks
 // clean and is saved, is written by DocToXMLFile to a file valid against the
 // format's schema, and its registrar form prints the security and both
@@ -12,6 +14,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/text/CodePages.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/DBControls.h"
 #include "editing/frames/PgAuthorizationDoc2.h"
 #include "import/dialogs/NewTranzitDialog.h"
 #include "pages/transit/instruction/InstToDeliverPage.h"
@@ -22,6 +25,9 @@
 #include "xml/preview/Html2Pdf.h"
 
 #include <QComboBox>
+#include <QStringList>
+
+#include <functional>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -52,7 +58,17 @@ protected:
                             "insert into securities (security_c, short_name, issuer_code, registrator_code, issue_type, "
                             "issue_category, state_regi, face_value, face_currency, isin_code, state_reg_date, dc) "
                             "values ('SECJ1', 'Акция АО', 'ISSJ1', '%1', 'SHAR', 'ORDN', '1-01-00001-A', 10, 'RUB', "
-                            "'RU000A0JX0J2', date '2004-03-02', 'KVB')")
+                            "'RU000A0JX0J2', date '2004-03-02', 'KVB');"
+                            // The central depository's nominee account holds this one today.
+                            "insert into securities (security_c, short_name, issuer_code, registrator_code, issue_type, "
+                            "issue_category, state_regi, face_value, face_currency, isin_code, state_reg_date, dc, "
+                            "type_nd, date_begin_nd) values ('SECJ2', 'Акция АО', 'ISSJ1', '%1', 'SHAR', 'ORDN', "
+                            "'1-01-00001-A', 10, 'RUB', 'RU000A0JX0J2', date '2004-03-02', 'KVB', 'КВБД', "
+                            "date '2020-01-01');"
+                            // The pledge among the encumbrance kinds of the format.
+                            "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, "
+                            "display_order, in_use, schema_type, version) values ('BLOK', 'PLDG', 'PLDG', 'Залог', 1, "
+                            "'Y', 'PARTAD', 'FCDR_13_01')")
                  .arg(kInstructionRegistrar));
     }
 
@@ -151,22 +167,57 @@ protected:
 // and how the user names the issuer there.
 struct TInstructionFormat
 {
+    const char* orderType;
     const char* version;
     TInstToDeliverVersion page;
     int schema;
     const char* form;
     bool companyBlock;
+    // The security chosen: one whose nominee-holder kind the version takes.
+    const char* security;
+    // What the version adds, filled as the user fills it.
+    std::function<void(TfrmTrzt_PgInstToDeliver2&)> more;
+    // And what its file then holds besides the security and the parties.
+    QStringList written;
 };
 
 TEST_F(InstToDeliverJourney, AnInstructionOfEachPageIsMadeCheckedWrittenValidAndPrinted)
 {
+    // The central depository's instruction of the latest format: its basis
+    // code, reference, one owner and one encumbrance.
+    const auto centralDepository = [this](TfrmTrzt_PgInstToDeliver2& page) {
+        auto* v02 = dynamic_cast<TfrmTrzt_PgInstToDeliverV02_2*>(&page);
+        ASSERT_NE(v02, nullptr);
+        TDataSet& body = page.tblOrder();
+        SetField(body, "code_base_transactions", QStringLiteral("DEAL"));
+        SetField(body, "Common_Id", QStringLiteral("REF-7"));
+        TDataSet& owners = v02->qOwners();
+        owners.Append();
+        owners.FieldByName(QStringLiteral("id")).SetAsInteger(Above("pg_owners", "id"));
+        owners.FieldByName(QStringLiteral("tranzit_doc_id")).SetAsInteger(page.TranzitDocId());
+        owners.FieldByName(QStringLiteral("owner")).SetAsString(QStringLiteral("ООО Доверительный управляющий"));
+        owners.Post();
+        // The indicator ticked as the user clicks it, then the encumbrance listed.
+        page.cbBlockIndicator->click();
+        TDataSet& blocks = v02->qBlockTypes();
+        blocks.Append();
+        blocks.FieldByName(QStringLiteral("ol_block_type_id")).SetAsInteger(Above("block_type", "ol_block_type_id"));
+        blocks.FieldByName(QStringLiteral("tranzit_doc_id")).SetAsInteger(page.TranzitDocId());
+        blocks.FieldByName(QStringLiteral("block_type_code")).SetAsString(QStringLiteral("PLDG"));
+        blocks.FieldByName(QStringLiteral("block_type_narrative")).SetAsString(QStringLiteral("Залог"));
+        blocks.Post();
+    };
     const TInstructionFormat formats[] = {
-        {"FRD_11_01", TInstToDeliverVersion::V2, 12, "RESTR_FORMS_vFRD_11_01", false},
-        {"FCDR_13_01", TInstToDeliverVersion::V3, 18, "RESTR_FORMS_vFCDR_13_01", true},
+        {"4RESTR01", "FRD_11_01", TInstToDeliverVersion::V2, 12, "RESTR_FORMS_vFRD_11_01", false, "SECJ1", {}, {}},
+        {"4RESTR01", "FCDR_13_01", TInstToDeliverVersion::V3, 18, "RESTR_FORMS_vFCDR_13_01", true, "SECJ1", {}, {}},
+        {"4RESTR39", "FCDR_13_01", TInstToDeliverVersion::V02_2, 18, "RESTR_FORMS_vFCDR_13_01", true, "SECJ2", centralDepository,
+         {QStringLiteral("<block_type_code>PLDG</block_type_code>"), QStringLiteral("REF-7"), QStringLiteral("DEAL"),
+          QStringLiteral("ООО Доверительный управляющий")}},
     };
     for (const TInstructionFormat& format : formats) {
-        SCOPED_TRACE(format.version);
+        SCOPED_TRACE(std::string(format.orderType) + " " + format.version);
         const QString version = QString::fromLatin1(format.version);
+        const QString orderType = QString::fromLatin1(format.orderType);
         int docId = 0;
         QStringList pages;
         QStringList checked;
@@ -177,7 +228,7 @@ TEST_F(InstToDeliverJourney, AnInstructionOfEachPageIsMadeCheckedWrittenValidAnd
         QString fault;
         QString written;
         QString printed;
-        const QString file = m_exchange.file(QStringLiteral("instruction-%1.xml").arg(version));
+        const QString file = m_exchange.file(QStringLiteral("instruction-%1-%2.xml").arg(orderType, version));
         Journey([&](TfrmMain& window) {
             SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
             const int before = LastDocId();
@@ -185,7 +236,7 @@ TEST_F(InstToDeliverJourney, AnInstructionOfEachPageIsMadeCheckedWrittenValidAnd
             script.Then([&](QWidget& modal) {
                 auto* dialog = dynamic_cast<TfrmNewTranzit*>(&modal);
                 ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
-                dialog->ed_ORDER_T_ID->SetText(QStringLiteral("4RESTR01"));
+                dialog->ed_ORDER_T_ID->SetText(orderType);
                 emit dialog->ed_ORDER_T_ID->CodeExit();
                 dialog->ceRecipientCode->SetText(kInstructionRegistrar);
                 const int index = dialog->cbDocVersion->findText(version, Qt::MatchContains);
@@ -217,7 +268,7 @@ TEST_F(InstToDeliverJourney, AnInstructionOfEachPageIsMadeCheckedWrittenValidAnd
                     SetField(body, "fcsm_code", QStringLiteral("00001-A"));
                     SetField(body, "ogrn_code", QStringLiteral("1027700000011"));
                 }
-                page->ceSecurity->SetText(QStringLiteral("SECJ1"));
+                page->ceSecurity->SetText(QString::fromLatin1(format.security));
                 page->SecurityChosen();
                 memo = page->mmSecurity->toPlainText();
                 securityName = page->Control<QLineEdit>(QStringLiteral("edSecurityName"))->text();
@@ -235,7 +286,9 @@ TEST_F(InstToDeliverJourney, AnInstructionOfEachPageIsMadeCheckedWrittenValidAnd
                 bases.FieldByName(QStringLiteral("doc_num")).SetAsString(QStringLiteral("Д-17"));
                 bases.FieldByName(QStringLiteral("doc_date")).SetValue(QDate(2026, 11, 20));
                 bases.Post();
-                Picture(*edit, QStringLiteral("insttodeliver-journey-%1.png").arg(version));
+                if (format.more)
+                    format.more(*page);
+                Picture(*edit, QStringLiteral("insttodeliver-journey-%1-%2.png").arg(orderType, version));
                 checked = CheckAndSave(*edit);
                 checked << OrderSyntaxChecker().ErrorLines();
             });
@@ -248,7 +301,7 @@ TEST_F(InstToDeliverJourney, AnInstructionOfEachPageIsMadeCheckedWrittenValidAnd
                 return;
             written = WrittenAndValid(docId, format.schema, file, fault);
             if (fault.isEmpty())
-                printed = Printed(file, format.form, QStringLiteral("insttodeliver-%1.pdf").arg(version)).simplified();
+                printed = Printed(file, format.form, QStringLiteral("insttodeliver-%1-%2.pdf").arg(orderType, version)).simplified();
         });
         ASSERT_NE(docId, 0) << Texts().join(QLatin1Char('/')).toStdString();
         EXPECT_EQ(pages.value(1), QStringLiteral("Передаточное распоряжение")) << pages.join(QLatin1Char('/')).toStdString();
@@ -262,6 +315,8 @@ TEST_F(InstToDeliverJourney, AnInstructionOfEachPageIsMadeCheckedWrittenValidAnd
         EXPECT_EQ(fault.toStdString(), std::string()) << written.toStdString();
         for (const char* shown : {"1-01-00001-A", "ООО Передающее", "ООО Принимающее", "Д-17"})
             EXPECT_TRUE(written.contains(QString::fromUtf8(shown))) << shown << "\n" << written.toStdString();
+        for (const QString& shown : format.written)
+            EXPECT_TRUE(written.contains(shown)) << shown.toStdString() << "\n" << written.toStdString();
         for (const char* shown : {"1-01-00001-A", "ООО Передающее", "ООО Принимающее"})
             EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
     }
