@@ -59,18 +59,23 @@ QString Receiver(const TfrmDescribedPage& page)
     return page.DocParamStore ? page.DocParamStore->GetPBNS(QStringLiteral("Receiver")) : QString();
 }
 
-// Each top-level block of the page as high as it asks, the page as their
-// sum: the frames' own heights count, which the described columns leave out.
+// Each top-level block of the page as high as its contents ask, the page as
+// their sum. A block never shown yet keeps the sizes its layout computed
+// when its frames were opened unfolded: the layouts are asked afresh.
 void FitPageHeight(TfrmDescribedPage& page)
 {
-    page.CalcFormHeight();
     int height = 0;
     int blocks = 0;
     for (const TPanelDesc& panel : page.Description().panels) {
         QWidget* block = *panel.parent ? nullptr : page.Control(QString::fromLatin1(panel.name));
         if (!block || block->isHidden())
             continue;
-        const int own = std::max(block->minimumHeight(), block->sizeHint().height());
+        for (QWidget* inner : block->findChildren<QWidget*>())
+            inner->updateGeometry();
+        for (QLayout* layout : block->findChildren<QLayout*>())
+            layout->invalidate();
+        block->setMinimumHeight(0);
+        const int own = block->sizeHint().height();
         block->setMinimumHeight(own);
         height += own;
         ++blocks;
