@@ -17,6 +17,8 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/BasedInfo.h"
+#include "editing/frames/TranzitHeaderParams.h"
+#include "editing/window/OrderViewList.h"
 
 #include "RegistrarPageTestSupport.h"
 
@@ -147,6 +149,37 @@ TEST_F(InstToDeliverPageTest, ASecurityOfTheCentralDepositorysKindIsRefusedAndAn
     EXPECT_TRUE(text.contains(refusal + QStringLiteral(" номинального держателя в реестре на текущую дату (поля «Тип НД» "
                                                        "и «Дата вступления в силу типа НД» ценной бумаги с кодом SEC2")))
         << text.toStdString();
+}
+
+TEST_F(InstToDeliverPageTest, UnderATransferAgentContractAnIssuerNotListedIsRefusedWithinTheLength)
+{
+    const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
+    auto page = Open(doc);
+    // The header page as the edit window holds it, with what it published.
+    TfrmBaseOrderView header;
+    header.UID = QStringLiteral("trz_stnd");
+    TOrderViewList pages;
+    pages.Add(&header);
+    pages.Add(page.get());
+    page->BodyList = &pages;
+    TKVBBatchQuery& body = page->tblOrder();
+    body.FieldByName(QStringLiteral("issuer_code")).SetAsString(QStringLiteral("F-9"));
+    page->ceIssuerCode->SetText(QStringLiteral("F-9"));
+    body.FieldByName(QStringLiteral("issuer_name")).SetAsString(QString(300, QChar(0x0416)));
+    const QString tail = QStringLiteral("(код ФСФР F-9) не входит в список допустимых для Регистратора REG'1 при ЭДО "
+                                        "через КВБ как трансфер-агента.");
+    for (const bool contract : {false, true}) {
+        SCOPED_TRACE(contract);
+        PublishTranzitHeader(params, {contract, QDate(2026, 12, 1), QStringLiteral("REG'1")});
+        const QStringList found = Checked(*page, doc.docId).filter(tail);
+        ASSERT_EQ(found.size(), contract ? 1 : 0);
+        if (!contract)
+            continue;
+        const QString text = found.first().section(QStringLiteral(" @"), 0, 0);
+        EXPECT_LE(text.size(), 255);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Эмитент ЖЖЖ"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(tail));
+    }
 }
 
 TEST_F(InstToDeliverPageTest, CodesWithAnApostropheFindNothingAndBreakNothing)
