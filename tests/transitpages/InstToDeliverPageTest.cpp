@@ -151,6 +151,42 @@ TEST_F(InstToDeliverPageTest, ASecurityOfTheCentralDepositorysKindIsRefusedAndAn
         << text.toStdString();
 }
 
+TEST_F(InstToDeliverPageTest, TheReceiversIssuersComeWithThoseOfItsTransferAgentContractMarkedYes)
+{
+    AddSecurity("SEC1");
+    Exec(QStringLiteral("insert into ta_issuers (person_code, fcsm_code, issuer_full_name, in_use) values ('REG1', "
+                        "'TA-1', 'УК по договору', 'Y')"));
+    const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
+    params.SetPBNS(QStringLiteral("Receiver"), QStringLiteral("REG1"));
+    auto page = Open(doc);
+    emit page->ceIssuerCode->Entered();
+    page->ceIssuerCode->DictionarySQLOpen();
+    TDataSet* issuers = page->ceIssuerCode->DictionarySQL();
+    ASSERT_NE(issuers, nullptr);
+    ASSERT_TRUE(issuers->Active());
+    QStringList rows;
+    for (issuers->First(); !issuers->Eof(); issuers->Next())
+        rows << issuers->FieldByName(QStringLiteral("fcsm_code")).AsString() + QLatin1Char('|')
+                    + issuers->FieldByName(QStringLiteral("ta_doc")).AsString();
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("F-1|Нет"), QStringLiteral("TA-1|Да")}));
+}
+
+TEST_F(InstToDeliverPageTest, TheQuantitiesAndTheAmountSwallowTheMinus)
+{
+    const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
+    auto page = Open(doc);
+    for (const char* name : {"edQuantityBCD", "edNumerator", "edDenominator", "DBSum"}) {
+        auto* edit = page->Control<QLineEdit>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("-15"));
+        EXPECT_EQ(edit->text(), QStringLiteral("15")) << name;
+    }
+    // An amount asks for its currency.
+    EXPECT_TRUE(page->edCurrency->Required());
+}
+
 TEST_F(InstToDeliverPageTest, UnderATransferAgentContractAnIssuerNotListedIsRefusedWithinTheLength)
 {
     const TransitDoc doc = AddTransitDoc(kInstructionDescriptor);
@@ -191,13 +227,16 @@ TEST_F(InstToDeliverPageTest, CodesWithAnApostropheFindNothingAndBreakNothing)
     params.SetPBNS(QStringLiteral("Receiver"), QStringLiteral("REG1' or ''='"));
     for (TDBCodeEdit* edit : {page->ceIssuerCode, page->ceIssCodeFCDR13}) {
         emit edit->Entered();
-        edit->RefreshDictionary();
+        edit->DictionarySQLOpen();
         ASSERT_NE(edit->DictionarySQL(), nullptr);
+        ASSERT_TRUE(edit->DictionarySQL()->Active()) << edit->objectName().toStdString();
         EXPECT_EQ(edit->DictionarySQL()->RecordCount(), 0) << edit->objectName().toStdString();
     }
-    page->ceIssuerCode->SetText(QStringLiteral("F-1' or ''='"));
+    // The issuer found, the securities are those of its FCSM code: a code with an apostrophe has none.
+    page->ceIssuerCode->SetText(QStringLiteral("F-1"));
     emit page->ceSecurity->Entered();
-    page->ceSecurity->RefreshDictionary();
+    page->ceSecurity->DictionarySQLOpen();
+    ASSERT_TRUE(page->ceSecurity->DictionarySQL()->Active());
     page->ceSecurity->SetText(QStringLiteral("SEC1' or ''='"));
     page->SecurityChosen();
     EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("state_reg_num")).AsString(), QString());
