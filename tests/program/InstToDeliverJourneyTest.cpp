@@ -16,8 +16,10 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/frames/PgAuthorizationDoc2.h"
+#include "editing/window/OrderEditorFactory.h"
 #include "import/dialogs/NewTranzitDialog.h"
 #include "pages/transit/instruction/InstToDeliverPage.h"
+#include "program/InstallProgram.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XSDContainer.h"
@@ -162,6 +164,28 @@ protected:
         return PdfText(pdfFile);
     }
 };
+
+TEST(InstToDeliverPagesInstalled, EveryNameTheDescriptorsUseFindsItsPageAtStart)
+{
+    InstallProgram();
+    const struct
+    {
+        const char* uid;
+        const char* className;
+    } pages[] = {
+        {"Pg_InstToDeliver", "TfrmTrzt_PgInstToDeliver"},
+        {"Pg_InstToDeliver2", "TfrmTrzt_PgInstToDeliver2"},
+        {"pg_InstToDeliver2", "TfrmTrzt_PgInstToDeliver2"},
+        {"Pg_InstToDeliver3", "TfrmTrzt_PgInstToDeliver2"},
+        {"pg_InstToDeliverV02", "TfrmTrzt_PgInstToDeliverV02"},
+        {"pg_InstToDeliverV02_2", "TfrmTrzt_PgInstToDeliverV02_2"},
+    };
+    for (const auto& p : pages) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(p.uid));
+        ASSERT_NE(page, nullptr) << p.uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(p.className)) << p.uid;
+    }
+}
 
 // A format the instruction is made in: its page, schema key and print form,
 // and how the user names the issuer there.
