@@ -271,6 +271,9 @@ TEST_F(InstToDeliverPageTest, TheLaterFormatsShowTheIssuerAndFundBlockAndCheckIt
         const QString text = reported.join(QLatin1Char('\n'));
         EXPECT_TRUE(text.contains(QStringLiteral("Должно быть заполнено поле «Рег.номер правил»"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Должно быть заполнено поле «Код ФСФР» или «ОГРН»"))) << text.toStdString();
+        // Both filled: neither is painted.
+        TypeIntoEdit(page->cePifRegNum, QStringLiteral("0001-12345678"));
+        EXPECT_FALSE(page->cePifRegNum->Required());
         // An OGRN alone names the issuer.
         body.FieldByName(QStringLiteral("ogrn_code")).SetAsString(QStringLiteral("1027700000001"));
         reported = Checked(*page, doc.docId);
