@@ -16,6 +16,7 @@
 #include "editing/controls/CollapsePanel.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/SecurityCodeEdit.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/BasedInfo.h"

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // What the registrar's instruction to deliver decides over plain values, in
