@@ -104,6 +104,7 @@
 #include "editing/frames/FfmRegistrarRegInfo.h"
 #include "pages/transit/TranzitAgreementHistory.h"
 #include "pages/transit/StatusReason.h"
+#include "pages/transit/instruction/InstToDeliverOwners.h"
 #include "pages/transit/basket/FormQuantityEdit.h"
 #include "pages/transit/dealsinfo/DealsInfoItem.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
@@ -425,6 +426,7 @@ protected:
             {QStringLiteral("TfrmStatusReason"), [] { return std::make_unique<TfrmStatusReason>(); }},
             {QStringLiteral("Trd_PaymentsF"), [] { return std::make_unique<Trd_PaymentsF>(); }},
             {QStringLiteral("Trd_OwnersF"), [] { return std::make_unique<Trd_OwnersF>(); }},
+            {QStringLiteral("TfrmPgOwner"), [] { return std::make_unique<TfrmPgOwner>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
             {QStringLiteral("TOrder26SecurityForm"), [] { return std::make_unique<TOrder26SecurityForm>(); }},
             {QStringLiteral("TOrder653BeneficiaryForm"), [] { return std::make_unique<TOrder653BeneficiaryForm>(); }},

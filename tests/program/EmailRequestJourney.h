@@ -7,6 +7,7 @@
 #include "editing/controls/kvbEditReadOnly.h"
 #include "pages/orders-operations/requests/OrderEmailForm.h"
 #include "pages/orders-operations/requests/OrderEmailFrame.h"
+#include "editing/controls/kvbEditReadOnly.h"
 
 #include <QApplication>
 #include <QStringList>

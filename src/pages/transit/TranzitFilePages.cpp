@@ -11,6 +11,7 @@
 #include "pages/transit/basket/BsktCalcPages.h"
 #include "pages/transit/fkextract/FkotchPages.h"
 #include "pages/transit/redemption/RedemptReportView.h"
+#include "pages/transit/instruction/InstToDeliverPages.h"
 
 namespace {
 
@@ -108,4 +109,5 @@ void RegisterTranzitPages()
     RegisterFkExtractPages();
     RegisterSaleAgreementPages();
     RegisterRedemptionPages();
+    RegisterInstToDeliverPages();
 }
