@@ -46,6 +46,7 @@
 #include "transit/TranzitProcessorPort.h"
 #include "transit/creditdeals/CrediDealOrdersPort.h"
 #include "unloaders/DocumentModelPorts.h"
+#include "unloaders/bankedition/FMQOrderUnloaders.h"
 #include "unloaders/UnloaderTable.h"
 #include "core/startup/SchemaVersionCheck.h"
 #include "updatelib/InitialDatabase.h"
@@ -76,6 +77,8 @@ void installOnce()
     InstallReestr08Unloaders();
     // The order-62 and order-63 exchange files of the owner-list subsystem.
     InstallOwnerListUnloaders();
+    // The orders to the bank depository, built in the unloaders' bank edition.
+    RegisterFMQUnloaders();
     RegisterUnloaders();
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();
