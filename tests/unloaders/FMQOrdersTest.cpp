@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -512,6 +513,55 @@ TEST_F(FMQOrdersTest, ACopyGoesThroughAFreeTemporaryFileAndMakesNewBlocks)
                   .toInt(),
               0);
     EXPECT_NE(BlockTables(), before);
+}
+
+// Two workstations reading files at once: every link of each document
+// points to the rows its own file made.
+TEST_F(FMQOrdersTest, TwoConnectionsReadingAtOnceLinkOnlyTheirOwnRows)
+{
+    int version = 0;
+    const QString written = Body(Write(303, AddDelivery(303, version), QStringLiteral("delivery.xml")));
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>");
+    QString files[2];
+    for (int no : {0, 1})
+        files[no] = WriteText(QStringLiteral("side%1.xml").arg(no),
+                              declaration + QString(written)
+                                                .replace(QStringLiteral("ACC-1"), QStringLiteral("ACC-SIDE%1").arg(no))
+                                                .replace(QStringLiteral("ООО «Продавец»"), QStringLiteral("Сторона %1").arg(no)));
+    constexpr int kRounds = 15;
+    int versions[2][kRounds];
+    int docs[2][kRounds];
+    for (int no : {0, 1})
+        for (int round = 0; round < kRounds; ++round)
+            docs[no][round] = AddFMQDoc(303, versions[no][round]);
+    const std::unique_ptr<TCustomDocUnloader> converters[2] = {Converter(303), Converter(303)};
+    QString errors[2];
+    auto worker = [&](int no) {
+        try {
+            WithOwnConnection(QStringLiteral("fmq_%1").arg(no), [&] {
+                for (int round = 0; round < kRounds; ++round)
+                    converters[no]->LoadFromFile(files[no], docs[no][round], versions[no][round]);
+            });
+        } catch (const std::exception& e) {
+            errors[no] = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread first(worker, 0);
+    std::thread second(worker, 1);
+    first.join();
+    second.join();
+    for (int no : {0, 1}) {
+        EXPECT_EQ(errors[no], QString());
+        for (int round = 0; round < kRounds; ++round)
+            EXPECT_EQ(Scalar(QStringLiteral("select i.id || ' ' || p.name || ' ' || (select string_agg(x.id, ',' order by "
+                                            "x.id) from depo_party_dtls_id l join depo_id x on x.pk = l.id where "
+                                            "l.party_dtls = p.pk) from depo_order_inv o join depo_account_dtls a on "
+                                            "a.pk = o.account_dtls join depo_id i on i.pk = a.account_id join "
+                                            "depo_party_dtls p on p.pk = o.account_holder where o.tranzit_doc_id = %1")
+                                 .arg(versions[no][round]))
+                          .toString(),
+                      QStringLiteral("ACC-SIDE%1 Сторона %1 7700000001,EO-17").arg(no));
+    }
 }
 
 // The registry's rows 18 to 21 are the four orders once their hook is filled.
