@@ -267,7 +267,8 @@ void TFMQUnloader::CopyBody(int sourceId, int destinationId)
         const std::unique_ptr<TKVBQuery> source =
             OpenParamQuery(QStringLiteral("select dc from %1 where tranzit_doc_id = :P0").arg(FTableName), {sourceId});
         ExecParamSQL(QStringLiteral("insert into %1 (tranzit_doc_id, dc) values (:P0, :P1)").arg(FTableName),
-                     {destinationId, source->Eof() ? QVariant() : source->FieldByName(QStringLiteral("dc")).Value()});
+                     {destinationId, source->Eof() ? QVariant(QMetaType(QMetaType::QString))
+                                                    : source->FieldByName(QStringLiteral("dc")).Value()});
     }
 
     const QVariant code = GetParamValue(
