@@ -158,8 +158,9 @@ protected:
     {
         const int doc = AddFMQDoc(302, version);
         Bound(QStringLiteral("insert into depo_order_adm (tranzit_doc_id, form_code, account_dtls, account_holder, "
-                             "requested_form_code, statement_start_date, statement_end_date, security_classification, "
-                             "ISIN_identifier, quantity, add_info) values (?, 'ПР-01', ?, ?, 'ВП-02', date '2024-04-01', "
+                             "statement_type, requested_form_code, statement_start_date, statement_end_date, "
+                             "security_classification, ISIN_identifier, quantity, add_info) values (?, 'ПР-01', ?, ?, "
+                             "'TRAN', 'ВП-02', date '2024-04-01', "
                              "date '2024-04-30', 'BOND', 'RU000A0JX0J2', 10, 'Срочно')"),
               {version, AddAccount(QStringLiteral("ACC-4")), AddEntity(QStringLiteral("ООО «Клиент»"))});
         return doc;
@@ -245,6 +246,7 @@ TEST_F(FMQOrdersTest, EachKindIsWrittenValidReadIntoNewBlockRowsAndWrittenAgainT
          "2024-03-10</date></out_doc_date><in_reg_date><date>2024-03-11</date></in_reg_date></doc_link></confirmation>"},
         {"statement for a period", 302, [this](int& v) { return AddStatementRequest(v); },
          "REQUEST_FOR_STATEMENT_DEPO",
+         "</account_holder><statement_type>TRAN</statement_type><requested_form_code>ВП-02</requested_form_code>"
          "<statement><start_date>2024-04-01</start_date><end_date>2024-04-30</end_date><security>"},
         {"delivery", 303, [this](int& v) { return AddDelivery(303, v); }, "INSTRUCTION_TO_DELIVER_DEPO",
          "<quantity><units>1500</units><fraction><numerator>1</numerator><denominator>3</denominator></fraction>"
