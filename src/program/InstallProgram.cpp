@@ -46,6 +46,7 @@
 #include "transit/TranzitProcessorPort.h"
 #include "transit/creditdeals/CrediDealOrdersPort.h"
 #include "unloaders/DocumentModelPorts.h"
+#include "unloaders/bankedition/FMQOrderUnloaders.h"
 #include "unloaders/UnloaderTable.h"
 #include "unloaders/repository/RpzUnloaders.h"
 #include "core/startup/SchemaVersionCheck.h"
@@ -79,6 +80,8 @@ void installOnce()
     InstallOwnerListUnloaders();
     // The fixed-format repository messages of the trade-repository subsystem.
     RegisterRpzUnloaders();
+    // The orders to the bank depository, built in the unloaders' bank edition.
+    RegisterFMQUnloaders();
     RegisterUnloaders();
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();

@@ -774,7 +774,8 @@ const KeyedEntry kXmlSchemas[] = {
     {"", "BASEXSD", kOrdersSchemaId},
     {"", "PARTADXSD", 2},
     {"42", "PARTADXSD_v1_2", 3},
-    // Rows 5 and 6 come with version 48.
+    // Row 4 (the bank depository's orders), 5 and 6 come with version 48.
+    {"47", "FMQXSD_v1_0", 4},
     {"47", "PARTADXSD_v1_1", 5},
     {"47", "PARTADXSD_v2_0", 6},
     {"79", "PARTADXSD_vFRD_07_01", 7},
