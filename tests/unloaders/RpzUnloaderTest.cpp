@@ -6,7 +6,10 @@
 #include "../xmldocs/XmlDocsTestSupport.h"
 
 #include "ErrorOf.h"
+#include "core/data/DBLib.h"
+#include "core/data/KvbTable.h"
 #include "core/data/ZeltTrans.h"
+#include "documents/files/StoredFiles.h"
 #include "documents/lookups/RepozitLookups.h"
 #include "unloaders/UnloaderTable.h"
 #include "unloaders/repository/RpzDocCopier.h"
