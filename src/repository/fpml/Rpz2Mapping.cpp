@@ -100,8 +100,12 @@ void TRpz2Mapping::ReadOptions(const QString& fileName)
     options.LoadFromFile(fileName, false);
     if (!options.Root()) {
         // The exclusions are then not made; the document opens in full.
-        LogMsg(QStringLiteral("Файл настроек репозитарных документов %1 не разобран: %2")
-                   .arg(fileName, options.ParseError().Reason));
+        try {
+            LogMsg(QStringLiteral("Файл настроек репозитарных документов %1 не разобран: %2")
+                       .arg(fileName, options.ParseError().Reason));
+        } catch (const std::exception&) {
+            // A log not set up yet keeps the note; the document opens all the same.
+        }
         return;
     }
     const xmlNodePtr version = options.NodeByNameDepth(options.Root(), QStringLiteral("Header\\Version"));
