@@ -52,8 +52,11 @@ public:
     ~TWorkFile()
     {
         DeleteFileSafe(FName);
+        // Its signature, in either spelling of the extension.
         const QFileInfo info(FName);
-        DeleteFileSafe(info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".SGN"));
+        const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+        DeleteFileSafe(stem + QStringLiteral(".SGN"));
+        DeleteFileSafe(stem + QStringLiteral(".sgn"));
     }
     TWorkFile(const TWorkFile&) = delete;
     TWorkFile& operator=(const TWorkFile&) = delete;
@@ -130,7 +133,7 @@ TAnswerDocAnketaType GetAnswerDocAnketaType(int docId)
     const QString fileName =
         GetUniqueFileName(QDir(tempDir).filePath(QStringLiteral("temprpztfile.xml")));
     const TWorkFile work(fileName);
-    SaveStoredFile(q->FBNI(QStringLiteral("file_id")), fileName, true, true);
+    SaveStoredFile(q->FBNI(QStringLiteral("file_id")), fileName, true, false);
     TXMLDocHelper doc;
     doc.LoadFromFile(fileName, false);
     if (!doc.Root())
