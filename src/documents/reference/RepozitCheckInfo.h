@@ -48,6 +48,12 @@ struct TRpz2DocInfo
 void GetRpz2DocSendInfo(int docId, TRpz2DocInfo& info);
 // True for the descriptors of the repository formats that are never
 // syntax-checked (221, 238 and 239).
-bool IsCheckExemptDescriptor(int orderDescId);
-// anketa_type of the questionnaire document's rpz2_ankets row; empty when none.
-QString GetRpz2AnketaType(int docId);
+bool IsRpz2NoCheckDescriptor(int orderDescId);
+
+// The repository's client questionnaires.
+class TRpz2AnketaDoc
+{
+public:
+    // anketa_type of the questionnaire document's rpz2_ankets row; empty when none.
+    static QString GetAnketaType(int docId);
+};
