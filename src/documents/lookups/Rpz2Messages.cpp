@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -53,6 +54,25 @@ QStringList Column(const QString& sql)
 QString Union(const QStringList& parts)
 {
     return parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QStringLiteral(" | ")) + QLatin1Char(')');
+}
+
+// The union of the parts whose prefixes the message's root declares: a part
+// with a prefix the message does not know names nothing in it, and would make
+// the whole union fail to evaluate.
+QString UnionIn(TXMLDocHelper& doc, const QStringList& parts)
+{
+    static const QRegularExpression prefix(QStringLiteral("([A-Za-z_][A-Za-z0-9_.-]*):"));
+    QStringList known;
+    for (const QString& part : parts) {
+        bool declared = doc.Root() != nullptr;
+        for (auto it = prefix.globalMatch(part); declared && it.hasNext();) {
+            const QByteArray name = it.next().captured(1).toUtf8();
+            declared = xmlSearchNs(doc.Root()->doc, doc.Root(), reinterpret_cast<const xmlChar*>(name.constData()));
+        }
+        if (declared)
+            known << part;
+    }
+    return Union(known);
 }
 
 // The name of the first element the XPath selects, as written; empty when none.
@@ -172,7 +192,7 @@ QString GetRpz2EventsModelXPath()
 QString GetRpz2EventsModel(TXMLDocHelper& Doc)
 {
     // Relative to the root: only its direct children count.
-    return FirstName(Doc, Union(Column(QStringLiteral(
+    return FirstName(Doc, UnionIn(Doc, Column(QStringLiteral(
                               "select em.code from rpz2_events_model em "
                               "join rpz2_ref_events_model ref on ref.events_model_id = em.id "
                               "join order_descriptors od on od.order_desc_id = ref.order_desc_id "
@@ -189,7 +209,7 @@ QString GetRpz2OutForm(TXMLDocHelper& Doc)
                          || form == QLatin1String("kvbext:markToMarketValuation");
         parts << (report ? QStringLiteral("//") : QStringLiteral("//trade/")) + form;
     }
-    return FirstName(Doc, Union(parts));
+    return FirstName(Doc, UnionIn(Doc, parts));
 }
 
 bool GetRpz2MessageIdAndDate(TXMLDocHelper& Doc, QString& MessageId, QDateTime& Created)
@@ -214,7 +234,9 @@ void SaveRpz2Header(int DocId, TXMLDocHelper& Doc)
     header.Text(QStringLiteral("in_reply_to"), First(Doc, QStringLiteral("header/inReplyTo")), 35);
     header.Text(QStringLiteral("sent_by"), First(Doc, QStringLiteral("header/sentBy")), 12);
     header.Text(QStringLiteral("send_to"), First(Doc, QStringLiteral("header/sendTo")), 12);
-    header.Text(QStringLiteral("events_model"), FirstName(Doc, GetRpz2EventsModelXPath()), 100);
+    header.Text(QStringLiteral("events_model"),
+                FirstName(Doc, UnionIn(Doc, Column(QStringLiteral("select code from rpz2_events_model order by id")))),
+                100);
     if (const xmlNodePtr productType = First(Doc, QStringLiteral("//trade/*/productType"))) {
         const QVariant id = GetParamValue(QStringLiteral("select id from rpz2_product_type "
                                                          "where order_desc_id = :P0 and code = :P1"),

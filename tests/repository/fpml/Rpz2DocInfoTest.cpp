@@ -1,5 +1,6 @@
 // The description of a repository document read from its rows.
 #include "FpmlDatabaseTest.h"
+#include "FpmlTestSupport.h"
 
 #include "repository/fpml/Rpz2DocInfo.h"
 #include "repository/fpml/XsdCache.h"
@@ -210,6 +211,49 @@ TEST_F(AnswerKindTest, NoWorkFileStaysWhenWritingItFails)
     stale.close();
     EXPECT_ANY_THROW(GetAnswerDocAnketaType(doc));
     EXPECT_TRUE(WorkFiles().isEmpty()) << WorkFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(AnswerKindTest, AnAnswerDocumentGetsTheStubOfItsOriginalMessage)
+{
+    const QByteArray original =
+        "<kvbext:agreedInformation><kvbext:transfersAndExecution/></kvbext:agreedInformation>";
+    const int doc = Answer(original);
+    TRpz2DocInfo info = InfoOf("CM001", "");
+    info.DocId = doc;
+    const QString message = dir.file(QStringLiteral("answer.xml"));
+    WriteBytes(message, Message("nonpublicExecutionReportAcknowledgement",
+                                "<header><messageId>A-1</messageId><sentBy>KVB000000000</sentBy>"
+                                "<creationTimestamp>2026-03-02T10:11:12</creationTimestamp></header>"
+                                "<originalMessage>" + original + "</originalMessage>"));
+    TRpz2Mapping mapping(info, QString(), GetXsdCache().GetXsdTree(PackageSchema()));
+    EXPECT_EQ(mapping.AnswerDocAnketaType(), adatTransfersAndExecution);
+    mapping.LoadData(message);
+    TDataMapping* root = mapping.ItemAt(0);
+    const TDataMapping* wrapped = nullptr;
+    const TDataMapping* stub = nullptr;
+    for (int i = 0; i < root->Count(); ++i) {
+        const TDataNode* node = root->ItemAt(i)->XsdNode();
+        if (node && node->NodeName == QLatin1String("originalMessage"))
+            (node->TypeName == QLatin1String("OriginalMessageStub") ? stub : wrapped) = root->ItemAt(i);
+    }
+    ASSERT_NE(wrapped, nullptr);
+    ASSERT_NE(stub, nullptr);
+    EXPECT_EQ(stub->Field(), nullptr);
+    EXPECT_EQ(stub->XsdNode()->Caption(), QStringLiteral("Исходное сообщение"));
+    EXPECT_EQ(stub->XsdNode()->MinOccurs, 0);
+    EXPECT_EQ(stub->XsdNode()->NodeNameNS, Rpz2FpmlNS);
+    EXPECT_EQ(stub->Owner(), wrapped->Owner());
+    // The stub is the raw node of an answer; the original message is expanded.
+    EXPECT_TRUE(mapping.IsRawXmlNode(stub->XsdNode()));
+    EXPECT_FALSE(mapping.IsRawXmlNode(wrapped->XsdNode()));
+    auto* order = static_cast<TDisplayOrder*>(
+        mapping.DocTree()->SearchDetails(stub->XsdNode(), DetailsClass<TDisplayOrder>()));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->PrevPath, QStringLiteral("fpml:originalMessage"));
+    // The stub adds no element of its own when the answer is written.
+    QString written;
+    mapping.SaveToXml(written);
+    EXPECT_LE(written.count(QStringLiteral("<originalMessage")), 1) << written.toStdString();
 }
 
 } // namespace

@@ -111,6 +111,12 @@ TEST_F(Rpz2HeaderTest, EventsModelAndProductElements)
     EXPECT_EQ(GetRpz2OutForm(Load("<amendment><trade><fxSwap/></trade></amendment>")), QStringLiteral("fxSwap"));
     EXPECT_EQ(GetRpz2OutForm(Load("<a><kvbext:transfersAndExecution/></a>")),
               QStringLiteral("kvbext:transfersAndExecution"));
+    // A message that does not declare the extension's prefix still names its product.
+    TXMLDocHelper plain;
+    plain.LoadFromString(QStringLiteral("<nonpublicExecutionReport xmlns=\"http://www.fpml.org/FpML-5/recordkeeping\">"
+                                        "<trade><fxSwap/></trade></nonpublicExecutionReport>"));
+    EXPECT_EQ(GetRpz2OutForm(plain), QStringLiteral("fxSwap"));
+    EXPECT_EQ(GetRpz2EventsModel(plain), QString());
 }
 
 TEST_F(Rpz2HeaderTest, TheHeaderColumnsOfAMessage)

@@ -4,6 +4,7 @@
 #include "xml/XMLDocHelper.h"
 #include "xml/schema/DetailsTree.h"
 #include "xml/schema/MemDataSet.h"
+#include "xml/schema/XsdModel.h"
 
 #include <QRegularExpression>
 
@@ -130,6 +131,18 @@ TEST_F(Rpz2MappingTest, AMessageLoadedAndSavedAgainEqualsItsInputAndValidates)
     EXPECT_EQ(canonical(written).toStdString(), canonical(expected).toStdString());
     const TXMLParseError error = written.ValidateAgainstExternalXSD(PackageSchema());
     EXPECT_EQ(error.ErrorCode, 0) << error.Reason.toStdString() << " line " << error.Line;
+}
+
+TEST_F(Rpz2MappingTest, AMessageTypeThePackageDoesNotDescribeIsRefused)
+{
+    try {
+        Open(InfoOf("CM030", ""), Message("kvbext:statementRequest", kHeader));
+        ADD_FAILURE() << "a message the package does not describe was opened";
+    } catch (const EXsdSchemaError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("В XSD \"%1\" отсутствует описание элемента \"statementRequest\"")
+                                   .arg(Rpz2FpmlNS));
+    }
+    EXPECT_EQ(mapping->Count(), 0) << "nothing half-read stays";
 }
 
 TEST_F(Rpz2MappingTest, RootAttributesAreTheDeclarationsOneALine)
