@@ -108,6 +108,32 @@ TEST_F(Rpz2MappingTest, EachPartyIdentifierGetsALeiColumnBeforeThePartyName)
     }
 }
 
+TEST_F(Rpz2MappingTest, APartyWithoutANameGetsItsLeiColumnLast)
+{
+    // A schema of parties without names, decorated as the cache decorates.
+    const QString schema = dir.filePath(QStringLiteral("nameless.xsd"));
+    WriteBytes(schema,
+               "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+               "xmlns=\"http://www.fpml.org/FpML-5/recordkeeping\" "
+               "targetNamespace=\"http://www.fpml.org/FpML-5/recordkeeping\" elementFormDefault=\"qualified\">"
+               "<xsd:complexType name=\"PartyId\"><xsd:simpleContent><xsd:extension base=\"xsd:string\"/>"
+               "</xsd:simpleContent></xsd:complexType>"
+               "<xsd:complexType name=\"Party\"><xsd:sequence><xsd:element name=\"partyId\" type=\"PartyId\"/>"
+               "<xsd:element name=\"country\" type=\"xsd:string\" minOccurs=\"0\"/></xsd:sequence>"
+               "<xsd:attribute name=\"id\" type=\"xsd:ID\"/></xsd:complexType>"
+               "<xsd:complexType name=\"Message\"><xsd:sequence>"
+               "<xsd:element name=\"party\" type=\"Party\" maxOccurs=\"unbounded\"/></xsd:sequence></xsd:complexType>"
+               "<xsd:element name=\"nonpublicExecutionReport\" type=\"Message\"/></xsd:schema>");
+    TXsdSchemaTree nameless;
+    PrepareRpz2SchemaTree(nameless);
+    nameless.LoadSchema(schema);
+    tree = &nameless;
+    Open(InfoOf("CM010", ""), Message("nonpublicExecutionReport", "<party id=\"P\"><partyId>A</partyId></party>"));
+    EXPECT_EQ(Names(At("party")), (QStringList{QStringLiteral("id"), QStringLiteral("partyId"),
+                                               QStringLiteral("country"), QStringLiteral("LEI")}));
+    mapping.reset();
+}
+
 TEST_F(Rpz2MappingTest, AMessageLoadedAndSavedAgainEqualsItsInputAndValidates)
 {
     const QByteArray message = Message("nonpublicExecutionReport", QuestionnaireBody());
