@@ -1,5 +1,6 @@
 #include "documents/lookups/Rpz2Messages.h"
 
+#include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
 #include "xml/XMLDocHelper.h"
