@@ -807,7 +807,8 @@ const KeyedEntry kXmlSchemas[] = {
     {"137", "REPOZIT2_XSD_v4_1", 40},
     {"139.3", "ISO_20022_v5_0", 24},
     {"139.4", "REPOZIT2_XSD_v4_2", 41},
-    {"139.4", "REPOZIT2_XSD_v4_2", 41},
+    // Format 4.3 is registered without a package of its own: it reads 4.2's.
+    {"140.4", "REPOZIT2_XSD_v4_2", 42},
     {"142", "IDENT_VERIF_REQUEST_LEI_v1_0", 43},
     {"168", "PARTADXSD_vFCDR_2017_02", 44},
 };

@@ -20,7 +20,7 @@ const QString MergedSchemaName = QStringLiteral("kvb-ext-merged-schema.xsd");
 // Keys whose schema is a ZIP archive of several files (31 is a plain schema).
 bool IsArchiveKey(qint64 key)
 {
-    return key == 30 || (key >= 32 && key <= 41);
+    return key == 30 || (key >= 32 && key <= 42);
 }
 
 void MakeFolder(const QString& folder)

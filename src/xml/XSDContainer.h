@@ -59,7 +59,7 @@ private:
 };
 
 // The cache fed from the database: the schema of a key is the row of
-// xml_schemas of that xml_schema_id. Keys 30 and 32 to 41 hold ZIP archives of
+// xml_schemas of that xml_schema_id. Keys 30 and 32 to 42 hold ZIP archives of
 // several files, unpacked into the key's folder; the archive's merged schema
 // "kvb-ext-merged-schema.xsd" stands for them. The base folder is the setting
 // "TempDir" (the system's temporary folder when it is not set).

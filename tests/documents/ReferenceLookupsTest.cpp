@@ -404,9 +404,9 @@ TEST_F(ReferenceLookups, RepositorySendDataAndCheckExemption)
     EXPECT_TRUE(untouched.NonStandardTerms);
 
     for (const int id : {221, 238, 239})
-        EXPECT_TRUE(IsCheckExemptDescriptor(id)) << id;
+        EXPECT_TRUE(IsRpz2NoCheckDescriptor(id)) << id;
     for (const int id : {0, 220, 222, 237, 240})
-        EXPECT_FALSE(IsCheckExemptDescriptor(id)) << id;
+        EXPECT_FALSE(IsRpz2NoCheckDescriptor(id)) << id;
 }
 
 TEST_F(ReferenceLookups, QuestionnaireTypeOfARepositoryQuestionnaire)
@@ -418,8 +418,8 @@ TEST_F(ReferenceLookups, QuestionnaireTypeOfARepositoryQuestionnaire)
              .arg(doc)
              .arg(desc)
              .arg(type));
-    EXPECT_EQ(GetRpz2AnketaType(doc), type.trimmed());
-    EXPECT_EQ(GetRpz2AnketaType(AddDocument(QStringLiteral("RPZTANK2"))), QString());
+    EXPECT_EQ(TRpz2AnketaDoc::GetAnketaType(doc), type.trimmed());
+    EXPECT_EQ(TRpz2AnketaDoc::GetAnketaType(AddDocument(QStringLiteral("RPZTANK2"))), QString());
 }
 
 TEST_F(ReferenceLookups, CreditDealStatusByItsCode)

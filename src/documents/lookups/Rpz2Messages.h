@@ -6,29 +6,48 @@
 
 class TXMLDocHelper;
 
-// What the loader of a trade-repository message reads of its header, and the
-// header columns it stores with the document. Paths are taken below the
-// document element, element names without regard to case.
+// What the loader, the importers and the editor read of a trade-repository
+// message of the FpML generation, and the header columns stored with its
+// document. Paths are taken below the document element: the message id, the
+// creation time and the version with names in any letter case, the others
+// with names as written (unprefixed names in the message's default namespace).
+
+// The depository's own participant code in repository messages.
+inline constexpr const char* Rpz2DepositoryCode = "KVB000000000";
 
 // header/ImplementationSpecification/version; "3.0" when absent.
 QString GetRpz2FormatVersion(TXMLDocHelper& Doc);
-// True when header/sentBy is the depository's code "KVB000000000" or differs
-// from the partyId of the party whose id is "Sender".
+// True when the message comes from the repository: header/sentBy is the
+// depository's code (in any letter case), or it is not the partyId of the
+// party (anywhere in the message) whose id is "Sender", compared in any
+// letter case;
+// a message without header/sentBy or without that party is incoming.
 bool IsRpz2IncomingMessage(TXMLDocHelper& Doc);
-// The name of the first element (in document order) that is the events-model
-// code of an active repository descriptor; empty when none is.
+// The XPath union "(code | code ...)" of every code of rpz2_events_model;
+// empty when there is none.
+QString GetRpz2EventsModelXPath();
+// The name, as written, of the first direct child of the root that is the
+// events-model code of a repository descriptor's order type; empty when none.
 QString GetRpz2EventsModel(TXMLDocHelper& Doc);
-// The name of the first element that is the output form of a repository
-// order type; empty when none is.
+// The name, as written, of the first element that is the output form of a
+// repository order type: a report form anywhere, a product under a trade;
+// empty when none.
 QString GetRpz2OutForm(TXMLDocHelper& Doc);
 // header/messageId and header/creationTimestamp (an XML Schema date-time, as
-// local time; invalid when absent); False when there is no message id.
+// local time); False when either is missing.
 bool GetRpz2MessageIdAndDate(TXMLDocHelper& Doc, QString& MessageId, QDateTime& Created);
-// Writes the message header into the document's rpz2_docs row: inReplyTo,
-// sentBy, sendTo, the events model, the chain's correlationId and the product
-// type of the document's descriptor named by the output form (each NULL when
-// absent), every value bound.
+// Writes the message header into the document's rpz2_docs row (reply, sender,
+// recipient, events model, product type, correlation ids, the operation day of
+// an RM001 or RM002 answer, the non-standard terms, "N" unless the trade says
+// "true") and its number and date into documents. A missing element leaves
+// its column as it was; texts are cut to their columns; every value is bound.
 void SaveRpz2Header(int DocId, TXMLDocHelper& Doc);
+
+// The short name of the repository client; empty when there is none.
+QString GetRepozitClientName(const QString& ClientCode);
+// "LEI_" and the client's LEI code, else "SNILS_" and its SNILS code; empty
+// when it has neither or there is no such client.
+QString GetRepozitClientPartyId(const QString& ClientCode);
 
 // True when the files form one trade-repository document of the schema-driven
 // generation: exactly one ".xml" file whose root element's name, as written

@@ -20,13 +20,13 @@ void GetRpz2DocSendInfo(int docId, TRpz2DocInfo& info)
     info.NonStandardTerms = q.FBNS(QStringLiteral("non_standard_terms")).trimmed() == QLatin1String("Y");
 }
 
-bool IsCheckExemptDescriptor(int orderDescId)
+bool IsRpz2NoCheckDescriptor(int orderDescId)
 {
     // CM015, CM016 and CM017 as the version steps register them.
     return orderDescId == 221 || orderDescId == 238 || orderDescId == 239;
 }
 
-QString GetRpz2AnketaType(int docId)
+QString TRpz2AnketaDoc::GetAnketaType(int docId)
 {
     return FirstText(QStringLiteral("select anketa_type from rpz2_ankets where doc_id = :P0"), {docId});
 }

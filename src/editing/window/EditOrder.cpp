@@ -407,7 +407,7 @@ void TfrmEditOrder::SetCaption(int DocID)
         f.orderName = FirstText(QStringLiteral("select order_name from order_codes where order_type_id = :P0"),
                                 {f.orderType});
     if (f.kind == dtRepozit2Anketa)
-        f.anketaType = GetRpz2AnketaType(DocID);
+        f.anketaType = TRpz2AnketaDoc::GetAnketaType(DocID);
     const QString caption = EditOrderCaption(f);
     if (!caption.isEmpty())
         setWindowTitle(caption);

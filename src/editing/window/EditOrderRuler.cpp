@@ -98,7 +98,7 @@ bool TEditOrderRuler::CheckExempt(int DocId)
         if (info.NonStandardTerms)
             return true;
     }
-    return IsCheckExemptDescriptor(GetOrderDescId(DocId));
+    return IsRpz2NoCheckDescriptor(GetOrderDescId(DocId));
 }
 
 QStringList TEditOrderRuler::MissingPages(int DocId)

@@ -165,11 +165,13 @@ bool TDetailsTree::SearchLevel(const std::vector<std::unique_ptr<TExtraInfo>>& e
     for (const auto& entry : entries) {
         if (!entryMatches(entry->Names, searched))
             continue;
-        for (const auto& d : entry->Details)
-            if (detailsClass(d.get())) {
+        // Of the details of one path the one attached last comes first: a
+        // later rule overrides an earlier one of its kind.
+        for (auto d = entry->Details.rbegin(); d != entry->Details.rend(); ++d)
+            if (detailsClass(d->get())) {
                 found = true;
                 if (details)
-                    details->Add(d.get(), entry->Score);
+                    details->Add(d->get(), entry->Score);
             }
         if (node && !entry->Parents.empty())
             found = SearchLevel(entry->Parents, node->Names(), node->Parent(), details, detailsClass) || found;

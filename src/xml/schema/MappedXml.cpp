@@ -169,7 +169,11 @@ void TDocMapping::LoadData(const QString& fileName)
         throw EMappingLoadError(EXMLParse(FXML->ParseError()).message());
     xmlNode* rootElement = FXML->Root();
     const QString localName = Utf(rootElement->name);
-    const TXsdSchema* schema = FInfoTree->SchemaCount() > 0 ? FInfoTree->SchemaDoc(0) : nullptr;
+    // The root is declared in the document's default namespace; a tree whose
+    // first schema extends another (and imports it) finds it there.
+    const TXsdSchema* schema = FInfoTree->FindSchema(FDefaultNS);
+    if (!schema)
+        schema = FInfoTree->SchemaCount() > 0 ? FInfoTree->SchemaDoc(0) : nullptr;
     const TXsdElement* declaration = schema ? schema->FindElement(localName) : nullptr;
     if (!declaration || !declaration->Type)
         throw EXsdSchemaError(QStringLiteral("В XSD \"%1\" отсутствует описание элемента \"%2\"")
