@@ -103,4 +103,30 @@ TEST_F(EarlierTextsRefreshTest, TheDealPrintDataOfAnEarlierBuildTakeThePool)
     EXPECT_EQ(Template("MF190_PRINT", 9), templates[2]);
 }
 
+// The exchange texts of the sending and receiving sides' orders took the
+// pool of orders the same way: an earlier build's select and template, the
+// same without it, take it at the refresh.
+TEST_F(EarlierTextsRefreshTest, TheDealExchangeTextsOfAnEarlierBuildTakeThePool)
+{
+    const QString statements[] = {Statement("xml190_7"), Statement("xml190_8")};
+    const QString templates[] = {Template("MF190", 10), Template("MF190", 11)};
+    ASSERT_TRUE(statements[0].contains(QLatin1String("b.pool_reference")));
+    ASSERT_TRUE(templates[0].contains(QLatin1String("<#pool_reference>")));
+    execDirect(db(), QStringLiteral(
+                         "update sqls set sql_str = replace(sql_str, e', b.pack_order_count,\\n  b.pool_reference, "
+                         "b.pool_type, b.pool_order_num, b.pool_order_count, b.priority\\n', e', b.pack_order_count\\n') "
+                         "where sql_id in ('xml190_7', 'xml190_8'); update xml_templates set xml_template = "
+                         "replace(xml_template, '<#pool_reference><#pool_type><#pool_order_num><#pool_order_count>"
+                         "<#priority>', '') where xml_template_name = 'MF190' and xml_template_version in (10, 11); "
+                         "delete from zelt_stored_texts where record_key in ('xml190_7', 'xml190_8', 'mf190:10', "
+                         "'mf190:11')"));
+    ASSERT_FALSE(Statement("xml190_7").contains(QLatin1String("pool_reference")));
+    ASSERT_FALSE(Template("MF190", 11).contains(QLatin1String("pool_reference")));
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(Statement("xml190_7"), statements[0]);
+    EXPECT_EQ(Statement("xml190_8"), statements[1]);
+    EXPECT_EQ(Template("MF190", 10), templates[0]);
+    EXPECT_EQ(Template("MF190", 11), templates[1]);
+}
+
 } // namespace
