@@ -73,11 +73,7 @@ protected:
     // The send run's channel writes into the test's outgoing folder.
     void UseFolderChannel()
     {
-        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        SetExchangeFolders(m_exchange);
     }
 
     QString Root(const QString& name) const { return m_root.file(name); }

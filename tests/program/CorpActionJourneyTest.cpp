@@ -168,13 +168,7 @@ TEST_F(CorpActionJourney, TheReceivedNotificationMakesACorporateActionWhoseRests
     QString codes;
     int order = 0;
     // The package's key is opened with the participant's password.
-    ScopedDialogRunner runner([&](QDialog& dialog) {
-        if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-            password->setText(kJourneyPassword);
-            return int(QDialog::Accepted);
-        }
-        return int(QDialog::Rejected);
-    });
+    ScopedDialogRunner runner(AnswerJourneyKeyPassword);
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         ReceiveNotification(window);

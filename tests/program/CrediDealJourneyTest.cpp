@@ -202,13 +202,7 @@ TEST_F(CrediDealJourney, AReceivedDealGetsItsFirstPartsOrdersSignedAndSent)
         ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
-        ScopedDialogRunner runner([&](QDialog& dialog) {
-            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kJourneyPassword);
-                return int(QDialog::Accepted);
-            }
-            return int(QDialog::Rejected);
-        });
+        ScopedDialogRunner runner(AnswerJourneyKeyPassword);
         Trigger(window, "acReceiveDocs");
         deal = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from rc_credi_deal where reference = '%1'")
                           .arg(kReference_CrediDealJourney))

@@ -2,9 +2,23 @@
 
 #include "KeyProfileSupport.h"
 #include "ProgramWalkSupport.h"
+#include "TempDir.h"
+
+#include "core/settings/ParamStores.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+
+// The exchange with the depository over the folders "out" and "in" of exchange.
+inline void SetExchangeFolders(const TempDir& exchange)
+{
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), exchange.file(QStringLiteral("out")));
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), exchange.file(QStringLiteral("in")));
+    QDir().mkpath(exchange.file(QStringLiteral("out")));
+    QDir().mkpath(exchange.file(QStringLiteral("in")));
+}
 
 // A program walk whose crypto profile lives in a settings store of the test's
 // own (XDG_CONFIG_HOME points at m_settings while the test runs), with a

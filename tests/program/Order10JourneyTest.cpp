@@ -157,11 +157,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
         EXPECT_EQ(passwords, 1);
 
         // The send run over the exchange folders.
-        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        SetExchangeFolders(m_exchange);
         const int beforeSend = int(journeyMessages.Messages().size());
         script.Then([&](QWidget& modal) {
             auto* form = qobject_cast<TSendDocsForm*>(&modal);

@@ -317,13 +317,7 @@ TEST_F(Order19Journey, TheFirstFormatsDailyWithdrawalIsFilledCheckedSignedSentAn
         // (an older format is converted before it is signed).
         Exec(QStringLiteral("update order_descriptors set isactive = case when order_desc_id = 353 then 'Y' else 'N' "
                             "end where order_type_id = '19/9'"));
-        ScopedDialogRunner runner([&](QDialog& dialog) {
-            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kJourneyPassword);
-                return int(QDialog::Accepted);
-            }
-            return int(QDialog::Rejected);
-        });
+        ScopedDialogRunner runner(AnswerJourneyKeyPassword);
         {
             JourneyModalScript offer;
             offer.Then([&](QWidget& modal) {

@@ -75,13 +75,7 @@ TEST_F(Order37Journey, TheRegistrarsCreditingOrderWithTwoParametersIsSignedSentA
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
         QDir().mkpath(m_exchange.file(QStringLiteral("out")));
-        ScopedDialogRunner runner([&](QDialog& dialog) {
-            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kJourneyPassword);
-                return int(QDialog::Accepted);
-            }
-            return int(QDialog::Rejected);
-        });
+        ScopedDialogRunner runner(AnswerJourneyKeyPassword);
         Exec(QStringLiteral(
             "insert into order35_add_param (code, item_name, f_active, param_type, f_multi, f_check_swift_symb, "
             "param_value_length) values ('J37FREE', 'Условие расчетов', '1', '2', '0', '1', '35'), "

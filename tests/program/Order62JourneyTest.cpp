@@ -198,13 +198,7 @@ TEST_F(Order62Journey, TheLoadedOrdersCopyIsSignedAndSentInTheOrdersSchema)
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
         QDir().mkpath(m_exchange.file(QStringLiteral("out")));
-        ScopedDialogRunner runner([&](QDialog& dialog) {
-            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kJourneyPassword);
-                return int(QDialog::Accepted);
-            }
-            return int(QDialog::Rejected);
-        });
+        ScopedDialogRunner runner(AnswerJourneyKeyPassword);
         DocManager().LoadOrderFile(file);
         DocManager().CopyDoc(LastDocId());
         const int copy = LastDocId();

@@ -145,13 +145,7 @@ TEST_F(Order63Journey, AnOrderMadeOnItsPageForAReceivedNotificationIsCheckedWrit
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
         QDir().mkpath(m_exchange.file(QStringLiteral("out")));
-        ScopedDialogRunner runner([&](QDialog& dialog) {
-            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kJourneyPassword);
-                return int(QDialog::Accepted);
-            }
-            return int(QDialog::Rejected);
-        });
+        ScopedDialogRunner runner(AnswerJourneyKeyPassword);
         corpAction = ReceivedCorpAction(window, QStringLiteral("CA-R63"));
         notifications = Column(QStringLiteral("select string_agg(d.doc_type || '|' || d.doc_status, ',') from ol_advice a "
                                               "join documents d on d.doc_id = a.doc_id where a.reference = 'CA-R63'"));
@@ -299,13 +293,7 @@ TEST_F(Order63Journey, Order62AndTheNoticeMadeForTheCorporateActionOpenOnTheirPa
     QString noticePage;
     QString noticeShown;
     int notices = -1;
-    ScopedDialogRunner runner([&](QDialog& dialog) {
-        if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-            password->setText(kJourneyPassword);
-            return int(QDialog::Accepted);
-        }
-        return int(QDialog::Rejected);
-    });
+    ScopedDialogRunner runner(AnswerJourneyKeyPassword);
     int corpAction = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);

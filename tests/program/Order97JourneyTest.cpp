@@ -168,13 +168,7 @@ TEST_F(Order97Journey, ARuleAndASwiftSettingAreAddedMovedSavedWrittenPrintedAndS
             readBack = AddOrder(kDescriptor97, QStringLiteral("TR-97-B"));
             converter->LoadFromFile(file, readBack, 0);
         }
-        ScopedDialogRunner runner([&](QDialog& dialog) {
-            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kJourneyPassword);
-                return int(QDialog::Accepted);
-            }
-            return int(QDialog::Rejected);
-        });
+        ScopedDialogRunner runner(AnswerJourneyKeyPassword);
         // One script at a time: a script left with no handler closes the next window as unexpected.
         {
             JourneyModalScript script;

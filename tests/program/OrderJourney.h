@@ -38,6 +38,7 @@
 #include "xml/preview/Html2Pdf.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,6 +154,17 @@ inline void ReadSignedXml(const QByteArray& signedBytes, const QString& signedFi
 
 inline const QString kJourneyOwnCode = QStringLiteral("MC0001200000");
 inline const QString kJourneyPassword = QStringLiteral("ключ-1");
+
+// The dialog runner's answer to the key's password dialog: the participant's
+// password; any other dialog is cancelled.
+inline int AnswerJourneyKeyPassword(QDialog& dialog)
+{
+    if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+        password->setText(kJourneyPassword);
+        return int(QDialog::Accepted);
+    }
+    return int(QDialog::Rejected);
+}
 inline const QString kJourneyDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
 // One owner of fund units as the journeys give him in the owners' editor: a

@@ -224,11 +224,7 @@ TEST_F(TaxDisclosureJourney, TheNoticeOpensItsViewWhoseOrderIsFilledSignedSentAn
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
         GrantRights();
-        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        SetExchangeFolders(m_exchange);
         const auto passwords = [](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
                 password->setText(kJourneyPassword);

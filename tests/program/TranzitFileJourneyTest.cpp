@@ -81,11 +81,7 @@ TEST_F(TranzitFileJourney, AnUntypedDocumentIsMadeFromTheMenuGetsTwoFilesIsSigne
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
-        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        SetExchangeFolders(m_exchange);
         int passwords = 0;
         ScopedDialogRunner runner([&](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
@@ -226,13 +222,7 @@ TEST_F(TranzitFileJourney, AReceivedUntypedDocumentOpensOnItsPageWithItsFile)
         ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
         ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
-        ScopedDialogRunner runner([&](QDialog& dialog) {
-            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kJourneyPassword);
-                return int(QDialog::Accepted);
-            }
-            return int(QDialog::Rejected);
-        });
+        ScopedDialogRunner runner(AnswerJourneyKeyPassword);
         const int before = LastDocId();
         Trigger(window, "acReceiveDocs");
         received = LastDocId() > before ? LastDocId() : 0;

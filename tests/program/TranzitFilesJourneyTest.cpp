@@ -24,11 +24,7 @@ TEST_F(TranzitFilesJourney, AReceivedDocumentShowsItsLetterWhoseViewPrintsItsIde
     QString printed;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
-        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
-        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
-        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        SetExchangeFolders(m_exchange);
         WriteDepositoryPackage(m_exchange.file(QStringLiteral("in/P0146.CRY")),
                                {{QStringLiteral("winf.xml"), letter.Xml()}, {QStringLiteral("data.txt"), "body"}});
         {
