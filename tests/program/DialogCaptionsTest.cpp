@@ -105,6 +105,7 @@
 #include "pages/transit/TranzitAgreementHistory.h"
 #include "pages/transit/StatusReason.h"
 #include "pages/transit/instruction/InstToDeliverOwners.h"
+#include "repository/pages/RpzItemForms.h"
 #include "pages/transit/basket/FormQuantityEdit.h"
 #include "pages/transit/dealsinfo/DealsInfoItem.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
@@ -427,6 +428,13 @@ protected:
             {QStringLiteral("Trd_PaymentsF"), [] { return std::make_unique<Trd_PaymentsF>(); }},
             {QStringLiteral("Trd_OwnersF"), [] { return std::make_unique<Trd_OwnersF>(); }},
             {QStringLiteral("TfrmPgOwner"), [] { return std::make_unique<TfrmPgOwner>(); }},
+            // The repository questionnaires' item editors, their base shown through the first.
+            {QStringLiteral("TrpzItemForm"), [] { return std::make_unique<TrpzAssetForm>(); }},
+            {QStringLiteral("TrpzAssetForm"), [] { return std::make_unique<TrpzAssetForm>(); }},
+            {QStringLiteral("TrpzChangeRateForm"), [] { return std::make_unique<TrpzChangeRateForm>(); }},
+            {QStringLiteral("TrpzReporterForm"), [] { return std::make_unique<TrpzReporterForm>(); }},
+            {QStringLiteral("TrpzClearOffMarketAgreeForm"), [] { return std::make_unique<TrpzClearOffMarketAgreeForm>(); }},
+            {QStringLiteral("TrpzClearOffMarketInfoForm"), [] { return std::make_unique<TrpzClearOffMarketInfoForm>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
             {QStringLiteral("TOrder26SecurityForm"), [] { return std::make_unique<TOrder26SecurityForm>(); }},
             {QStringLiteral("TOrder653BeneficiaryForm"), [] { return std::make_unique<TOrder653BeneficiaryForm>(); }},

@@ -235,7 +235,7 @@ TEST_F(CatalogTest, StatementListFailsOnARecordWithoutItsText)
 
 TEST_F(CatalogTest, RunsCatalogsComeAndGoWithTheUpdateContext)
 {
-    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 238);
+    EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 254);
     EXPECT_EQ(XmlTemplates().Templates().Count(), 493);
     DoneUpdateContext();
     EXPECT_THROW(SQLStatements(), EAssertionFailed);

@@ -253,7 +253,7 @@ TEST_F(StatementResourceTest, HoldsTheStatementRecordsWithDistinctKeysAndTheirDe
     const TXMLTable_sqls records = resource().Table_sqls();
     // The statements, then the body copies and the exchange statements the
     // version steps store under their own ids.
-    ASSERT_EQ(records.Count(), 238);
+    ASSERT_EQ(records.Count(), 254);
     EXPECT_EQ(records.Item(0).Sql_id(), QStringLiteral("rep62_1_v1"));
     EXPECT_EQ(records.Item(217).Sql_id(), QStringLiteral("BOT_530_PR"));
     EXPECT_EQ(records.Item(237).Sql_id(), QStringLiteral("order90_cpy4"));
@@ -269,8 +269,9 @@ TEST_F(StatementResourceTest, HoldsTheStatementRecordsWithDistinctKeysAndTheirDe
         // Every record has its statement: written, or the marker of a text to come.
         EXPECT_FALSE(r.StatementNode().Text().trimmed().isEmpty()) << r.Sql_id().toStdString();
     }
-    EXPECT_EQ(described.size(), 16);
+    EXPECT_EQ(described.size(), 17);
     EXPECT_TRUE(described.contains(QStringLiteral("report97_v1+=swiftDB")));
+    EXPECT_TRUE(described.contains(QStringLiteral("rpt_redempt=redempt.dbf")));
     EXPECT_TRUE(described.contains(QStringLiteral("rpt_enc_1=encumbrances")));
     EXPECT_TRUE(described.contains(QStringLiteral("rep62_6_v3=shhsecin.dbf")));
 }

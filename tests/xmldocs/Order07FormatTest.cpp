@@ -84,7 +84,7 @@ QStringList Order07Values(TXMLDocHelper& xml, const QString& nodeName, const QSt
 TEST_F(Order07FormatTest, TheDescriptorsTakeTheOrdersSchema)
 {
     EXPECT_EQ(Column(QStringLiteral("select string_agg(order_desc_id || ':' || coalesce(xml_schema_id::text, '-'), ',' "
-                                    "order by 1) from order_descriptors where order_desc_id in (117, 210)")),
+                                    "order by order_desc_id) from order_descriptors where order_desc_id in (117, 210)")),
               QStringLiteral("117:1,210:1"));
 }
 

@@ -17,10 +17,6 @@
 
 namespace {
 
-// The columns both readings take; the format row is "v", the document's "r".
-const QString kInfoColumns = QStringLiteral(
-    "select r.events_model, r.non_standard_terms, v.out_form, v.xml_template_name, pt.code as product_type, "
-    "v.order_type_id, v.order_desc_id from rpz2_docs r ");
 
 // The product a message type implies when its format names none.
 QString ProductOfType(const QString& orderType)
@@ -83,21 +79,22 @@ void ReadRpz2DocInfo(int docId, TRpz2DocInfo& info)
 {
     // A message under a client questionnaire takes the questionnaire's format.
     std::unique_ptr<TKVBQuery> q = OpenParamQuery(
-        kInfoColumns
-            + QStringLiteral(
-                "join order_descriptors od on od.order_desc_id = r.order_desc_id "
-                "join doc_doc dd on dd.doc2_id = r.doc_id and dd.relation_type = 'RPZA_DOC' "
-                "join rpz2_ankets a on a.doc_id = dd.doc1_id "
-                "join v_doc_version_xml v on v.order_type_id = case when a.anketa_type = 'CM010' "
-                "and r.events_model = 'kvbext:masterAgreementTermination' then 'CM011' else a.anketa_type end "
-                "left join rpz2_product_type pt on pt.id = r.product_type_id "
-                "where r.doc_id = :P0 and od.order_type_id = 'RM005' order by v.doc_version_id desc limit 1"),
+        QStringLiteral("select r.events_model, r.non_standard_terms, v.out_form, v.xml_template_name, "
+                       "pt.code as product_type, v.order_type_id, v.order_desc_id from rpz2_docs r "
+                       "join order_descriptors od on od.order_desc_id = r.order_desc_id "
+                       "join doc_doc dd on dd.doc2_id = r.doc_id and dd.relation_type = 'RPZA_DOC' "
+                       "join rpz2_ankets a on a.doc_id = dd.doc1_id "
+                       "join v_doc_version_xml v on v.order_type_id = case when a.anketa_type = 'CM010' "
+                       "and r.events_model = 'kvbext:masterAgreementTermination' then 'CM011' else a.anketa_type end "
+                       "left join rpz2_product_type pt on pt.id = r.product_type_id "
+                       "where r.doc_id = :P0 and od.order_type_id = 'RM005' order by v.doc_version_id desc limit 1"),
         {docId});
     if (q->IsEmpty())
-        q = OpenParamQuery(kInfoColumns
-                               + QStringLiteral("join v_doc_version_xml v on v.doc_version_id = r.doc_version_id "
-                                                "left join rpz2_product_type pt on pt.id = r.product_type_id "
-                                                "where r.doc_id = :P0 limit 1"),
+        q = OpenParamQuery(QStringLiteral("select r.events_model, r.non_standard_terms, v.out_form, v.xml_template_name, "
+                                          "pt.code as product_type, v.order_type_id, v.order_desc_id from rpz2_docs r "
+                                          "join v_doc_version_xml v on v.doc_version_id = r.doc_version_id "
+                                          "left join rpz2_product_type pt on pt.id = r.product_type_id "
+                                          "where r.doc_id = :P0 limit 1"),
                            {docId});
     const bool found = !q->IsEmpty();
     const auto text = [&](const char* column) {

@@ -108,9 +108,10 @@ void TTrzt_BankPropsF::OpenBodyOrder(int TranzitDocId, TBankPropType CurType, bo
     TKVBBatchQuery& query = *FQuery;
     query.Close();
     query.SetConnection(ThreadDU().prior());
-    // The table is one of two names made of the type's code.
-    query.SetSQLText(QStringLiteral("select * from trzt_agr_%1_prop where tranzit_doc_id = :P0 and seller_or_buyer = :P1")
-                         .arg(BankPropTypeToCode(CurType).toLower()));
+    // The ruble and the currency requisites lie in tables of their own.
+    query.SetSQLText(CurType == bptCurrency
+                         ? QStringLiteral("select * from trzt_agr_c_prop where tranzit_doc_id = :P0 and seller_or_buyer = :P1")
+                         : QStringLiteral("select * from trzt_agr_r_prop where tranzit_doc_id = :P0 and seller_or_buyer = :P1"));
     query.ParamByName(QStringLiteral("P0")).Value = TranzitDocId;
     query.ParamByName(QStringLiteral("P1")).Value = RoleTypeToCode(RoleType);
     query.SetLockType(ReadOnly ? ltReadOnly : ltBatchOptimistic);
