@@ -5,6 +5,7 @@
 #include "documents/codes/ZeltUtils.h"
 #include "documents/rows/DocumentRows.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/NavigatedFrames.h"
 #include "editing/ports/OpenDocParam.h"
 #include "repository/pages/QuestionnaireLookups.h"
 #include "repository/pages/QuestionnaireRules.h"
@@ -25,28 +26,13 @@ TrpzFrameAnket::TrpzFrameAnket(QList<TrpzFrameClass> frameClasses, QWidget* pare
 {
     auto* layout = new QHBoxLayout(RzPanel1());
     layout->setContentsMargins(0, 0, 0, 0);
-    Splitter = new QSplitter(Qt::Horizontal, RzPanel1());
-    Splitter->setObjectName(QStringLiteral("Splitter"));
-    Splitter->setChildrenCollapsible(false);
-    NavigatorTreeView = new QTreeWidget(Splitter);
-    NavigatorTreeView->setObjectName(QStringLiteral("NavigatorTreeView"));
-    NavigatorTreeView->setHeaderHidden(true);
+    const TNavigatedFrames frames = BuildNavigatedFrames(RzPanel1(), layout, kDefaultNavigatorWidth);
+    Splitter = frames.Splitter;
+    NavigatorTreeView = frames.NavigatorTreeView;
     NavigatorTreeView->setIndentation(19);
-    NavigatorTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FrameScrollBox = new QScrollArea(Splitter);
-    FrameScrollBox->setObjectName(QStringLiteral("FrameScrollBox"));
-    FrameScrollBox->setFrameShape(QFrame::NoFrame);
-    FrameScrollBox->setWidgetResizable(true);
-    FFramesHolder = new QWidget();
-    FFramesHolder->setObjectName(QStringLiteral("FramesHolder"));
-    FFramesLayout = new QVBoxLayout(FFramesHolder);
-    FFramesLayout->setContentsMargins(0, 0, 0, 0);
-    FFramesLayout->addStretch(1);
-    FrameScrollBox->setWidget(FFramesHolder);
-    Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({kDefaultNavigatorWidth, 800});
-    layout->addWidget(Splitter);
+    FrameScrollBox = frames.FrameScrollBox;
+    FFramesHolder = frames.FramesHolder;
+    FFramesLayout = frames.FramesLayout;
     connect(NavigatorTreeView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { NavigatorTreeViewChange(current); });
 }

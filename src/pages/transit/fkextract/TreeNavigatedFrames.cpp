@@ -4,6 +4,7 @@
 #include "core/settings/ParamStores.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/NavigatedFrames.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -161,28 +162,13 @@ TTreeNavigateContainerFrame::TTreeNavigateContainerFrame(TPageDescription descri
         delete item;
     }
     layout->setContentsMargins(0, 0, 0, 0);
-    Splitter = new QSplitter(Qt::Horizontal, RzPanel1());
-    Splitter->setObjectName(QStringLiteral("Splitter"));
-    Splitter->setChildrenCollapsible(false);
-    NavigatorTreeView = new QTreeWidget(Splitter);
-    NavigatorTreeView->setObjectName(QStringLiteral("NavigatorTreeView"));
-    NavigatorTreeView->setHeaderHidden(true);
+    const TNavigatedFrames frames = BuildNavigatedFrames(RzPanel1(), layout, kDesignedTreeWidth);
+    Splitter = frames.Splitter;
+    NavigatorTreeView = frames.NavigatorTreeView;
     NavigatorTreeView->setRootIsDecorated(false);
-    NavigatorTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FrameScrollBox = new QScrollArea(Splitter);
-    FrameScrollBox->setObjectName(QStringLiteral("FrameScrollBox"));
-    FrameScrollBox->setFrameShape(QFrame::NoFrame);
-    FrameScrollBox->setWidgetResizable(true);
-    FFramesHolder = new QWidget();
-    FFramesHolder->setObjectName(QStringLiteral("FramesHolder"));
-    FFramesLayout = new QVBoxLayout(FFramesHolder);
-    FFramesLayout->setContentsMargins(0, 0, 0, 0);
-    FFramesLayout->addStretch(1);
-    FrameScrollBox->setWidget(FFramesHolder);
-    Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({kDesignedTreeWidth, 800});
-    layout->addWidget(Splitter);
+    FrameScrollBox = frames.FrameScrollBox;
+    FFramesHolder = frames.FramesHolder;
+    FFramesLayout = frames.FramesLayout;
     connect(NavigatorTreeView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { NavigatorTreeViewChange(current); });
 }
